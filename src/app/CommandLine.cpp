@@ -1,0 +1,117 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace bw {
+
+namespace {
+
+bool toDouble(const std::string& s, double& out) {
+    try {
+        size_t used = 0;
+        out = std::stod(s, &used);
+        return used == s.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool toLong(const std::string& s, long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+std::string helpText() {
+    return R"(busway: a 3-D bus driving game
+
+usage:
+  busway [options]                  play in a window
+  busway --headless [options]       run without a window, at a fixed step, as fast as it goes
+  busway prefs list                 show every stored value
+  busway prefs get KEY              print one stored value
+  busway prefs set KEY VALUE        store a value (integer, float or string, by its form;
+                                    --type int|float|string forces the kind)
+
+options:
+  --headless          no window, no audio device; a fixed time step
+  --dt SECONDS        the headless time step (default 1/60)
+  --seconds S         stop after S seconds of game time
+  --frames N          stop after N frames
+  --scene NAME        start the long-lived objects of the start-up scene, then go to NAME
+                      (a scene file of assets/scenes) instead of the main menu
+  --script FILE       run an automation script (docs/scripts.md); exit 0 at its end,
+                      1 at a failed expectation, 2 when it does not parse
+  --screenshot FILE   (window) write a PNG of the last frame; use with --frames N
+  --data-dir DIR      where the store, logs and analytics go
+                      (default $XDG_DATA_HOME/busway)
+  --config FILE       the settings file (default $XDG_CONFIG_HOME/busway/settings.toml)
+  --assets DIR        the game's data files (default: the assets folder of this build)
+  --help              this text
+)";
+}
+
+std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& error) {
+    CommandLine cl;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    size_t i = 0;
+    if (!args.empty() && args[0] == "prefs") {
+        cl.prefs = true;
+        i = 1;
+    }
+    auto value = [&](const std::string& opt) -> std::optional<std::string> {
+        if (i + 1 >= args.size()) {
+            error = opt + " needs a value";
+            return std::nullopt;
+        }
+        return args[++i];
+    };
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            cl.help = true;
+        } else if (a == "--headless") {
+            cl.headless = true;
+        } else if (a == "--dt" || a == "--seconds") {
+            auto v = value(a);
+            double d = 0;
+            if (!v) return std::nullopt;
+            if (!toDouble(*v, d) || d < 0 || (a == "--dt" && (d <= 0 || d > 1))) {
+                error = a + ": expected a number of seconds" + (a == "--dt" ? " in (0, 1]" : "") +
+                        ", found '" + *v + "'";
+                return std::nullopt;
+            }
+            (a == "--dt" ? cl.dt : cl.seconds.emplace()) = d;
+        } else if (a == "--frames") {
+            auto v = value(a);
+            long n = 0;
+            if (!v) return std::nullopt;
+            if (!toLong(*v, n) || n < 0) {
+                error = "--frames: expected a whole number, found '" + *v + "'";
+                return std::nullopt;
+            }
+            cl.frames = n;
+        } else if (a == "--data-dir" || a == "--config" || a == "--assets" || a == "--scene" ||
+                   a == "--script" || a == "--screenshot") {
+            auto v = value(a);
+            if (!v) return std::nullopt;
+            std::string* target = a == "--data-dir" ? &cl.dataDir
+                                  : a == "--config" ? &cl.configFile
+                                  : a == "--assets" ? &cl.assetsDir
+                                  : a == "--scene"  ? &cl.scene
+                                  : a == "--script" ? &cl.script
+                                                    : &cl.screenshot;
+            *target = *v;
+        } else if (cl.prefs) {
+            cl.prefsArgs.push_back(a);
+        } else {
+            error = "unknown option '" + a + "' (busway --help lists them)";
+            return std::nullopt;
+        }
+    }
+    return cl;
+}
+
+}  // namespace bw

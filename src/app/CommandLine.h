@@ -1,0 +1,30 @@
+#pragma once
+// The busway command line (docs/command-line.md).
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bw {
+
+struct CommandLine {
+    bool headless = false;
+    bool help = false;
+    double dt = 1.0 / 60.0;
+    std::optional<double> seconds;
+    std::optional<long> frames;
+    std::string dataDir;     // empty: the default
+    std::string configFile;  // empty: the default
+    std::string assetsDir;   // empty: the default
+    std::string scene;       // --scene NAME
+    std::string script;      // --script FILE
+    std::string screenshot;  // --screenshot FILE (window)
+    // `busway prefs ...`
+    bool prefs = false;
+    std::vector<std::string> prefsArgs;
+};
+
+// Parses argv; on a bad command line returns nullopt and sets error.
+std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& error);
+std::string helpText();
+
+}  // namespace bw

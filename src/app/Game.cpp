@@ -1,0 +1,104 @@
+#include "app/Game.h"
+
+#include <filesystem>
+
+#include "app/Paths.h"
+#include "app/ScriptRunner.h"
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Widgets.h"
+#include "platform/core/World.h"
+#include "platform/device/Device.h"
+#include "platform/store/Store.h"
+#include "shell/ShellComponents.h"
+
+namespace bw {
+
+void registerGameComponents() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    ComponentRegistry& r = ComponentRegistry::global();
+    registerCoreComponents(r);
+    registerShellComponents(r);
+}
+
+namespace {
+
+NetworkMode networkModeFrom(const std::string& s) {
+    return s == "on" ? NetworkMode::On : s == "off" ? NetworkMode::Off : NetworkMode::Auto;
+}
+
+}  // namespace
+
+std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
+    std::unique_ptr<Game> game(new Game);
+    game->dataDir_ = cl.dataDir.empty() ? defaultDataDir() : cl.dataDir;
+    game->assetsDir_ = cl.assetsDir.empty() ? defaultAssetsDir() : cl.assetsDir;
+    std::error_code ec;
+    std::filesystem::create_directories(game->dataDir_, ec);
+    if (ec) {
+        error = "cannot create the data directory " + game->dataDir_ + ": " + ec.message();
+        return nullptr;
+    }
+    openLogFile(game->dataDir_ + "/busway.log");
+
+    std::vector<std::string> settingsErrors;
+    std::string configFile = cl.configFile.empty() ? defaultConfigFile() : cl.configFile;
+    if (!cl.configFile.empty() && !std::filesystem::exists(configFile)) {
+        logError("settings: " + configFile + " does not exist (the defaults stand)");
+    }
+    game->settings_ = loadSettings(configFile, settingsErrors);
+    for (const auto& e : settingsErrors) logError("settings: " + e);
+
+    std::string storeError;
+    auto s = Store::open(game->dataDir_, &storeError);
+    if (!s) {
+        error = storeError;
+        return nullptr;
+    }
+    setStore(std::move(s));
+
+    Device::setNetworkMode(networkModeFrom(game->settings_.networkMode));
+    Device::setSystemMemoryOverrideMB(game->settings_.memoryMB);
+    Device::setOpenURLsForReal(!cl.headless);
+
+    registerGameComponents();
+    ScriptRunner::registerBuiltins();
+    game->world_ = std::make_unique<World>(ComponentRegistry::global(), game->assetsDir_);
+    auto& hooks = game->world_->hooks();
+    hooks.beforeSceneChange = [] { store().flush(); };
+    hooks.endOfFrame = [](double realNow) { store().tick(realNow); };
+    game->focusListener_ = Device::addAppFocusListener([](bool focused) {
+        if (!focused) store().flush();  // going to the background is a flush point
+    });
+    return game;
+}
+
+std::optional<std::string> Game::start(const std::string& sceneName) {
+    World& w = *world_;
+    std::string first = w.sceneNameForIndex(0);
+    if (first.empty()) return "assets/scenes/build.json lists no start-up scene";
+    if (auto err = w.loadSceneNow(first)) return err;
+    if (!sceneName.empty() && sceneName != first) {
+        // The long-lived objects kept themselves alive while the start-up scene was created;
+        // everything else of it goes before it ever runs a frame.
+        if (auto err = w.loadSceneNow(sceneName)) return err;
+    }
+    return std::nullopt;
+}
+
+void Game::shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    Device::removeAppFocusListener(focusListener_);
+    world_.reset();
+    store().flush();
+    // Release the data directory for the next process; the store flushes once more on close.
+    releaseStore();
+    closeLogFile();
+}
+
+Game::~Game() { shutdown(); }
+
+}  // namespace bw

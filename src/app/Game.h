@@ -1,0 +1,43 @@
+#pragma once
+// The assembled game: the component registry with every module's classes, the world, the
+// store in the data directory, the services' settings, and the start-up scene.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/Settings.h"
+
+namespace bw {
+
+class World;
+
+class Game {
+public:
+    // Opens the store and applies the settings. Error text (and nullptr) when the game cannot
+    // start: the data directory is in use by another process, say.
+    static std::unique_ptr<Game> create(const CommandLine& cl, std::string& error);
+    ~Game();
+
+    World& world() { return *world_; }
+    const Settings& settings() const { return settings_; }
+    const std::string& dataDir() const { return dataDir_; }
+
+    // Loads the start-up scene; with a scene name, keeps only its long-lived objects and goes
+    // to that scene instead. Error text when a scene does not load.
+    std::optional<std::string> start(const std::string& sceneName);
+    void shutdown();  // flushes everything; also run by the destructor
+
+private:
+    Game() = default;
+    std::string dataDir_;
+    std::string assetsDir_;
+    Settings settings_;
+    std::unique_ptr<World> world_;
+    int focusListener_ = 0;
+    bool shutDown_ = false;
+};
+
+void registerGameComponents();  // every module's classes, into ComponentRegistry::global()
+
+}  // namespace bw

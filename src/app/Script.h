@@ -1,0 +1,29 @@
+#pragma once
+// Automation scripts (docs/scripts.md): one command per line, words split on white space,
+// "double quotes" around words with spaces, # starts a comment line.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bw {
+
+struct ScriptLine {
+    int line = 0;
+    std::string command;
+    std::vector<std::string> args;
+};
+
+struct Script {
+    std::string file;
+    std::vector<ScriptLine> lines;
+};
+
+// Splits one line into words; error text on an unclosed quote.
+std::optional<std::vector<std::string>> splitScriptWords(const std::string& line, std::string& error);
+// Reads and checks a whole script: every command known, every argument count and number
+// right. Errors are "FILE:LINE: why".
+std::optional<Script> parseScript(const std::string& file, const std::string& text,
+                                  std::string& error);
+std::optional<Script> loadScript(const std::string& file, std::string& error);
+
+}  // namespace bw

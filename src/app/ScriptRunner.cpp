@@ -1,0 +1,310 @@
+#include "app/ScriptRunner.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Widgets.h"
+#include "platform/core/World.h"
+#include "platform/device/Device.h"
+#include "platform/store/Store.h"
+
+namespace bw {
+
+namespace {
+
+double g_frameSeconds = 1.0 / 60.0;
+bool* g_quit = nullptr;
+
+bool parseSeconds(const std::string& s, double& out) {
+    try {
+        size_t used = 0;
+        out = std::stod(s, &used);
+        return used == s.size() && std::isfinite(out) && out >= 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool parseCount(const std::string& s, long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && out >= 0;
+}
+
+ScriptStep waitFrames(long frames) {
+    auto left = std::make_shared<long>(frames);
+    if (frames <= 0) return {};
+    return [left]() { return --*left <= 0 ? StepResult::done() : StepResult::running(); };
+}
+
+std::string describeObjectState(Object* o) {
+    if (!o) return "no such object";
+    return o->activeInHierarchy() ? "shown" : (o->activeSelf() ? "hidden by a parent" : "hidden");
+}
+
+std::string storedAsText(const StoreValue& v) {
+    if (auto* i = std::get_if<int32_t>(&v)) return std::to_string(*i);
+    if (auto* f = std::get_if<float>(&v)) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", double(*f));
+        return buf;
+    }
+    return std::get<std::string>(v);
+}
+
+// Waits up to a time-out for a condition; fails with the message of the last look.
+ScriptStep waitFor(double timeout, std::function<bool(std::string& found)> check) {
+    auto frames = std::make_shared<long>(long(std::ceil(timeout / g_frameSeconds - 1e-9)));
+    return [frames, check]() {
+        std::string found;
+        if (check(found)) return StepResult::done();
+        if (--*frames < 0) return StepResult::failed(found);
+        return StepResult::running();
+    };
+}
+
+void add(std::string name, std::string usage, int minArgs, int maxArgs,
+         std::function<ScriptStep(World&, const std::vector<std::string>&, std::string&)> start) {
+    registerScriptCommand({std::move(name), std::move(usage), minArgs, maxArgs, std::move(start)});
+}
+
+void registerTimeCommands() {
+    add("wait", "wait SECONDS", 1, 1, [](World&, const auto& a, std::string& err) -> ScriptStep {
+        double s = 0;
+        if (!parseSeconds(a[0], s)) {
+            err = "wait: expected seconds, found '" + a[0] + "'";
+            return {};
+        }
+        return waitFrames(long(std::llround(s / g_frameSeconds)));
+    });
+    add("frames", "frames N", 1, 1, [](World&, const auto& a, std::string& err) -> ScriptStep {
+        long n = 0;
+        if (!parseCount(a[0], n)) {
+            err = "frames: expected a whole number, found '" + a[0] + "'";
+            return {};
+        }
+        return waitFrames(n);
+    });
+    add("quit", "quit", 0, 0, [](World&, const auto&, std::string&) -> ScriptStep {
+        if (g_quit) *g_quit = true;
+        return {};
+    });
+    add("network", "network on|off", 1, 1, [](World&, const auto& a, std::string& err) -> ScriptStep {
+        if (a[0] != "on" && a[0] != "off") {
+            err = "network: expected on or off, found '" + a[0] + "'";
+            return {};
+        }
+        Device::setNetworkMode(a[0] == "on" ? NetworkMode::On : NetworkMode::Off);
+        return {};
+    });
+}
+
+void registerInterfaceCommands() {
+    add("press", "press PATH", 1, 1, [](World& w, const auto& a, std::string& err) -> ScriptStep {
+        Object* o = w.findPath(a[0]);
+        Button* b = o ? o->getComponent<Button>() : nullptr;
+        if (!o) {
+            err = "press: no object at '" + a[0] + "'";
+        } else if (!b) {
+            err = "press: '" + a[0] + "' has no Button";
+        } else if (!o->activeInHierarchy()) {
+            err = "press: '" + a[0] + "' is " + describeObjectState(o);
+        } else if (!b->interactable || !b->enabled()) {
+            err = "press: the button '" + a[0] + "' is not pressable";
+        } else {
+            b->press();
+        }
+        return {};
+    });
+    add("call", "call PATH CLASS.OPERATION [ARG]", 2, 3,
+        [](World& w, const auto& a, std::string& err) -> ScriptStep {
+            Object* o = w.findPath(a[0]);
+            size_t dot = a[1].find('.');
+            if (!o) {
+                err = "call: no object at '" + a[0] + "'";
+                return {};
+            }
+            if (dot == std::string::npos) {
+                err = "call: expected CLASS.OPERATION, found '" + a[1] + "'";
+                return {};
+            }
+            std::string cls = a[1].substr(0, dot), opName = a[1].substr(dot + 1);
+            Component* c = o->getComponent(cls);
+            const OperationInfo* op = c && c->classInfo() ? c->classInfo()->operation(opName) : nullptr;
+            if (!c) {
+                err = "call: '" + a[0] + "' has no " + cls;
+            } else if (!op) {
+                err = "call: " + cls + " has no operation '" + opName + "'";
+            } else {
+                OpArg arg;
+                std::string why = convertArg(a.size() > 2 ? a[2] : "", op->arg, arg);
+                if (!why.empty()) {
+                    err = "call: " + a[1] + " " + why;
+                } else {
+                    op->call(*c, arg);
+                }
+            }
+            return {};
+        });
+    add("set-pref", "set-pref KEY VALUE", 2, 2, [](World&, const auto& a, std::string&) -> ScriptStep {
+        long n = 0;
+        const std::string& v = a[1];
+        auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+        double d = 0;
+        if (ec == std::errc() && p == v.data() + v.size()) {
+            store().setInt(a[0], int32_t(n));
+        } else if (parseSeconds(v, d) || (v.starts_with('-') && parseSeconds(v.substr(1), d))) {
+            store().setFloat(a[0], float(std::stod(v)));
+        } else {
+            store().setString(a[0], v);
+        }
+        return {};
+    });
+}
+
+void registerExpectations() {
+    add("expect-scene", "expect-scene N|NAME", 1, 1, [](World& w, const auto& a, std::string& err) -> ScriptStep {
+        Scene* s = w.activeScene();
+        std::string found = s ? s->name() + " (build index " + std::to_string(s->buildIndex()) + ")" : "none";
+        long n = 0;
+        bool match = parseCount(a[0], n) ? (s && s->buildIndex() == n) : (s && s->name() == a[0]);
+        if (!match) err = "expected scene " + a[0] + ", found " + found;
+        return {};
+    });
+    for (bool shown : {true, false}) {
+        add(shown ? "expect-shown" : "expect-hidden", shown ? "expect-shown PATH" : "expect-hidden PATH", 1, 1,
+            [shown](World& w, const auto& a, std::string& err) -> ScriptStep {
+                Object* o = w.findPath(a[0]);
+                if (!o || o->activeInHierarchy() != shown) {
+                    err = "expected '" + a[0] + "' " + (shown ? "shown" : "hidden") + ", found " +
+                          describeObjectState(o);
+                }
+                return {};
+            });
+    }
+    add("expect-text", "expect-text PATH TEXT", 2, 2, [](World& w, const auto& a, std::string& err) -> ScriptStep {
+        Object* o = w.findPath(a[0]);
+        Text* t = o ? o->getComponent<Text>() : nullptr;
+        InputField* f = o ? o->getComponent<InputField>() : nullptr;
+        if (!t && !f) {
+            err = "expected text \"" + a[1] + "\" at '" + a[0] + "', found " +
+                  (o ? "no Text on it" : "no such object");
+        } else if ((t ? t->text : f->text) != a[1]) {
+            err = "expected text \"" + a[1] + "\" at '" + a[0] + "', found \"" + (t ? t->text : f->text) + "\"";
+        }
+        return {};
+    });
+    add("expect-pref", "expect-pref KEY VALUE", 2, 2, [](World&, const auto& a, std::string& err) -> ScriptStep {
+        auto v = store().get(a[0]);
+        if (!v) {
+            err = "expected stored " + a[0] + " = " + a[1] + ", found no value";
+        } else if (storedAsText(*v) != a[1]) {
+            err = "expected stored " + a[0] + " = " + a[1] + ", found " + storedAsText(*v);
+        }
+        return {};
+    });
+    add("expect-no-pref", "expect-no-pref KEY", 1, 1, [](World&, const auto& a, std::string& err) -> ScriptStep {
+        if (auto v = store().get(a[0])) err = "expected no stored " + a[0] + ", found " + storedAsText(*v);
+        return {};
+    });
+    add("expect-log", "expect-log TEXT", 1, 1, [](World&, const auto& a, std::string& err) -> ScriptStep {
+        if (!logContains(a[0])) err = "expected a log line containing \"" + a[0] + "\", found none";
+        return {};
+    });
+    add("wait-scene", "wait-scene N|NAME TIMEOUT", 2, 2, [](World& w, const auto& a, std::string& err) -> ScriptStep {
+        double t = 0;
+        if (!parseSeconds(a[1], t)) {
+            err = "wait-scene: expected a time-out in seconds, found '" + a[1] + "'";
+            return {};
+        }
+        std::string want = a[0];
+        return waitFor(t, [&w, want](std::string& found) {
+            Scene* s = w.activeScene();
+            long n = 0;
+            bool ok = parseCount(want, n) ? s->buildIndex() == n : s->name() == want;
+            found = "scene " + want + " did not come; found " + s->name();
+            return ok;
+        });
+    });
+    add("wait-shown", "wait-shown PATH TIMEOUT", 2, 2, [](World& w, const auto& a, std::string& err) -> ScriptStep {
+        double t = 0;
+        if (!parseSeconds(a[1], t)) {
+            err = "wait-shown: expected a time-out in seconds, found '" + a[1] + "'";
+            return {};
+        }
+        std::string path = a[0];
+        return waitFor(t, [&w, path](std::string& found) {
+            Object* o = w.findPath(path);
+            found = "'" + path + "' was not shown in time; found " + describeObjectState(o);
+            return o && o->activeInHierarchy();
+        });
+    });
+    add("wait-log", "wait-log TEXT TIMEOUT", 2, 2, [](World&, const auto& a, std::string& err) -> ScriptStep {
+        double t = 0;
+        if (!parseSeconds(a[1], t)) {
+            err = "wait-log: expected a time-out in seconds, found '" + a[1] + "'";
+            return {};
+        }
+        std::string text = a[0];
+        return waitFor(t, [text](std::string& found) {
+            found = "no log line containing \"" + text + "\" in time";
+            return logContains(text);
+        });
+    });
+}
+
+}  // namespace
+
+void ScriptRunner::registerBuiltins() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registerTimeCommands();
+    registerInterfaceCommands();
+    registerExpectations();
+}
+
+ScriptRunner::ScriptRunner(World& world, Script script, double frameSeconds)
+    : world_(world), script_(std::move(script)), frameSeconds_(frameSeconds) {}
+
+ScriptRunner::Status ScriptRunner::fail(const ScriptLine& line, const std::string& message) {
+    failure_ = script_.file + ":" + std::to_string(line.line) + ": " + line.command + ": " + message;
+    status_ = Status::Failed;
+    return status_;
+}
+
+ScriptRunner::Status ScriptRunner::beforeFrame() {
+    g_frameSeconds = frameSeconds_;
+    g_quit = &quit_;
+    while (status_ == Status::Running && !waiting_ && !quit_) {
+        if (next_ >= script_.lines.size()) {
+            status_ = Status::Passed;
+            break;
+        }
+        const ScriptLine& line = script_.lines[next_++];
+        const ScriptCommand* cmd = findScriptCommand(line.command);
+        std::string err;
+        ScriptStep step = cmd->start(world_, line.args, err);
+        if (!err.empty()) return fail(line, err);
+        if (step) {
+            waiting_ = std::move(step);
+            waitingLine_ = &line;
+        }
+    }
+    if (quit_ && status_ == Status::Running) status_ = Status::Passed;
+    g_quit = nullptr;
+    return status_;
+}
+
+ScriptRunner::Status ScriptRunner::afterFrame() {
+    if (status_ != Status::Running || !waiting_) return status_;
+    g_frameSeconds = frameSeconds_;
+    StepResult r = waiting_();
+    if (r.state == StepResult::State::Running) return status_;
+    waiting_ = nullptr;
+    if (r.state == StepResult::State::Failed) return fail(*waitingLine_, r.message);
+    return status_;
+}
+
+}  // namespace bw

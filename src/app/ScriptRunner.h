@@ -1,0 +1,39 @@
+#pragma once
+// Runs a parsed script against a running world, one frame at a time.
+#include <string>
+
+#include "app/Script.h"
+#include "platform/core/ScriptCommands.h"
+
+namespace bw {
+
+class World;
+
+class ScriptRunner {
+public:
+    ScriptRunner(World& world, Script script, double frameSeconds);
+
+    enum class Status { Running, Passed, Failed };
+    // Called before each frame: starts commands until one needs frames to pass.
+    Status beforeFrame();
+    // Called after each frame: polls the command that waits.
+    Status afterFrame();
+    const std::string& failure() const { return failure_; }  // "FILE:LINE: ..."
+    bool quitRequested() const { return quit_; }
+
+    static void registerBuiltins();  // the built-in commands, once per process
+
+private:
+    Status fail(const ScriptLine& line, const std::string& message);
+    World& world_;
+    Script script_;
+    double frameSeconds_;
+    size_t next_ = 0;
+    ScriptStep waiting_;
+    const ScriptLine* waitingLine_ = nullptr;
+    std::string failure_;
+    bool quit_ = false;
+    Status status_ = Status::Running;
+};
+
+}  // namespace bw

@@ -1,0 +1,38 @@
+#pragma once
+// Settings a player or tester sets, from settings.toml (docs/settings.md). Every key has a
+// default, so the game plays with no file at all; a bad file is reported by line and key and
+// the defaults stand for what could not be read.
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bw {
+
+struct Settings {
+    // [window]
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    // [network]
+    std::string networkMode = "auto";  // auto | on | off
+    // [device]
+    int memoryMB = 0;  // 0: the machine's own
+    // [backend]
+    std::string remoteConfigAddress = "remote_config.json";  // relative: under the assets folder
+    std::string analyticsCollector;                          // empty: events stay on disk
+    std::string dependencyStatus = "available";
+    // [ads]
+    std::string adServer;          // empty: live units fail with no fill
+    std::string adViewer = "watch";  // headless ad viewer: watch | close-early | fail
+    std::map<std::string, std::string> adsOverrides;  // switches a tester sets ([ads] others)
+
+    // Every key read from the file, as text, for modules that look up their own.
+    std::map<std::string, std::string> raw;
+};
+
+// Reads the file at path. A missing file is no error (defaults). Messages name file:line: key.
+Settings loadSettings(const std::string& path, std::vector<std::string>& errors);
+std::string describeSettingsKeys();  // for docs and --help
+
+}  // namespace bw

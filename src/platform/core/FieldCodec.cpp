@@ -1,0 +1,80 @@
+#include "platform/core/FieldCodec.h"
+
+#include <cstdio>
+
+#include "platform/core/Registry.h"
+
+namespace bw {
+
+std::string describeJson(const nlohmann::json& j) {
+    std::string dump = j.dump();
+    if (dump.size() > 40) dump = dump.substr(0, 37) + "...";
+    switch (j.type()) {
+        case nlohmann::json::value_t::null: return "null";
+        case nlohmann::json::value_t::string: return "the string " + dump;
+        case nlohmann::json::value_t::boolean: return "the value " + dump;
+        case nlohmann::json::value_t::array: return "the list " + dump;
+        case nlohmann::json::value_t::object: return "the object " + dump;
+        default: return "the number " + dump;
+    }
+}
+
+std::string expected(const char* what, const nlohmann::json& j) {
+    return std::string("expected ") + what + ", found " + describeJson(j);
+}
+
+std::string readFloats(const nlohmann::json& j, float* out, int n, const char* what) {
+    if (!j.is_array() || int(j.size()) != n) return expected(what, j);
+    for (int i = 0; i < n; ++i) {
+        if (!j[i].is_number()) return expected(what, j);
+        out[i] = j[i].get<float>();
+    }
+    return {};
+}
+
+std::string FieldCodec<Color>::read(Color& out, const nlohmann::json& j, LoadContext&) {
+    const char* what = "a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)]";
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        unsigned r = 0, g = 0, b = 0, a = 255;
+        bool ok = s.size() == 7 || s.size() == 9;
+        ok = ok && s[0] == '#' && s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+        if (ok && s.size() == 7) ok = std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3;
+        if (ok && s.size() == 9) ok = std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4;
+        if (!ok) return expected(what, j);
+        out = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+        return {};
+    }
+    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+        float v[4] = {1, 1, 1, 1};
+        for (size_t i = 0; i < j.size(); ++i) {
+            if (!j[i].is_number()) return expected(what, j);
+            v[i] = j[i].get<float>();
+        }
+        out = {v[0], v[1], v[2], v[3]};
+        return {};
+    }
+    return expected(what, j);
+}
+
+std::string FieldCodec<ObjectRef>::read(ObjectRef& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_null()) return {};
+    if (!j.is_string()) return expected("an object path", j);
+    std::string path = j.get<std::string>();
+    ctx.defer([&out, path](LoadContext& c) -> std::string {
+        Object* o = c.resolve(path);
+        if (!o) return "no object at path '" + path + "'";
+        out = ObjectRef(o);
+        return {};
+    });
+    return {};
+}
+
+std::string componentTypeName(const std::type_info& type) {
+    if (const ClassInfo* info = ComponentRegistry::global().find(std::type_index(type))) {
+        return info->name;
+    }
+    return type.name();
+}
+
+}  // namespace bw

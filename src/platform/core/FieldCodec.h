@@ -1,0 +1,237 @@
+#pragma once
+// Reading scene values into fields, by field type. Every codec returns "" on success or an
+// error text saying what was expected and what was found. Add a specialization (or give a
+// record type a static reflect(RecordBuilder<R>&)) to make a new type settable from scenes.
+#include <map>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/LoadContext.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/Ref.h"
+
+namespace bw {
+
+std::string describeJson(const nlohmann::json& j);  // "a string", "the number 3", ...
+std::string expected(const char* what, const nlohmann::json& j);
+
+template <class F, class Enable = void>
+struct FieldCodec;  // no codec for this type: a compile error names it
+
+template <class F>
+struct FieldCodec<F, std::enable_if_t<std::is_integral_v<F> && !std::is_same_v<F, bool>>> {
+    static std::string read(F& out, const nlohmann::json& j, LoadContext&) {
+        if (!j.is_number_integer()) return expected("a whole number", j);
+        out = j.get<F>();
+        return {};
+    }
+    static void remap(F&, const CloneMap&) {}
+};
+
+template <class F>
+struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+    static std::string read(F& out, const nlohmann::json& j, LoadContext&) {
+        if (!j.is_number()) return expected("a number", j);
+        out = j.get<F>();
+        return {};
+    }
+    static void remap(F&, const CloneMap&) {}
+};
+
+template <>
+struct FieldCodec<bool> {
+    static std::string read(bool& out, const nlohmann::json& j, LoadContext&) {
+        if (!j.is_boolean()) return expected("true or false", j);
+        out = j.get<bool>();
+        return {};
+    }
+    static void remap(bool&, const CloneMap&) {}
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static std::string read(std::string& out, const nlohmann::json& j, LoadContext&) {
+        if (!j.is_string()) return expected("a string", j);
+        out = j.get<std::string>();
+        return {};
+    }
+    static void remap(std::string&, const CloneMap&) {}
+};
+
+// Enumerations are written as their whole-number value.
+template <class F>
+struct FieldCodec<F, std::enable_if_t<std::is_enum_v<F>>> {
+    static std::string read(F& out, const nlohmann::json& j, LoadContext&) {
+        if (!j.is_number_integer()) return expected("a whole number (enumeration value)", j);
+        out = static_cast<F>(j.get<int>());
+        return {};
+    }
+    static void remap(F&, const CloneMap&) {}
+};
+
+std::string readFloats(const nlohmann::json& j, float* out, int n, const char* what);
+
+template <>
+struct FieldCodec<Vec2> {
+    static std::string read(Vec2& out, const nlohmann::json& j, LoadContext&) {
+        return readFloats(j, &out.x, 2, "[x, y]");
+    }
+    static void remap(Vec2&, const CloneMap&) {}
+};
+
+template <>
+struct FieldCodec<Vec3> {
+    static std::string read(Vec3& out, const nlohmann::json& j, LoadContext&) {
+        return readFloats(j, &out.x, 3, "[x, y, z]");
+    }
+    static void remap(Vec3&, const CloneMap&) {}
+};
+
+// Rotations are written as Euler angles in degrees.
+template <>
+struct FieldCodec<Quat> {
+    static std::string read(Quat& out, const nlohmann::json& j, LoadContext&) {
+        Vec3 e{0, 0, 0};
+        if (auto err = readFloats(j, &e.x, 3, "Euler angles [x, y, z]"); !err.empty()) return err;
+        out = quatFromEulerDegrees(e);
+        return {};
+    }
+    static void remap(Quat&, const CloneMap&) {}
+};
+
+// Colours are "#rrggbb", "#rrggbbaa" or [r, g, b] / [r, g, b, a] in 0..1.
+template <>
+struct FieldCodec<Color> {
+    static std::string read(Color& out, const nlohmann::json& j, LoadContext&);
+    static void remap(Color&, const CloneMap&) {}
+};
+
+// Object references are paths (see LoadContext::resolve); null leaves the field empty.
+template <>
+struct FieldCodec<ObjectRef> {
+    static std::string read(ObjectRef& out, const nlohmann::json& j, LoadContext& ctx);
+    static void remap(ObjectRef& ref, const CloneMap& map) {
+        if (Object* o = ref.get()) ref = ObjectRef(map.map(o));
+    }
+};
+
+std::string componentTypeName(const std::type_info& type);
+
+// Component references are the path of the object that carries the component.
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static std::string read(Ref<T>& out, const nlohmann::json& j, LoadContext& ctx) {
+        if (j.is_null()) return {};
+        if (!j.is_string()) return expected("an object path", j);
+        std::string path = j.get<std::string>();
+        ctx.defer([&out, path](LoadContext& c) -> std::string {
+            Object* o = c.resolve(path);
+            if (!o) return "no object at path '" + path + "'";
+            T* t = o->getComponent<T>();
+            if (!t) return "the object at '" + path + "' has no " + componentTypeName(typeid(T));
+            out = Ref<T>(t);
+            return {};
+        });
+        return {};
+    }
+    static void remap(Ref<T>& ref, const CloneMap& map) {
+        T* t = ref.get();
+        if (!t || !t->gameObject()) return;
+        Object* copy = map.map(t->gameObject());
+        if (copy != t->gameObject()) ref = Ref<T>(copy->getComponent<T>());
+    }
+};
+
+template <class E>
+struct FieldCodec<std::vector<E>> {
+    static std::string read(std::vector<E>& out, const nlohmann::json& j, LoadContext& ctx) {
+        if (!j.is_array()) return expected("a list", j);
+        out.clear();
+        out.resize(j.size());  // sized once: deferred references point into stable elements
+        for (size_t i = 0; i < j.size(); ++i) {
+            E& item = out[i];
+            auto err = FieldCodec<E>::read(item, j[i], ctx);
+            if (!err.empty()) return "item " + std::to_string(i) + ": " + err;
+        }
+        return {};
+    }
+    static void remap(std::vector<E>& v, const CloneMap& map) {
+        for (auto& e : v) FieldCodec<E>::remap(e, map);
+    }
+};
+
+template <class V>
+struct FieldCodec<std::map<std::string, V>> {
+    static std::string read(std::map<std::string, V>& out, const nlohmann::json& j,
+                            LoadContext& ctx) {
+        if (!j.is_object()) return expected("an object of keys and values", j);
+        out.clear();
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            auto err = FieldCodec<V>::read(out[it.key()], it.value(), ctx);
+            if (!err.empty()) return "key '" + it.key() + "': " + err;
+        }
+        return {};
+    }
+    static void remap(std::map<std::string, V>& m, const CloneMap& map) {
+        for (auto& [k, v] : m) FieldCodec<V>::remap(v, map);
+    }
+};
+
+// Plain records nested in components (a list of remote keys, a level's settings...):
+//   struct Stop { std::string name; int passengers = 0;
+//                 static void reflect(RecordBuilder<Stop>& r) { r.field("name", &Stop::name); } };
+template <class R>
+class RecordBuilder {
+public:
+    struct Field {
+        std::string name;
+        std::function<std::string(R&, const nlohmann::json&, LoadContext&)> read;
+        std::function<void(R&, const CloneMap&)> remap;
+    };
+    template <class F>
+    RecordBuilder& field(const char* name, F R::*member) {
+        fields.push_back({name,
+                          [member](R& r, const nlohmann::json& j, LoadContext& ctx) {
+                              return FieldCodec<F>::read(r.*member, j, ctx);
+                          },
+                          [member](R& r, const CloneMap& m) { FieldCodec<F>::remap(r.*member, m); }});
+        return *this;
+    }
+    std::vector<Field> fields;
+};
+
+template <class R>
+const std::vector<typename RecordBuilder<R>::Field>& recordFields() {
+    static const auto fields = [] {
+        RecordBuilder<R> b;
+        R::reflect(b);
+        return b.fields;
+    }();
+    return fields;
+}
+
+template <class R>
+struct FieldCodec<R, std::enable_if_t<std::is_class_v<R> &&
+                                      requires(RecordBuilder<R>& b) { R::reflect(b); }>> {
+    static std::string read(R& out, const nlohmann::json& j, LoadContext& ctx) {
+        if (!j.is_object()) return expected("an object", j);
+        const auto& fields = recordFields<R>();
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            auto f = std::find_if(fields.begin(), fields.end(),
+                                  [&](const auto& fd) { return fd.name == it.key(); });
+            if (f == fields.end()) return "unknown record field '" + it.key() + "'";
+            auto err = f->read(out, it.value(), ctx);
+            if (!err.empty()) return it.key() + ": " + err;
+        }
+        return {};
+    }
+    static void remap(R& r, const CloneMap& map) {
+        for (const auto& f : recordFields<R>()) f.remap(r, map);
+    }
+};
+
+}  // namespace bw

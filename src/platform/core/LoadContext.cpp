@@ -1,0 +1,46 @@
+#include "platform/core/LoadContext.h"
+
+#include "platform/core/Object.h"
+#include "platform/core/World.h"
+
+namespace bw {
+
+std::string LoadContext::where() const {
+    std::string w = file;
+    if (!objectPath.empty()) w += ": " + objectPath;
+    if (!field.empty()) w += ": " + field;
+    return w;
+}
+
+void LoadContext::defer(std::function<std::string(LoadContext&)> resolveFn) {
+    fixups.push_back({where(), holder, std::move(resolveFn)});
+}
+
+std::string LoadContext::runFixups() {
+    for (auto& f : fixups) {
+        holder = f.holder;
+        std::string err = f.resolve(*this);
+        if (!err.empty()) errors.push_back(f.where + ": " + err);
+    }
+    fixups.clear();
+    return errors.empty() ? std::string() : errors.front();
+}
+
+Object* LoadContext::resolve(const std::string& path) const {
+    if (path.empty() || path == ".") return holder;
+    if (path.starts_with("./") || path.starts_with("../")) {
+        return holder ? holder->find(path) : nullptr;
+    }
+    std::string_view p = path;
+    while (!p.empty() && p.front() == '/') p.remove_prefix(1);
+    size_t slash = p.find('/');
+    std::string_view rootName = p.substr(0, slash);
+    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : p.substr(slash + 1);
+    for (Object* r : roots) {
+        if (r->name() != rootName) continue;
+        if (Object* o = r->find(rest)) return o;
+    }
+    return world ? world->findPath(path) : nullptr;
+}
+
+}  // namespace bw

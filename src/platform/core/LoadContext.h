@@ -1,0 +1,52 @@
+#pragma once
+// What reading a scene or prefab file needs while it sets fields: where it is (for error
+// texts), how to find objects by path, and the references to resolve once every object of
+// the file exists.
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace bw {
+
+class Object;
+class World;
+
+struct LoadContext {
+    World* world = nullptr;
+    std::string file;        // for error texts
+    std::string objectPath;  // the object whose component is being read
+    std::string field;       // "Class.field"
+    Object* holder = nullptr;           // the object that carries the component being read
+    std::vector<Object*> roots;         // roots of the file being read
+    std::vector<std::string> errors;
+
+    struct Fixup {
+        std::string where;  // file: object path: field
+        Object* holder;
+        std::function<std::string(LoadContext&)> resolve;  // error text or ""
+    };
+    std::vector<Fixup> fixups;
+
+    std::string where() const;  // "file: object path: Class.field"
+    void error(const std::string& what) { errors.push_back(where() + ": " + what); }
+    // Queues a reference to resolve after the whole file is built.
+    void defer(std::function<std::string(LoadContext&)> resolve);
+    std::string runFixups();  // "" or the first error
+
+    // A path such as "Canvas/Bar" starts at a root of this file, then at a root of any
+    // loaded scene or of the kept-alive objects; "./Child" and "../Sibling" start at the
+    // holder. "" and "." are the holder itself.
+    Object* resolve(const std::string& path) const;
+};
+
+// Original-to-copy object map used when instantiating a copy.
+struct CloneMap {
+    std::unordered_map<const Object*, Object*> objects;
+    Object* map(Object* original) const {
+        auto it = objects.find(original);
+        return it == objects.end() ? original : it->second;
+    }
+};
+
+}  // namespace bw

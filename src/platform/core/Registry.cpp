@@ -1,0 +1,99 @@
+#include "platform/core/Registry.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace bw {
+
+std::string_view argKindName(ArgKind kind) {
+    switch (kind) {
+        case ArgKind::None: return "no argument";
+        case ArgKind::Int: return "a whole number";
+        case ArgKind::Float: return "a number";
+        case ArgKind::String: return "a text";
+        case ArgKind::Bool: return "true or false";
+    }
+    return "?";
+}
+
+std::string convertArg(std::string_view text, ArgKind kind, OpArg& out) {
+    switch (kind) {
+        case ArgKind::None:
+            out = std::monostate{};
+            return text.empty() ? std::string() : "takes no argument";
+        case ArgKind::String: out = std::string(text); return {};
+        case ArgKind::Bool:
+            if (text == "true" || text == "1") {
+                out = true;
+            } else if (text == "false" || text == "0") {
+                out = false;
+            } else {
+                return "expected true or false, found '" + std::string(text) + "'";
+            }
+            return {};
+        case ArgKind::Int: {
+            int v = 0;
+            auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+            if (ec != std::errc() || p != text.data() + text.size()) {
+                return "expected a whole number, found '" + std::string(text) + "'";
+            }
+            out = v;
+            return {};
+        }
+        case ArgKind::Float: {
+            try {
+                size_t used = 0;
+                float v = std::stof(std::string(text), &used);
+                if (used != text.size()) throw std::invalid_argument("trailing");
+                out = v;
+            } catch (...) {
+                return "expected a number, found '" + std::string(text) + "'";
+            }
+            return {};
+        }
+    }
+    return "unknown argument kind";
+}
+
+const FieldInfo* ClassInfo::field(std::string_view n) const {
+    auto it = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& f) { return f.name == n; });
+    return it == fields.end() ? nullptr : &*it;
+}
+
+const OperationInfo* ClassInfo::operation(std::string_view n) const {
+    auto it = std::find_if(operations.begin(), operations.end(),
+                           [&](const OperationInfo& o) { return o.name == n; });
+    return it == operations.end() ? nullptr : &*it;
+}
+
+const ClassInfo* ComponentRegistry::find(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? nullptr : it->second.get();
+}
+
+const ClassInfo* ComponentRegistry::find(std::type_index type) const {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<Component> ComponentRegistry::create(std::string_view name) const {
+    const ClassInfo* info = find(name);
+    if (!info) return nullptr;
+    auto c = info->create();
+    c->classInfo_ = info;
+    return c;
+}
+
+std::vector<std::string> ComponentRegistry::classNames() const {
+    std::vector<std::string> out;
+    for (const auto& [name, info] : byName_) out.push_back(name);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+ComponentRegistry& ComponentRegistry::global() {
+    static ComponentRegistry registry;
+    return registry;
+}
+
+}  // namespace bw

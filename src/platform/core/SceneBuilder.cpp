@@ -1,0 +1,307 @@
+#include "platform/core/SceneBuilder.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Registry.h"
+#include "platform/core/Scene.h"
+#include "platform/core/World.h"
+
+namespace bw {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr size_t kMaxReported = 8;
+
+std::string lineColumn(const std::string& text, size_t byte) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return std::to_string(line) + ":" + std::to_string(col);
+}
+
+std::string joinErrors(const std::vector<std::string>& errors) {
+    std::string out;
+    for (size_t i = 0; i < errors.size() && i < kMaxReported; ++i) {
+        if (i) out += "\n";
+        out += errors[i];
+    }
+    if (errors.size() > kMaxReported) {
+        out += "\n(and " + std::to_string(errors.size() - kMaxReported) + " more)";
+    }
+    return out;
+}
+
+}  // namespace
+
+namespace detail {
+
+class NodeReader {
+public:
+    NodeReader(World& world, LoadContext& ctx) : world_(world), ctx_(ctx) {}
+
+    // Builds one node (and its subtree); nullptr when the node itself cannot be made.
+    std::shared_ptr<Object> readNode(const json& node, const std::string& parentPath) {
+        if (!node.is_object()) {
+            ctx_.errors.push_back(ctx_.file + ": " + (parentPath.empty() ? "<root>" : parentPath) +
+                                  ": expected an object node, found " + describeJson(node));
+            return nullptr;
+        }
+        if (node.contains("prefab")) return readPrefabNode(node, parentPath);
+        std::string name = node.value("name", std::string());
+        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        auto here = [&](const std::string& what) {
+            ctx_.errors.push_back(ctx_.file + ": " + path + ": " + what);
+        };
+        if (!node.contains("name") || !node["name"].is_string() || name.empty()) {
+            here("every object needs a non-empty \"name\"");
+            return nullptr;
+        }
+        auto obj = std::make_shared<Object>(world_, name);
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "name" || key == "children" || key == "components") continue;
+            if (auto err = readObjectProperty(*obj, key, it.value()); !err.empty()) here(err);
+        }
+        if (node.contains("components")) readComponents(*obj, node["components"], path);
+        if (node.contains("children")) readChildren(*obj, node["children"], path);
+        return obj;
+    }
+
+    void readChildren(Object& obj, const json& children, const std::string& path) {
+        if (!children.is_array()) {
+            ctx_.errors.push_back(ctx_.file + ": " + path + ": \"children\" must be a list");
+            return;
+        }
+        for (const auto& c : children) {
+            if (auto child = readNode(c, path)) World::adoptDetached(obj, child);
+        }
+    }
+
+private:
+    // name/tag/active/transform; "" or an error text.
+    std::string readObjectProperty(Object& obj, const std::string& key, const json& v) {
+        if (key == "tag") {
+            if (!v.is_string()) return "tag: " + expected("a string", v);
+            obj.setTag(v.get<std::string>());
+        } else if (key == "active") {
+            if (!v.is_boolean()) return "active: " + expected("true or false", v);
+            obj.activeSelf_ = v.get<bool>();
+        } else if (key == "position" || key == "scale") {
+            Vec3 p{0, 0, 0};
+            if (auto err = FieldCodec<Vec3>::read(p, v, ctx_); !err.empty()) return key + ": " + err;
+            key == "position" ? obj.transform().setLocalPosition(p) : obj.transform().setLocalScale(p);
+        } else if (key == "rotation") {
+            Quat q{1, 0, 0, 0};
+            if (auto err = FieldCodec<Quat>::read(q, v, ctx_); !err.empty()) return key + ": " + err;
+            obj.transform().setLocalRotation(q);
+        } else {
+            return "unknown object property \"" + key + "\"";
+        }
+        return {};
+    }
+
+    void readComponents(Object& obj, const json& list, const std::string& path) {
+        if (!list.is_array()) {
+            ctx_.errors.push_back(ctx_.file + ": " + path + ": \"components\" must be a list");
+            return;
+        }
+        for (const auto& c : list) readComponent(obj, c, path);
+    }
+
+    void readComponent(Object& obj, const json& c, const std::string& path) {
+        auto here = [&](const std::string& what) {
+            ctx_.errors.push_back(ctx_.file + ": " + path + ": " + what);
+        };
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+            here("a component needs a \"type\" naming its class");
+            return;
+        }
+        std::string type = c["type"].get<std::string>();
+        const ClassInfo* info = world_.registry().find(type);
+        if (!info) {
+            here("unknown component class \"" + type + "\"");
+            return;
+        }
+        auto comp = info->create();
+        comp->classInfo_ = info;
+        comp->owner_ = &obj;
+        obj.components_.push_back(comp);
+        for (auto it = c.begin(); it != c.end(); ++it) {
+            if (it.key() == "type") continue;
+            if (it.key() == "enabled") {
+                if (!it.value().is_boolean()) {
+                    here(type + ".enabled: " + expected("true or false", it.value()));
+                } else {
+                    comp->enabled_ = it.value().get<bool>();
+                }
+                continue;
+            }
+            setField(*comp, obj, path, it.key(), it.value());
+        }
+    }
+
+public:
+    void setField(Component& comp, Object& obj, const std::string& path, const std::string& field,
+                  const json& value) {
+        const ClassInfo* info = comp.classInfo();
+        ctx_.objectPath = path;
+        ctx_.field = info->name + "." + field;
+        ctx_.holder = &obj;
+        const FieldInfo* f = info->field(field);
+        if (!f) {
+            ctx_.error("unknown field");
+            return;
+        }
+        if (auto err = f->read(comp, value, ctx_); !err.empty()) ctx_.error(err);
+    }
+
+private:
+    std::shared_ptr<Object> readPrefabNode(const json& node, const std::string& parentPath) {
+        std::string prefab = node["prefab"].is_string() ? node["prefab"].get<std::string>() : "";
+        std::string name = node.value("name", prefab);
+        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        auto here = [&](const std::string& what) {
+            ctx_.errors.push_back(ctx_.file + ": " + path + ": " + what);
+        };
+        if (prefab.empty()) {
+            here("\"prefab\" must name a file of assets/prefabs");
+            return nullptr;
+        }
+        json doc;
+        auto file = world_.assetsDir() / "prefabs" / (prefab + ".json");
+        if (auto err = SceneBuilder::readJson(file, doc); !err.empty()) {
+            here("prefab \"" + prefab + "\": " + err);
+            return nullptr;
+        }
+        // The prefab's own file is named in errors inside it.
+        std::string outerFile = ctx_.file;
+        ctx_.file = file.string();
+        auto obj = readNode(doc, parentPath);
+        ctx_.file = outerFile;
+        if (!obj) return nullptr;
+        if (node.contains("name")) obj->setName(name);
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "prefab" || key == "name" || key == "set" || key == "children") continue;
+            if (auto err = readObjectProperty(*obj, key, it.value()); !err.empty()) here(err);
+        }
+        if (node.contains("set")) applyOverrides(*obj, node["set"], path);
+        if (node.contains("children")) readChildren(*obj, node["children"], path);
+        return obj;
+    }
+
+    // "Class.field" on the root, or "Child/Path:Class.field" below it.
+    void applyOverrides(Object& root, const json& set, const std::string& path) {
+        if (!set.is_object()) {
+            ctx_.errors.push_back(ctx_.file + ": " + path + ": \"set\" must be an object");
+            return;
+        }
+        for (auto it = set.begin(); it != set.end(); ++it) {
+            const std::string& key = it.key();
+            size_t colon = key.find(':');
+            std::string childPath = colon == std::string::npos ? "" : key.substr(0, colon);
+            std::string target = colon == std::string::npos ? key : key.substr(colon + 1);
+            size_t dot = target.find('.');
+            Object* obj = root.find(childPath);
+            std::string objPath = childPath.empty() ? path : path + "/" + childPath;
+            if (!obj) {
+                ctx_.errors.push_back(ctx_.file + ": " + objPath + ": set \"" + key +
+                                      "\": no such child in the prefab");
+                continue;
+            }
+            if (dot == std::string::npos) {
+                ctx_.errors.push_back(ctx_.file + ": " + objPath + ": set \"" + key +
+                                      "\": expected \"Class.field\"");
+                continue;
+            }
+            std::string cls = target.substr(0, dot);
+            Component* comp = obj->getComponent(cls);
+            if (!comp) {
+                ctx_.errors.push_back(ctx_.file + ": " + objPath + ": set \"" + key + "\": no " +
+                                      cls + " on that object");
+                continue;
+            }
+            setField(*comp, *obj, objPath, target.substr(dot + 1), it.value());
+        }
+    }
+
+    World& world_;
+    LoadContext& ctx_;
+};
+
+}  // namespace detail
+
+using detail::NodeReader;
+
+std::string SceneBuilder::readJson(const std::filesystem::path& file, json& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return file.string() + ": cannot open the file";
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string text = ss.str();
+    try {
+        out = json::parse(text);
+    } catch (const json::parse_error& e) {
+        std::string msg = e.what();
+        if (auto p = msg.find("parse error"); p != std::string::npos) msg = msg.substr(p);
+        return file.string() + ":" + lineColumn(text, e.byte == 0 ? 0 : e.byte - 1) + ": " + msg;
+    }
+    return {};
+}
+
+std::string SceneBuilder::parse(const std::filesystem::path& file, SceneData& out) {
+    out.file = file.string();
+    if (auto err = readJson(file, out.doc); !err.empty()) return err;
+    if (!out.doc.is_object() || !out.doc.contains("objects") || !out.doc["objects"].is_array()) {
+        return out.file + ": a scene file is an object with an \"objects\" list";
+    }
+    return {};
+}
+
+std::string SceneBuilder::build(World& world, SceneData& data) {
+    auto scene = std::make_unique<Scene>(data.name, data.buildIndex);
+    LoadContext ctx;
+    ctx.world = &world;
+    ctx.file = data.file;
+    NodeReader reader(world, ctx);
+    for (const auto& node : data.doc["objects"]) {
+        if (auto obj = reader.readNode(node, "")) {
+            obj->rootScene_ = scene.get();
+            scene->roots_.push_back(obj);
+            ctx.roots.push_back(obj.get());
+        }
+    }
+    if (ctx.errors.empty()) ctx.runFixups();
+    if (!ctx.errors.empty()) return joinErrors(ctx.errors);
+    data.scene = std::move(scene);
+    return {};
+}
+
+std::shared_ptr<Object> SceneBuilder::buildPrefab(World& world, const std::string& prefabName,
+                                                  const json* instanceNode, std::string& error) {
+    LoadContext ctx;
+    ctx.world = &world;
+    ctx.file = (world.assetsDir() / "prefabs" / (prefabName + ".json")).string();
+    NodeReader reader(world, ctx);
+    json node = instanceNode ? *instanceNode : json::object();
+    node["prefab"] = prefabName;
+    auto obj = reader.readNode(node, "");
+    if (obj) ctx.roots.push_back(obj.get());
+    if (ctx.errors.empty() && obj) ctx.runFixups();
+    if (!ctx.errors.empty() || !obj) {
+        error = ctx.errors.empty() ? ctx.file + ": prefab not built" : joinErrors(ctx.errors);
+        return nullptr;
+    }
+    return obj;
+}
+
+}  // namespace bw

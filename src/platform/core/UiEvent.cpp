@@ -1,0 +1,102 @@
+#include "platform/core/UiEvent.h"
+
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+namespace bw {
+
+namespace {
+
+// Operations every object offers to bindings.
+std::string checkObjectOperation(const std::string& op, bool hasArg, const nlohmann::json& arg) {
+    if (op == "SetActive") {
+        if (!hasArg || !arg.is_boolean()) return "Object.SetActive needs \"arg\": true or false";
+        return {};
+    }
+    if (op == "Destroy") return {};
+    return "unknown operation Object." + op + " (Object offers SetActive and Destroy)";
+}
+
+std::string argFromJson(const nlohmann::json& j, ArgKind kind, OpArg& out) {
+    switch (kind) {
+        case ArgKind::None: return "this operation takes no \"arg\"";
+        case ArgKind::Int:
+            if (!j.is_number_integer()) return expected("a whole number \"arg\"", j);
+            out = j.get<int>();
+            return {};
+        case ArgKind::Float:
+            if (!j.is_number()) return expected("a number \"arg\"", j);
+            out = j.get<float>();
+            return {};
+        case ArgKind::Bool:
+            if (!j.is_boolean()) return expected("true or false as \"arg\"", j);
+            out = j.get<bool>();
+            return {};
+        case ArgKind::String:
+            if (!j.is_string()) return expected("a text \"arg\"", j);
+            out = j.get<std::string>();
+            return {};
+    }
+    return "bad argument";
+}
+
+}  // namespace
+
+std::string FieldCodec<Binding>::read(Binding& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_object() || !j.contains("target") || !j.contains("call") || !j["target"].is_string() ||
+        !j["call"].is_string()) {
+        return expected("a binding {\"target\": path, \"call\": \"Class.Operation\"}", j);
+    }
+    std::string call = j["call"].get<std::string>();
+    size_t dot = call.find('.');
+    if (dot == std::string::npos) return "\"call\" must be \"Class.Operation\", found \"" + call + "\"";
+    out.className = call.substr(0, dot);
+    out.operation = call.substr(dot + 1);
+    out.hasArg = j.contains("arg");
+    const nlohmann::json arg = out.hasArg ? j["arg"] : nlohmann::json();
+    if (out.className == "Object") {
+        if (auto err = checkObjectOperation(out.operation, out.hasArg, arg); !err.empty()) return err;
+        if (out.hasArg && arg.is_boolean()) out.arg = arg.get<bool>();
+    } else {
+        const ClassInfo* info = ctx.world ? ctx.world->registry().find(out.className) : nullptr;
+        if (!info) return "unknown class \"" + out.className + "\" in \"call\"";
+        out.op = info->operation(out.operation);
+        if (!out.op) return "class " + out.className + " has no operation \"" + out.operation + "\"";
+        if (out.hasArg) {
+            if (auto err = argFromJson(arg, out.op->arg, out.arg); !err.empty()) return err;
+        }
+    }
+    std::string path = j["target"].get<std::string>();
+    std::string cls = out.className;
+    ctx.defer([&out, path, cls](LoadContext& c) -> std::string {
+        Object* o = c.resolve(path);
+        if (!o) return "binding target: no object at path '" + path + "'";
+        if (cls != "Object" && !o->getComponent(cls)) {
+            return "binding target '" + path + "' has no " + cls;
+        }
+        out.target = ObjectRef(o);
+        return {};
+    });
+    return {};
+}
+
+bool Binding::invoke(const OpArg* dynamicArg) const {
+    Object* o = target.get();
+    if (!o) return false;
+    if (className == "Object") {
+        if (operation == "SetActive") o->setActive(std::get_if<bool>(&arg) ? std::get<bool>(arg) : false);
+        if (operation == "Destroy") o->world().destroy(o);
+        return true;
+    }
+    Component* c = o->getComponent(className);
+    if (!c || !op) return false;
+    if (hasArg || !dynamicArg) {
+        op->call(*c, arg);
+    } else {
+        op->call(*c, *dynamicArg);
+    }
+    return true;
+}
+
+}  // namespace bw

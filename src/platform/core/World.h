@@ -1,0 +1,181 @@
+#pragma once
+// The world runs the frame. One frame, in this order:
+//   1. poll events (front end), drain the main-thread queue
+//   2. physics: as many fixed 1/60 s steps as the elapsed scaled time needs; after each,
+//      trigger enter/stay/exit calls, then fixedUpdate
+//   3. start() of components that became active since the last frame
+//   4. update()
+//   5. routines whose wait has ended
+//   6. scheduled calls that are due
+//   7. lateUpdate() (cameras move here)
+//   8. render (window front end only)
+//   9. end of frame: a requested scene load replaces the scene; destroyed objects go
+// Time scale 0 freezes scaled time, scaled waits, scheduled calls and physics; real-time
+// waits go on.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneLoad.h"
+#include "platform/core/Time.h"
+
+namespace bw {
+
+class ComponentRegistry;
+struct CloneMap;
+
+// Hooks through which other modules take part in the frame without core depending on them.
+struct FrameHooks {
+    std::function<void(double dt)> physicsStep;  // one fixed step; delivers trigger calls
+    std::function<void()> render;                // step 8
+    std::function<void()> beforeSceneChange;     // flush the store, say
+    std::function<void()> afterSceneChange;
+    std::function<void(double realNow)> endOfFrame;  // store tick
+};
+
+class World {
+public:
+    // assetsDir holds scenes/ and prefabs/; scenes/build.json lists the scenes by build index.
+    World(ComponentRegistry& registry, std::filesystem::path assetsDir);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* current();  // the world game code talks to (the last one constructed)
+
+    // --- the frame -----------------------------------------------------------------------
+    void frame(Ticks realDelta);  // runs steps 1-9 once
+    void frameSeconds(double realDelta) { frame(secondsToTicks(realDelta)); }
+    FrameHooks& hooks() { return hooks_; }
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+
+    // --- objects -------------------------------------------------------------------------
+    // A new empty object, a root of the active scene (or under parent).
+    Object* createObject(std::string name, Object* parent = nullptr);
+    // A copy of original with its children and components; references inside the copied
+    // subtree point into the copy. Placed under parent, or as a root of the active scene.
+    Object* instantiate(const Object& original, Object* parent = nullptr);
+    // An instance of assets/prefabs/<name>.json; nullptr (and an error line) on failure.
+    Object* instantiatePrefab(const std::string& name, Object* parent = nullptr);
+    void destroy(Object* object);        // at the end of the frame
+    void destroy(Component* component);  // at the end of the frame
+    void keepAlive(Object* object);      // the root of object survives scene loads
+
+    // Finding. Paths start at a root of any loaded scene or of the kept-alive objects;
+    // findObject looks for a shown object by name anywhere.
+    Object* findPath(std::string_view path) const;
+    Object* findObject(std::string_view name) const;
+    std::vector<Object*> findObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    T* findComponent() const;  // first live component of that type, shown or not
+
+    // --- scenes --------------------------------------------------------------------------
+    Scene* activeScene() const { return activeScene_.get(); }
+    Scene& keptAlive() { return *keptAlive_; }
+    int sceneCount() const;  // scenes in the build list
+    std::string sceneNameForIndex(int index) const;
+    int indexForSceneName(std::string_view name) const;  // -1 when not in the build list
+
+    // Replaces the active scene at the end of this frame.
+    void loadScene(int buildIndex);
+    void loadScene(const std::string& name);
+    // Starts loading in the background; progress stops at 0.9 until activation is allowed.
+    std::shared_ptr<AsyncSceneLoad> loadSceneAsync(int buildIndex);
+    std::shared_ptr<AsyncSceneLoad> loadSceneAsync(const std::string& name);
+    // Loads a scene right now, outside the frame (start-up, tests). Error text on failure.
+    std::optional<std::string> loadSceneNow(const std::string& name);
+    const std::string& lastSceneError() const { return lastSceneError_; }
+    int sceneLoadsCompleted() const { return sceneLoadsCompleted_; }
+
+    ComponentRegistry& registry() const { return registry_; }
+    const std::filesystem::path& assetsDir() const { return assetsDir_; }
+
+    // --- used by Object and Component ----------------------------------------------------
+    void componentAttached(Component& c);
+    void activeChanged(Object& root);  // runs awake / onEnable / onDisable for the subtree
+    RoutineHandle startRoutine(Component& owner, Routine routine);
+    void stopRoutine(RoutineState& state);
+    struct ScheduledCall {
+        std::weak_ptr<Component> owner;
+        std::string name;
+        Ticks due = 0;
+        Ticks repeat = 0;  // 0: once
+        std::function<void()> call;
+        bool cancelled = false;
+    };
+    void schedule(ScheduledCall call);
+    void cancelScheduled(const Component* owner, std::string_view name, bool all);
+    bool isScheduled(const Component* owner, std::string_view name) const;
+    void forEachComponent(const std::function<void(Component&)>& fn) const;
+    size_t liveRoutineCount() const;
+    size_t componentCount() const { return components_.size(); }
+
+private:
+    friend class SceneBuilder;
+    void runFixedSteps();
+    void runStarts();
+    void runUpdates();
+    void runRoutines();
+    void runScheduled();
+    void runLateUpdates();
+    void endOfFrame();
+    void advanceAsyncLoads();
+    void replaceActiveScene(std::unique_ptr<Scene> scene);
+    void destroyNow(Object& object);
+    void destroyComponentNow(Component& c);
+    void refreshActive(Object& object, bool parentActive);
+    void setComponentActive(Component& c, bool active);
+    void resumeRoutine(RoutineState& s);
+    bool waitEnded(const RoutineState& s) const;
+    std::filesystem::path sceneFile(const std::string& name) const;
+    void loadBuildList();
+    void compactComponents();
+    void registerTree(Object& o);
+    void placeDetached(std::shared_ptr<Object> root, Object* parent);
+    std::shared_ptr<Object> cloneTree(const Object& original, CloneMap& map,
+                                      std::vector<std::pair<const Object*, Object*>>& pairs);
+
+public:
+    // Links a detached child under a detached parent without any lifecycle call.
+    static void adoptDetached(Object& parent, std::shared_ptr<Object> child);
+
+private:
+
+    ComponentRegistry& registry_;
+    std::filesystem::path assetsDir_;
+    std::vector<std::string> buildList_;
+    Clock clock_;
+    FrameHooks hooks_;
+    std::unique_ptr<Scene> activeScene_;
+    std::unique_ptr<Scene> keptAlive_;
+    std::vector<std::shared_ptr<Component>> components_;  // every live component, in creation order
+    std::vector<Component*> startQueue_;
+    std::vector<std::shared_ptr<RoutineState>> routines_;
+    std::vector<ScheduledCall> scheduled_;
+    std::vector<std::shared_ptr<Object>> pendingDestroy_;
+    std::vector<std::shared_ptr<Component>> pendingComponentDestroy_;
+    std::optional<std::string> pendingSceneLoad_;
+    std::vector<std::shared_ptr<AsyncSceneLoad>> asyncLoads_;
+    std::string lastSceneError_;
+    int sceneLoadsCompleted_ = 0;
+    bool componentsDirty_ = false;
+    World* previousCurrent_ = nullptr;
+};
+
+template <class T>
+T* World::findComponent() const {
+    for (const auto& c : components_) {
+        if (c->destroyed()) continue;
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+}
+
+}  // namespace bw

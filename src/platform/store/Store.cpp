@@ -1,0 +1,260 @@
+#include "platform/store/Store.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <unordered_map>
+
+#include "platform/core/Log.h"
+#include "platform/store/DataDirLock.h"
+#include "platform/store/MoveAside.h"
+#include "platform/store/StoreFile.h"
+
+namespace bw {
+
+struct Store::Impl {
+    struct Slot {
+        StoreValue value;
+        bool dirty = false;
+    };
+    using Map = std::unordered_map<std::string, Slot>;
+
+    Map values;
+    // Nodes of an unordered_map keep their address across rehashing and keys are never
+    // erased, so the pending list can point straight at them.
+    std::vector<Map::value_type*> dirty;
+    // realNow of the first tick that saw the oldest pending write; writes carry no clock,
+    // so a write is at least this old, and a flush never comes early.
+    std::optional<double> dirtySince;
+
+    std::string path;
+    std::unique_ptr<DataDirLock> lock;  // declared before file: released only once it is closed
+    std::unique_ptr<StoreFile> file;    // null for an in-memory store
+
+    template <class T>
+    void set(const std::string& key, T&& value) {
+        auto it = values.try_emplace(key).first;
+        it->second.value = std::forward<T>(value);
+        if (!it->second.dirty) {
+            it->second.dirty = true;
+            dirty.push_back(&*it);
+        }
+    }
+
+    template <class T>
+    const T* find(const std::string& key) const {
+        auto it = values.find(key);
+        return it == values.end() ? nullptr : std::get_if<T>(&it->second.value);
+    }
+
+    void markClean() {
+        for (auto* node : dirty)
+            node->second.dirty = false;
+        dirty.clear();
+        dirtySince.reset();
+    }
+};
+
+namespace {
+
+std::unique_ptr<Store> refuse(const std::string& message, std::string* error) {
+    logError(message);
+    if (error) *error = message;
+    return nullptr;
+}
+
+}  // namespace
+
+Store::Store(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Store::~Store() {
+    if (impl_->file && !impl_->dirty.empty()) flush();
+}
+
+std::unique_ptr<Store> Store::inMemory() {
+    return std::unique_ptr<Store>(new Store(std::make_unique<Impl>()));
+}
+
+std::unique_ptr<Store> Store::open(const std::string& dataDir, std::string* error) {
+    if (error) error->clear();
+    if (dataDir.empty()) return refuse("store: no data directory given", error);
+
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec) {
+        return refuse("store: cannot create the data directory " + dataDir + ": " + ec.message(),
+                      error);
+    }
+
+    std::string lockError;
+    auto lock = DataDirLock::acquire(dataDir, &lockError);
+    if (!lock) return refuse(lockError, error);
+
+    std::string path = (std::filesystem::path(dataDir) / "store.db").string();
+    std::vector<StoreEntry> rows;
+    std::vector<std::string> skipped;
+
+    auto opened = StoreFile::open(path);
+    if (opened.file) {
+        std::string readError;
+        if (!opened.file->readAll(&rows, &skipped, &readError)) {
+            opened.file.reset();
+            opened.outcome = StoreFile::Outcome::Damaged;
+            opened.reason = readError;
+            rows.clear();
+            skipped.clear();
+        }
+    }
+    if (opened.outcome == StoreFile::Outcome::Damaged) {
+        std::string moveError;
+        auto aside = moveAsideDamaged(path, &moveError);
+        if (!aside) {
+            return refuse("store: " + path + " is damaged (" + opened.reason +
+                              ") and could not be moved aside: " + moveError,
+                          error);
+        }
+        logError("store: " + path + " is damaged (" + opened.reason + "); moved it to " + *aside +
+                 " and started with an empty store");
+        opened = StoreFile::open(path);
+    }
+    if (!opened.file) return refuse("store: cannot open " + path + ": " + opened.reason, error);
+
+    for (const auto& note : skipped) {
+        logWarning("store: " + path + ": left " + note + " in the file and did not load it");
+    }
+
+    auto impl = std::make_unique<Impl>();
+    impl->values.reserve(rows.size());
+    for (auto& row : rows)
+        impl->values.emplace(std::move(row.key), Impl::Slot{std::move(row.value)});
+    impl->path = path;
+    impl->lock = std::move(lock);
+    impl->file = std::move(opened.file);
+    logInfo("store: opened " + path + " (" + std::to_string(impl->values.size()) + " keys)");
+    return std::unique_ptr<Store>(new Store(std::move(impl)));
+}
+
+int32_t Store::getInt(const std::string& key) const {
+    return getInt(key, 0);
+}
+
+int32_t Store::getInt(const std::string& key, int32_t fallback) const {
+    const auto* v = impl_->find<int32_t>(key);
+    return v ? *v : fallback;
+}
+
+float Store::getFloat(const std::string& key, float fallback) const {
+    const auto* v = impl_->find<float>(key);
+    return v ? *v : fallback;
+}
+
+std::string Store::getString(const std::string& key) const {
+    const auto* v = impl_->find<std::string>(key);
+    return v ? *v : std::string();
+}
+
+bool Store::hasKey(const std::string& key) const {
+    return impl_->values.count(key) != 0;
+}
+
+std::optional<StoreValue> Store::get(const std::string& key) const {
+    auto it = impl_->values.find(key);
+    if (it == impl_->values.end()) return std::nullopt;
+    return it->second.value;
+}
+
+void Store::setInt(const std::string& key, int32_t value) {
+    impl_->set(key, value);
+}
+void Store::setFloat(const std::string& key, float value) {
+    impl_->set(key, value);
+}
+void Store::setString(const std::string& key, const std::string& value) {
+    impl_->set(key, value);
+}
+
+bool Store::flush() {
+    Impl& s = *impl_;
+    if (s.dirty.empty()) return true;
+    if (!s.file) {
+        s.markClean();
+        return true;
+    }
+    std::string why;
+    bool ok = s.file->begin(&why);
+    for (size_t i = 0; ok && i < s.dirty.size(); ++i) {
+        ok = s.file->put(s.dirty[i]->first, s.dirty[i]->second.value, &why);
+    }
+    if (ok) ok = s.file->commit(&why);
+    if (!ok) {
+        s.file->rollback();
+        logError("store: could not save " + std::to_string(s.dirty.size()) + " changed keys to " +
+                 s.path + ": " + why + " (they stay in memory and are tried again)");
+        return false;
+    }
+    s.markClean();
+    return true;
+}
+
+void Store::tick(double realNow) {
+    Impl& s = *impl_;
+    if (s.dirty.empty()) return;
+    if (!s.dirtySince) {
+        s.dirtySince = realNow;
+        return;
+    }
+    if (realNow - *s.dirtySince < 1.0) return;
+    // After a failure, wait another second rather than retrying (and logging) every frame.
+    if (!flush()) s.dirtySince = realNow;
+}
+
+size_t Store::dirtyCount() const {
+    return impl_->dirty.size();
+}
+
+std::vector<StoreEntry> Store::entries() const {
+    std::vector<StoreEntry> out;
+    out.reserve(impl_->values.size());
+    for (const auto& [key, slot] : impl_->values)
+        out.push_back({key, slot.value});
+    std::sort(out.begin(), out.end(),
+              [](const StoreEntry& a, const StoreEntry& b) { return a.key < b.key; });
+    return out;
+}
+
+const std::string& Store::path() const {
+    return impl_->path;
+}
+
+namespace {
+
+struct CurrentStore {
+    // The log must outlive this holder: a file store flushes (and may log) when it is
+    // destroyed at exit. Touching the log here finishes its construction first, so it is
+    // destroyed after.
+    CurrentStore() { (void)logContains(""); }
+    std::unique_ptr<Store> store;
+};
+
+CurrentStore& current() {
+    static CurrentStore holder;
+    return holder;
+}
+
+}  // namespace
+
+Store& store() {
+    auto& holder = current();
+    if (!holder.store) holder.store = Store::inMemory();
+    return *holder.store;
+}
+
+void setStore(std::unique_ptr<Store> s) {
+    current().store = std::move(s);
+}
+
+std::unique_ptr<Store> releaseStore() {
+    return std::move(current().store);
+}
+
+}  // namespace bw

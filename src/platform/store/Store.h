@@ -1,0 +1,64 @@
+#pragma once
+// The persistent key-value store: 32-bit integers, 32-bit floats and strings by
+// case-sensitive key, kept in SQLite in the data directory.
+//
+// Reads come from memory. Writes mark the key dirty; dirty keys are committed in one
+// transaction at the flush points: flush(), and tick() once a second has passed since the
+// first unflushed write (the frame loop calls tick; scene changes, going to the background
+// and quit call flush). Nothing ever deletes a key.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace bw {
+
+using StoreValue = std::variant<int32_t, float, std::string>;
+
+struct StoreEntry {
+    std::string key;
+    StoreValue value;
+};
+
+class Store {
+public:
+    // Opens (or creates) <dataDir>/store.db. A damaged or unreadable file is moved aside
+    // (an error line names both paths) and the store starts empty. Returns nothing, with an
+    // error line, when another process holds the same data directory.
+    static std::unique_ptr<Store> open(const std::string& dataDir, std::string* error = nullptr);
+    // An in-memory store that never touches disk (tests, benchmarks).
+    static std::unique_ptr<Store> inMemory();
+    ~Store();
+
+    int32_t getInt(const std::string& key) const;                   // absent: 0
+    int32_t getInt(const std::string& key, int32_t fallback) const;  // absent: fallback
+    float getFloat(const std::string& key, float fallback = 0.0f) const;
+    std::string getString(const std::string& key) const;  // absent: ""
+    bool hasKey(const std::string& key) const;
+    std::optional<StoreValue> get(const std::string& key) const;
+
+    void setInt(const std::string& key, int32_t value);
+    void setFloat(const std::string& key, float value);
+    void setString(const std::string& key, const std::string& value);
+
+    bool flush();                // commits every dirty key now; false (and an error line) on failure
+    void tick(double realNow);   // flushes when the oldest unflushed write is >= 1 s old
+    size_t dirtyCount() const;
+    std::vector<StoreEntry> entries() const;  // sorted by key
+    const std::string& path() const;          // empty for in-memory
+
+    struct Impl;
+
+private:
+    explicit Store(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// The process's store, set by the program at start-up (an in-memory one until then).
+Store& store();
+void setStore(std::unique_ptr<Store> s);
+std::unique_ptr<Store> releaseStore();
+
+}  // namespace bw

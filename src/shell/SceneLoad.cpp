@@ -1,0 +1,11 @@
+#include "shell/SceneLoad.h"
+
+#include "platform/core/World.h"
+
+namespace bw {
+
+void SceneLoad::start() { World::current()->loadScene(1); }
+
+void PluginManager::awake() { gameObject()->world().keepAlive(gameObject()); }
+
+}  // namespace bw
