@@ -49,7 +49,8 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
         logError("settings: " + configFile + " does not exist (the defaults stand)");
     }
     game->settings_ = loadSettings(configFile, settingsErrors);
-    for (const auto& e : settingsErrors) logError("settings: " + e);
+    for (const auto& e : settingsErrors)
+        logError("settings: " + e);
 
     std::string storeError;
     auto s = Store::open(game->dataDir_, &storeError);
@@ -99,6 +100,8 @@ void Game::shutdown() {
     closeLogFile();
 }
 
-Game::~Game() { shutdown(); }
+Game::~Game() {
+    shutdown();
+}
 
 }  // namespace bw

@@ -13,7 +13,7 @@ namespace bw {
 class World;
 
 class Game {
-public:
+  public:
     // Opens the store and applies the settings. Error text (and nullptr) when the game cannot
     // start: the data directory is in use by another process, say.
     static std::unique_ptr<Game> create(const CommandLine& cl, std::string& error);
@@ -28,7 +28,7 @@ public:
     std::optional<std::string> start(const std::string& sceneName);
     void shutdown();  // flushes everything; also run by the destructor
 
-private:
+  private:
     Game() = default;
     std::string dataDir_;
     std::string assetsDir_;

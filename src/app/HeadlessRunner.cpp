@@ -29,7 +29,8 @@ int runHeadless(World& world, const RunBounds& bounds, ScriptRunner* script) {
         if (Device::quitRequested()) break;
         world.frame(dt);
         if (world.lastSceneError() != sceneError) {
-            std::fprintf(stderr, "busway: a scene did not load:\n%s\n", world.lastSceneError().c_str());
+            std::fprintf(stderr, "busway: a scene did not load:\n%s\n",
+                         world.lastSceneError().c_str());
             return 3;
         }
         if (script && script->afterFrame() == ScriptRunner::Status::Failed) break;

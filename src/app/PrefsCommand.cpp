@@ -11,7 +11,9 @@ namespace bw {
 namespace {
 
 const char* kindName(const StoreValue& v) {
-    return std::holds_alternative<int32_t>(v) ? "int" : std::holds_alternative<float>(v) ? "float" : "string";
+    return std::holds_alternative<int32_t>(v) ? "int"
+           : std::holds_alternative<float>(v) ? "float"
+                                              : "string";
 }
 
 std::string valueText(const StoreValue& v) {
@@ -97,7 +99,8 @@ int runPrefsCommand(const std::string& dataDir, const std::vector<std::string>& 
     const std::string& verb = args[0];
     if (verb == "list" && args.size() == 1) {
         for (const auto& e : s->entries()) {
-            std::printf("%s\t%s\t%s\n", e.key.c_str(), kindName(e.value), valueText(e.value).c_str());
+            std::printf("%s\t%s\t%s\n", e.key.c_str(), kindName(e.value),
+                        valueText(e.value).c_str());
         }
         return 0;
     }

@@ -7,11 +7,13 @@
 
 namespace bw {
 
-std::optional<std::vector<std::string>> splitScriptWords(const std::string& line, std::string& error) {
+std::optional<std::vector<std::string>> splitScriptWords(const std::string& line,
+                                                         std::string& error) {
     std::vector<std::string> words;
     size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+            ++i;
         if (i >= line.size()) break;
         std::string word;
         if (line[i] == '"') {

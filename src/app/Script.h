@@ -19,7 +19,8 @@ struct Script {
 };
 
 // Splits one line into words; error text on an unclosed quote.
-std::optional<std::vector<std::string>> splitScriptWords(const std::string& line, std::string& error);
+std::optional<std::vector<std::string>> splitScriptWords(const std::string& line,
+                                                         std::string& error);
 // Reads and checks a whole script: every command known, every argument count and number
 // right. Errors are "FILE:LINE: why".
 std::optional<Script> parseScript(const std::string& file, const std::string& text,

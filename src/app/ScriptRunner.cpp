@@ -90,14 +90,15 @@ void registerTimeCommands() {
         if (g_quit) *g_quit = true;
         return {};
     });
-    add("network", "network on|off", 1, 1, [](World&, const auto& a, std::string& err) -> ScriptStep {
-        if (a[0] != "on" && a[0] != "off") {
-            err = "network: expected on or off, found '" + a[0] + "'";
+    add("network", "network on|off", 1, 1,
+        [](World&, const auto& a, std::string& err) -> ScriptStep {
+            if (a[0] != "on" && a[0] != "off") {
+                err = "network: expected on or off, found '" + a[0] + "'";
+                return {};
+            }
+            Device::setNetworkMode(a[0] == "on" ? NetworkMode::On : NetworkMode::Off);
             return {};
-        }
-        Device::setNetworkMode(a[0] == "on" ? NetworkMode::On : NetworkMode::Off);
-        return {};
-    });
+        });
 }
 
 void registerInterfaceCommands() {
@@ -131,7 +132,8 @@ void registerInterfaceCommands() {
             }
             std::string cls = a[1].substr(0, dot), opName = a[1].substr(dot + 1);
             Component* c = o->getComponent(cls);
-            const OperationInfo* op = c && c->classInfo() ? c->classInfo()->operation(opName) : nullptr;
+            const OperationInfo* op =
+                c && c->classInfo() ? c->classInfo()->operation(opName) : nullptr;
             if (!c) {
                 err = "call: '" + a[0] + "' has no " + cls;
             } else if (!op) {
@@ -147,33 +149,38 @@ void registerInterfaceCommands() {
             }
             return {};
         });
-    add("set-pref", "set-pref KEY VALUE", 2, 2, [](World&, const auto& a, std::string&) -> ScriptStep {
-        long n = 0;
-        const std::string& v = a[1];
-        auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-        double d = 0;
-        if (ec == std::errc() && p == v.data() + v.size()) {
-            store().setInt(a[0], int32_t(n));
-        } else if (parseSeconds(v, d) || (v.starts_with('-') && parseSeconds(v.substr(1), d))) {
-            store().setFloat(a[0], float(std::stod(v)));
-        } else {
-            store().setString(a[0], v);
-        }
-        return {};
-    });
+    add("set-pref", "set-pref KEY VALUE", 2, 2,
+        [](World&, const auto& a, std::string&) -> ScriptStep {
+            long n = 0;
+            const std::string& v = a[1];
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            double d = 0;
+            if (ec == std::errc() && p == v.data() + v.size()) {
+                store().setInt(a[0], int32_t(n));
+            } else if (parseSeconds(v, d) || (v.starts_with('-') && parseSeconds(v.substr(1), d))) {
+                store().setFloat(a[0], float(std::stod(v)));
+            } else {
+                store().setString(a[0], v);
+            }
+            return {};
+        });
 }
 
 void registerExpectations() {
-    add("expect-scene", "expect-scene N|NAME", 1, 1, [](World& w, const auto& a, std::string& err) -> ScriptStep {
-        Scene* s = w.activeScene();
-        std::string found = s ? s->name() + " (build index " + std::to_string(s->buildIndex()) + ")" : "none";
-        long n = 0;
-        bool match = parseCount(a[0], n) ? (s && s->buildIndex() == n) : (s && s->name() == a[0]);
-        if (!match) err = "expected scene " + a[0] + ", found " + found;
-        return {};
-    });
+    add("expect-scene", "expect-scene N|NAME", 1, 1,
+        [](World& w, const auto& a, std::string& err) -> ScriptStep {
+            Scene* s = w.activeScene();
+            std::string found =
+                s ? s->name() + " (build index " + std::to_string(s->buildIndex()) + ")" : "none";
+            long n = 0;
+            bool match =
+                parseCount(a[0], n) ? (s && s->buildIndex() == n) : (s && s->name() == a[0]);
+            if (!match) err = "expected scene " + a[0] + ", found " + found;
+            return {};
+        });
     for (bool shown : {true, false}) {
-        add(shown ? "expect-shown" : "expect-hidden", shown ? "expect-shown PATH" : "expect-hidden PATH", 1, 1,
+        add(shown ? "expect-shown" : "expect-hidden",
+            shown ? "expect-shown PATH" : "expect-hidden PATH", 1, 1,
             [shown](World& w, const auto& a, std::string& err) -> ScriptStep {
                 Object* o = w.findPath(a[0]);
                 if (!o || o->activeInHierarchy() != shown) {
@@ -183,75 +190,85 @@ void registerExpectations() {
                 return {};
             });
     }
-    add("expect-text", "expect-text PATH TEXT", 2, 2, [](World& w, const auto& a, std::string& err) -> ScriptStep {
-        Object* o = w.findPath(a[0]);
-        Text* t = o ? o->getComponent<Text>() : nullptr;
-        InputField* f = o ? o->getComponent<InputField>() : nullptr;
-        if (!t && !f) {
-            err = "expected text \"" + a[1] + "\" at '" + a[0] + "', found " +
-                  (o ? "no Text on it" : "no such object");
-        } else if ((t ? t->text : f->text) != a[1]) {
-            err = "expected text \"" + a[1] + "\" at '" + a[0] + "', found \"" + (t ? t->text : f->text) + "\"";
-        }
-        return {};
-    });
-    add("expect-pref", "expect-pref KEY VALUE", 2, 2, [](World&, const auto& a, std::string& err) -> ScriptStep {
-        auto v = store().get(a[0]);
-        if (!v) {
-            err = "expected stored " + a[0] + " = " + a[1] + ", found no value";
-        } else if (storedAsText(*v) != a[1]) {
-            err = "expected stored " + a[0] + " = " + a[1] + ", found " + storedAsText(*v);
-        }
-        return {};
-    });
-    add("expect-no-pref", "expect-no-pref KEY", 1, 1, [](World&, const auto& a, std::string& err) -> ScriptStep {
-        if (auto v = store().get(a[0])) err = "expected no stored " + a[0] + ", found " + storedAsText(*v);
-        return {};
-    });
-    add("expect-log", "expect-log TEXT", 1, 1, [](World&, const auto& a, std::string& err) -> ScriptStep {
-        if (!logContains(a[0])) err = "expected a log line containing \"" + a[0] + "\", found none";
-        return {};
-    });
-    add("wait-scene", "wait-scene N|NAME TIMEOUT", 2, 2, [](World& w, const auto& a, std::string& err) -> ScriptStep {
-        double t = 0;
-        if (!parseSeconds(a[1], t)) {
-            err = "wait-scene: expected a time-out in seconds, found '" + a[1] + "'";
+    add("expect-text", "expect-text PATH TEXT", 2, 2,
+        [](World& w, const auto& a, std::string& err) -> ScriptStep {
+            Object* o = w.findPath(a[0]);
+            Text* t = o ? o->getComponent<Text>() : nullptr;
+            InputField* f = o ? o->getComponent<InputField>() : nullptr;
+            if (!t && !f) {
+                err = "expected text \"" + a[1] + "\" at '" + a[0] + "', found " +
+                      (o ? "no Text on it" : "no such object");
+            } else if ((t ? t->text : f->text) != a[1]) {
+                err = "expected text \"" + a[1] + "\" at '" + a[0] + "', found \"" +
+                      (t ? t->text : f->text) + "\"";
+            }
             return {};
-        }
-        std::string want = a[0];
-        return waitFor(t, [&w, want](std::string& found) {
-            Scene* s = w.activeScene();
-            long n = 0;
-            bool ok = parseCount(want, n) ? s->buildIndex() == n : s->name() == want;
-            found = "scene " + want + " did not come; found " + s->name();
-            return ok;
         });
-    });
-    add("wait-shown", "wait-shown PATH TIMEOUT", 2, 2, [](World& w, const auto& a, std::string& err) -> ScriptStep {
-        double t = 0;
-        if (!parseSeconds(a[1], t)) {
-            err = "wait-shown: expected a time-out in seconds, found '" + a[1] + "'";
+    add("expect-pref", "expect-pref KEY VALUE", 2, 2,
+        [](World&, const auto& a, std::string& err) -> ScriptStep {
+            auto v = store().get(a[0]);
+            if (!v) {
+                err = "expected stored " + a[0] + " = " + a[1] + ", found no value";
+            } else if (storedAsText(*v) != a[1]) {
+                err = "expected stored " + a[0] + " = " + a[1] + ", found " + storedAsText(*v);
+            }
             return {};
-        }
-        std::string path = a[0];
-        return waitFor(t, [&w, path](std::string& found) {
-            Object* o = w.findPath(path);
-            found = "'" + path + "' was not shown in time; found " + describeObjectState(o);
-            return o && o->activeInHierarchy();
         });
-    });
-    add("wait-log", "wait-log TEXT TIMEOUT", 2, 2, [](World&, const auto& a, std::string& err) -> ScriptStep {
-        double t = 0;
-        if (!parseSeconds(a[1], t)) {
-            err = "wait-log: expected a time-out in seconds, found '" + a[1] + "'";
+    add("expect-no-pref", "expect-no-pref KEY", 1, 1,
+        [](World&, const auto& a, std::string& err) -> ScriptStep {
+            if (auto v = store().get(a[0]))
+                err = "expected no stored " + a[0] + ", found " + storedAsText(*v);
             return {};
-        }
-        std::string text = a[0];
-        return waitFor(t, [text](std::string& found) {
-            found = "no log line containing \"" + text + "\" in time";
-            return logContains(text);
         });
-    });
+    add("expect-log", "expect-log TEXT", 1, 1,
+        [](World&, const auto& a, std::string& err) -> ScriptStep {
+            if (!logContains(a[0]))
+                err = "expected a log line containing \"" + a[0] + "\", found none";
+            return {};
+        });
+    add("wait-scene", "wait-scene N|NAME TIMEOUT", 2, 2,
+        [](World& w, const auto& a, std::string& err) -> ScriptStep {
+            double t = 0;
+            if (!parseSeconds(a[1], t)) {
+                err = "wait-scene: expected a time-out in seconds, found '" + a[1] + "'";
+                return {};
+            }
+            std::string want = a[0];
+            return waitFor(t, [&w, want](std::string& found) {
+                Scene* s = w.activeScene();
+                long n = 0;
+                bool ok = parseCount(want, n) ? s->buildIndex() == n : s->name() == want;
+                found = "scene " + want + " did not come; found " + s->name();
+                return ok;
+            });
+        });
+    add("wait-shown", "wait-shown PATH TIMEOUT", 2, 2,
+        [](World& w, const auto& a, std::string& err) -> ScriptStep {
+            double t = 0;
+            if (!parseSeconds(a[1], t)) {
+                err = "wait-shown: expected a time-out in seconds, found '" + a[1] + "'";
+                return {};
+            }
+            std::string path = a[0];
+            return waitFor(t, [&w, path](std::string& found) {
+                Object* o = w.findPath(path);
+                found = "'" + path + "' was not shown in time; found " + describeObjectState(o);
+                return o && o->activeInHierarchy();
+            });
+        });
+    add("wait-log", "wait-log TEXT TIMEOUT", 2, 2,
+        [](World&, const auto& a, std::string& err) -> ScriptStep {
+            double t = 0;
+            if (!parseSeconds(a[1], t)) {
+                err = "wait-log: expected a time-out in seconds, found '" + a[1] + "'";
+                return {};
+            }
+            std::string text = a[0];
+            return waitFor(t, [text](std::string& found) {
+                found = "no log line containing \"" + text + "\" in time";
+                return logContains(text);
+            });
+        });
 }
 
 }  // namespace
@@ -269,7 +286,8 @@ ScriptRunner::ScriptRunner(World& world, Script script, double frameSeconds)
     : world_(world), script_(std::move(script)), frameSeconds_(frameSeconds) {}
 
 ScriptRunner::Status ScriptRunner::fail(const ScriptLine& line, const std::string& message) {
-    failure_ = script_.file + ":" + std::to_string(line.line) + ": " + line.command + ": " + message;
+    failure_ =
+        script_.file + ":" + std::to_string(line.line) + ": " + line.command + ": " + message;
     status_ = Status::Failed;
     return status_;
 }

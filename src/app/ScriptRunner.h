@@ -10,7 +10,7 @@ namespace bw {
 class World;
 
 class ScriptRunner {
-public:
+  public:
     ScriptRunner(World& world, Script script, double frameSeconds);
 
     enum class Status { Running, Passed, Failed };
@@ -23,7 +23,7 @@ public:
 
     static void registerBuiltins();  // the built-in commands, once per process
 
-private:
+  private:
     Status fail(const ScriptLine& line, const std::string& message);
     World& world_;
     Script script_;

@@ -19,7 +19,8 @@ std::string lineOf(const toml::node& n) {
 }
 
 template <class T>
-std::function<std::string(Settings&, const toml::node&)> typed(T Settings::*member, const char* what) {
+std::function<std::string(Settings&, const toml::node&)> typed(T Settings::*member,
+                                                               const char* what) {
     return [member, what](Settings& s, const toml::node& n) -> std::string {
         if (auto v = n.value<T>()) {
             s.*member = *v;
@@ -30,11 +31,12 @@ std::function<std::string(Settings&, const toml::node&)> typed(T Settings::*memb
 }
 
 std::function<std::string(Settings&, const toml::node&)> oneOf(std::string Settings::*member,
-                                                                std::vector<std::string> allowed) {
+                                                               std::vector<std::string> allowed) {
     return [member, allowed](Settings& s, const toml::node& n) -> std::string {
         auto v = n.value<std::string>();
         std::string list;
-        for (const auto& a : allowed) list += (list.empty() ? "" : ", ") + ("\"" + a + "\"");
+        for (const auto& a : allowed)
+            list += (list.empty() ? "" : ", ") + ("\"" + a + "\"");
         if (!v || std::find(allowed.begin(), allowed.end(), *v) == allowed.end()) {
             return "expected one of " + list;
         }
@@ -51,7 +53,8 @@ const std::vector<KeySpec>& specs() {
         {"window.vsync", typed(&Settings::vsync, "true or false")},
         {"network.mode", oneOf(&Settings::networkMode, {"auto", "on", "off"})},
         {"device.memory_mb", typed(&Settings::memoryMB, "a whole number of megabytes")},
-        {"backend.remote_config", typed(&Settings::remoteConfigAddress, "a text (URL or file path)")},
+        {"backend.remote_config",
+         typed(&Settings::remoteConfigAddress, "a text (URL or file path)")},
         {"backend.analytics_collector", typed(&Settings::analyticsCollector, "a text (URL)")},
         {"backend.dependency_status", typed(&Settings::dependencyStatus, "a text")},
         {"ads.server", typed(&Settings::adServer, "a text (URL)")},
@@ -112,7 +115,8 @@ Settings loadSettings(const std::string& path, std::vector<std::string>& errors)
 
 std::string describeSettingsKeys() {
     std::string out;
-    for (const auto& k : specs()) out += std::string(k.key) + "\n";
+    for (const auto& k : specs())
+        out += std::string(k.key) + "\n";
     return out;
 }
 

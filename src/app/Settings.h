@@ -23,7 +23,7 @@ struct Settings {
     std::string analyticsCollector;                          // empty: events stay on disk
     std::string dependencyStatus = "available";
     // [ads]
-    std::string adServer;          // empty: live units fail with no fill
+    std::string adServer;            // empty: live units fail with no fill
     std::string adViewer = "watch";  // headless ad viewer: watch | close-early | fail
     std::map<std::string, std::string> adsOverrides;  // switches a tester sets ([ads] others)
 

@@ -10,6 +10,7 @@
 #include "app/PrefsCommand.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 
 namespace {
@@ -38,7 +39,8 @@ int runGame(const bw::CommandLine& cl) {
         std::fprintf(stderr, "busway: the game cannot start:\n%s\n", err->c_str());
         return 3;
     }
-    if (script) runner = std::make_unique<bw::ScriptRunner>(game->world(), std::move(*script), cl.dt);
+    if (script)
+        runner = std::make_unique<bw::ScriptRunner>(game->world(), std::move(*script), cl.dt);
     if (!cl.headless) {
         std::fprintf(stderr, "busway: this build has no window yet; running headless\n");
     }
@@ -62,7 +64,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cl->prefs) {
-        return bw::runPrefsCommand(cl->dataDir.empty() ? bw::defaultDataDir() : cl->dataDir, cl->prefsArgs);
+        bw::setLogToStderr(false);  // the command prints what it finds; errors come back as text
+        return bw::runPrefsCommand(cl->dataDir.empty() ? bw::defaultDataDir() : cl->dataDir,
+                                   cl->prefsArgs);
     }
     return runGame(*cl);
 }

@@ -9,7 +9,7 @@
 namespace bw {
 
 class Loader {
-public:
+  public:
     static std::function<void()> onLoaderCallback;
     static std::shared_ptr<AsyncSceneLoad> loadingAsyncOperation;
 

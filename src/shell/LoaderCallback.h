@@ -5,7 +5,7 @@ namespace bw {
 
 // Fires the loader's one-shot callback on its first frame.
 class LoaderCallback : public Component {
-public:
+  public:
     bool isFirstUpdate = true;
     void update() override;
     static void reflect(ClassBuilder<LoaderCallback>& c);

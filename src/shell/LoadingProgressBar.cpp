@@ -4,7 +4,9 @@
 
 namespace bw {
 
-void LoadingProgressBar::awake() { image = Ref<Image>(getComponent<Image>()); }
+void LoadingProgressBar::awake() {
+    image = Ref<Image>(getComponent<Image>());
+}
 
 void LoadingProgressBar::update() {
     if (Image* img = image.get()) img->setFillAmount(Loader::GetLoadingProgress());

@@ -5,7 +5,7 @@ namespace bw {
 
 // Shows the loader's progress in the image on its own object.
 class LoadingProgressBar : public Component {
-public:
+  public:
     Ref<Image> image;
     void awake() override;
     void update() override;

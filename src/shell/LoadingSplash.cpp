@@ -3,9 +3,13 @@
 namespace bw {
 
 // A loading screen may follow a frozen countdown; it always runs at normal speed.
-void LoadingSplash::awake() { Time::setTimeScale(1.0f); }
+void LoadingSplash::awake() {
+    Time::setTimeScale(1.0f);
+}
 
-void LoadingSplash::start() { startRoutine(TimedLoadingRoutine(*this)); }
+void LoadingSplash::start() {
+    startRoutine(TimedLoadingRoutine(*this));
+}
 
 void LoadingSplash::reflect(ClassBuilder<LoadingSplash>& c) {
     c.field("sceneToLoadIndex", &LoadingSplash::sceneToLoadIndex)

@@ -38,10 +38,14 @@ inline constexpr const char* AdsRemoved = "AdsRemoved";
 // The key that marks bus n (1..3) as bought; nullptr for bus 0, which is always owned.
 inline const char* carKey(int bus) {
     switch (bus) {
-        case 1: return Car1;
-        case 2: return Car2;
-        case 3: return Car3;
-        default: return nullptr;
+        case 1:
+            return Car1;
+        case 2:
+            return Car2;
+        case 3:
+            return Car3;
+        default:
+            return nullptr;
     }
 }
 

@@ -4,8 +4,12 @@
 
 namespace bw {
 
-void SceneLoad::start() { World::current()->loadScene(1); }
+void SceneLoad::start() {
+    World::current()->loadScene(1);
+}
 
-void PluginManager::awake() { gameObject()->world().keepAlive(gameObject()); }
+void PluginManager::awake() {
+    gameObject()->world().keepAlive(gameObject());
+}
 
 }  // namespace bw

@@ -5,13 +5,13 @@ namespace bw {
 
 // Jumps straight to the main menu, without a progress screen.
 class SceneLoad : public Component {
-public:
+  public:
     void start() override;
 };
 
 // Keeps its object alive across every later scene load.
 class PluginManager : public Component {
-public:
+  public:
     void awake() override;
 };
 

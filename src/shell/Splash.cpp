@@ -6,7 +6,9 @@
 
 namespace bw {
 
-void Splash::start() { startRoutine(LoadRoutine()); }
+void Splash::start() {
+    startRoutine(LoadRoutine());
+}
 
 Routine Splash::LoadRoutine() {
     auto load = World::current()->loadSceneAsync(sceneToLoad);
@@ -14,7 +16,8 @@ Routine Splash::LoadRoutine() {
     while (!load->isDone()) {
         float progress = load->progress();
         // The engine's progress stops at 0.9 until activation; that is a full bar.
-        if (Image* bar = loadingBar.get()) bar->setFillAmount(std::clamp(progress / 0.9f, 0.0f, 1.0f));
+        if (Image* bar = loadingBar.get())
+            bar->setFillAmount(std::clamp(progress / 0.9f, 0.0f, 1.0f));
         if (progress >= 0.9f) load->setAllowSceneActivation(true);
         co_await NextFrame();
     }

@@ -7,14 +7,14 @@ namespace bw {
 
 // Loads a scene by name and fills its bar with the real load progress.
 class Splash : public Component {
-public:
+  public:
     std::string sceneToLoad;
     Ref<Image> loadingBar;
 
     void start() override;
     static void reflect(ClassBuilder<Splash>& c);
 
-private:
+  private:
     Routine LoadRoutine();
 };
 

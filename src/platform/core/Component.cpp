@@ -6,7 +6,9 @@
 
 namespace bw {
 
-bool isComponentAlive(const Component* c) { return c && !c->destroyed_; }
+bool isComponentAlive(const Component* c) {
+    return c && !c->destroyed_;
+}
 
 Component::~Component() {
     for (auto& r : routines_) {

@@ -30,7 +30,7 @@ class NodeReader;
 }
 
 class Component : public std::enable_shared_from_this<Component> {
-public:
+  public:
     Component() = default;
     virtual ~Component();
     Component(const Component&) = delete;
@@ -84,7 +84,7 @@ public:
     void cancelInvoke();  // all of this component's scheduled calls
     bool isInvoking(std::string_view name) const;
 
-private:
+  private:
     friend class World;
     friend class detail::NodeReader;
     friend class Object;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/core/Registry.h"
+#include "platform/core/World.h"
 
 namespace bw {
 
@@ -10,12 +11,18 @@ std::string describeJson(const nlohmann::json& j) {
     std::string dump = j.dump();
     if (dump.size() > 40) dump = dump.substr(0, 37) + "...";
     switch (j.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::string: return "the string " + dump;
-        case nlohmann::json::value_t::boolean: return "the value " + dump;
-        case nlohmann::json::value_t::array: return "the list " + dump;
-        case nlohmann::json::value_t::object: return "the object " + dump;
-        default: return "the number " + dump;
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::string:
+            return "the string " + dump;
+        case nlohmann::json::value_t::boolean:
+            return "the value " + dump;
+        case nlohmann::json::value_t::array:
+            return "the list " + dump;
+        case nlohmann::json::value_t::object:
+            return "the object " + dump;
+        default:
+            return "the number " + dump;
     }
 }
 
@@ -38,9 +45,11 @@ std::string FieldCodec<Color>::read(Color& out, const nlohmann::json& j, LoadCon
         std::string s = j.get<std::string>();
         unsigned r = 0, g = 0, b = 0, a = 255;
         bool ok = s.size() == 7 || s.size() == 9;
-        ok = ok && s[0] == '#' && s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+        ok = ok && s[0] == '#' &&
+             s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
         if (ok && s.size() == 7) ok = std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3;
-        if (ok && s.size() == 9) ok = std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4;
+        if (ok && s.size() == 9)
+            ok = std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4;
         if (!ok) return expected(what, j);
         out = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
         return {};
@@ -70,9 +79,11 @@ std::string FieldCodec<ObjectRef>::read(ObjectRef& out, const nlohmann::json& j,
     return {};
 }
 
-std::string componentTypeName(const std::type_info& type) {
-    if (const ClassInfo* info = ComponentRegistry::global().find(std::type_index(type))) {
-        return info->name;
+std::string componentTypeName(const std::type_info& type, const LoadContext& ctx) {
+    for (const ComponentRegistry* r :
+         {ctx.world ? &ctx.world->registry() : nullptr, &ComponentRegistry::global()}) {
+        if (!r) continue;
+        if (const ClassInfo* info = r->find(std::type_index(type))) return info->name;
     }
     return type.name();
 }

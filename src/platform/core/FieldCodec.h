@@ -119,7 +119,8 @@ struct FieldCodec<ObjectRef> {
     }
 };
 
-std::string componentTypeName(const std::type_info& type);
+// The registered class name of a component type, for error texts.
+std::string componentTypeName(const std::type_info& type, const LoadContext& ctx);
 
 // Component references are the path of the object that carries the component.
 template <class T>
@@ -132,7 +133,7 @@ struct FieldCodec<Ref<T>> {
             Object* o = c.resolve(path);
             if (!o) return "no object at path '" + path + "'";
             T* t = o->getComponent<T>();
-            if (!t) return "the object at '" + path + "' has no " + componentTypeName(typeid(T));
+            if (!t) return "the object at '" + path + "' has no " + componentTypeName(typeid(T), c);
             out = Ref<T>(t);
             return {};
         });
@@ -160,7 +161,8 @@ struct FieldCodec<std::vector<E>> {
         return {};
     }
     static void remap(std::vector<E>& v, const CloneMap& map) {
-        for (auto& e : v) FieldCodec<E>::remap(e, map);
+        for (auto& e : v)
+            FieldCodec<E>::remap(e, map);
     }
 };
 
@@ -177,7 +179,8 @@ struct FieldCodec<std::map<std::string, V>> {
         return {};
     }
     static void remap(std::map<std::string, V>& m, const CloneMap& map) {
-        for (auto& [k, v] : m) FieldCodec<V>::remap(v, map);
+        for (auto& [k, v] : m)
+            FieldCodec<V>::remap(v, map);
     }
 };
 
@@ -186,7 +189,7 @@ struct FieldCodec<std::map<std::string, V>> {
 //                 static void reflect(RecordBuilder<Stop>& r) { r.field("name", &Stop::name); } };
 template <class R>
 class RecordBuilder {
-public:
+  public:
     struct Field {
         std::string name;
         std::function<std::string(R&, const nlohmann::json&, LoadContext&)> read;
@@ -194,11 +197,12 @@ public:
     };
     template <class F>
     RecordBuilder& field(const char* name, F R::*member) {
-        fields.push_back({name,
-                          [member](R& r, const nlohmann::json& j, LoadContext& ctx) {
-                              return FieldCodec<F>::read(r.*member, j, ctx);
-                          },
-                          [member](R& r, const CloneMap& m) { FieldCodec<F>::remap(r.*member, m); }});
+        fields.push_back(
+            {name,
+             [member](R& r, const nlohmann::json& j, LoadContext& ctx) {
+                 return FieldCodec<F>::read(r.*member, j, ctx);
+             },
+             [member](R& r, const CloneMap& m) { FieldCodec<F>::remap(r.*member, m); }});
         return *this;
     }
     std::vector<Field> fields;
@@ -215,23 +219,26 @@ const std::vector<typename RecordBuilder<R>::Field>& recordFields() {
 }
 
 template <class R>
-struct FieldCodec<R, std::enable_if_t<std::is_class_v<R> &&
-                                      requires(RecordBuilder<R>& b) { R::reflect(b); }>> {
-    static std::string read(R& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (!j.is_object()) return expected("an object", j);
-        const auto& fields = recordFields<R>();
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            auto f = std::find_if(fields.begin(), fields.end(),
-                                  [&](const auto& fd) { return fd.name == it.key(); });
-            if (f == fields.end()) return "unknown record field '" + it.key() + "'";
-            auto err = f->read(out, it.value(), ctx);
-            if (!err.empty()) return it.key() + ": " + err;
-        }
-        return {};
-    }
-    static void remap(R& r, const CloneMap& map) {
-        for (const auto& f : recordFields<R>()) f.remap(r, map);
-    }
-};
+    struct FieldCodec < R,
+    std::enable_if_t < std::is_class_v<R>&& requires(RecordBuilder<R>& b) {
+    R::reflect(b);
+} >> {static std::string read(R & out, const nlohmann::json& j,
+                              LoadContext& ctx){if (!j.is_object()) return expected("an object", j);
+const auto& fields = recordFields<R>();
+for (auto it = j.begin(); it != j.end(); ++it) {
+    auto f = std::find_if(fields.begin(), fields.end(),
+                          [&](const auto& fd) { return fd.name == it.key(); });
+    if (f == fields.end()) return "unknown record field '" + it.key() + "'";
+    auto err = f->read(out, it.value(), ctx);
+    if (!err.empty()) return it.key() + ": " + err;
+}
+return {};
+}  // namespace bw
+static void remap(R& r, const CloneMap& map) {
+    for (const auto& f : recordFields<R>())
+        f.remap(r, map);
+}
+}
+;
 
 }  // namespace bw

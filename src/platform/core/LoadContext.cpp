@@ -32,10 +32,12 @@ Object* LoadContext::resolve(const std::string& path) const {
         return holder ? holder->find(path) : nullptr;
     }
     std::string_view p = path;
-    while (!p.empty() && p.front() == '/') p.remove_prefix(1);
+    while (!p.empty() && p.front() == '/')
+        p.remove_prefix(1);
     size_t slash = p.find('/');
     std::string_view rootName = p.substr(0, slash);
-    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : p.substr(slash + 1);
+    std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : p.substr(slash + 1);
     for (Object* r : roots) {
         if (r->name() != rootName) continue;
         if (Object* o = r->find(rest)) return o;

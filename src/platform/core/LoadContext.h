@@ -14,11 +14,11 @@ class World;
 
 struct LoadContext {
     World* world = nullptr;
-    std::string file;        // for error texts
-    std::string objectPath;  // the object whose component is being read
-    std::string field;       // "Class.field"
-    Object* holder = nullptr;           // the object that carries the component being read
-    std::vector<Object*> roots;         // roots of the file being read
+    std::string file;            // for error texts
+    std::string objectPath;      // the object whose component is being read
+    std::string field;           // "Class.field"
+    Object* holder = nullptr;    // the object that carries the component being read
+    std::vector<Object*> roots;  // roots of the file being read
     std::vector<std::string> errors;
 
     struct Fixup {

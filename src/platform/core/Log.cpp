@@ -30,9 +30,12 @@ LogSinks& sinks() {
 
 const char* levelTag(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -42,19 +45,27 @@ const char* levelTag(LogLevel level) {
 void logLine(LogLevel level, std::string_view text) {
     auto& s = sinks();
     std::lock_guard lock(s.mutex);
-    if (s.toStderr) std::fprintf(stderr, "[%s] %.*s\n", levelTag(level), int(text.size()), text.data());
+    if (s.toStderr)
+        std::fprintf(stderr, "[%s] %.*s\n", levelTag(level), int(text.size()), text.data());
     if (s.file) {
         std::fprintf(s.file, "[%s] %.*s\n", levelTag(level), int(text.size()), text.data());
         std::fflush(s.file);
     }
     s.recent.push_back({level, std::string(text)});
     if (s.recent.size() > kRecentLimit) s.recent.pop_front();
-    for (auto* capture : s.captures) capture->lines.push_back({level, std::string(text)});
+    for (auto* capture : s.captures)
+        capture->lines.push_back({level, std::string(text)});
 }
 
-void logInfo(std::string_view text) { logLine(LogLevel::Info, text); }
-void logWarning(std::string_view text) { logLine(LogLevel::Warning, text); }
-void logError(std::string_view text) { logLine(LogLevel::Error, text); }
+void logInfo(std::string_view text) {
+    logLine(LogLevel::Info, text);
+}
+void logWarning(std::string_view text) {
+    logLine(LogLevel::Warning, text);
+}
+void logError(std::string_view text) {
+    logLine(LogLevel::Error, text);
+}
 
 bool openLogFile(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "a");
@@ -115,7 +126,9 @@ std::vector<LogLine> LogCapture::lines() const {
     return state_->lines;
 }
 
-bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }
+bool LogCapture::contains(std::string_view text) const {
+    return count(text) > 0;
+}
 
 int LogCapture::count(std::string_view text) const {
     std::lock_guard lock(sinks().mutex);

@@ -31,21 +31,21 @@ bool logContains(std::string_view text);  // some line since the start contains 
 
 // Records every line logged while it lives (all threads); nests.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
     std::vector<LogLine> lines() const;
-    bool contains(std::string_view text) const;  // some line contains text
-    int count(std::string_view text) const;      // lines containing text
+    bool contains(std::string_view text) const;   // some line contains text
+    int count(std::string_view text) const;       // lines containing text
     int countExact(std::string_view text) const;  // lines equal to text
     void clear();
 
     struct State;
 
-private:
+  private:
     State* state_;
 };
 

@@ -15,7 +15,8 @@ int MainThreadQueue::drain() {
     }
     // Tasks posted while draining wait for the next frame, so a task that reposts itself
     // cannot starve the frame.
-    for (auto& task : batch) task();
+    for (auto& task : batch)
+        task();
     return static_cast<int>(batch.size());
 }
 

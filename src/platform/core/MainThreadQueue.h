@@ -8,12 +8,12 @@
 namespace bw {
 
 class MainThreadQueue {
-public:
+  public:
     void post(std::function<void()> task);  // any thread
     int drain();                            // main thread: runs what was posted, returns how many
     bool empty() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> pending_;
 };

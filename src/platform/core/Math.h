@@ -17,8 +17,14 @@ struct Color {
     bool operator==(const Color&) const = default;
 };
 
-inline Quat quatFromEulerDegrees(const Vec3& deg) { return Quat(glm::radians(deg)); }
-inline Vec3 eulerDegrees(const Quat& q) { return glm::degrees(glm::eulerAngles(q)); }
-inline Quat identityQuat() { return Quat(1, 0, 0, 0); }
+inline Quat quatFromEulerDegrees(const Vec3& deg) {
+    return Quat(glm::radians(deg));
+}
+inline Vec3 eulerDegrees(const Quat& q) {
+    return glm::degrees(glm::eulerAngles(q));
+}
+inline Quat identityQuat() {
+    return Quat(1, 0, 0, 0);
+}
 
 }  // namespace bw

@@ -8,7 +8,9 @@
 
 namespace bw {
 
-bool isObjectAlive(const Object* o) { return o && !o->destroyed(); }
+bool isObjectAlive(const Object* o) {
+    return o && !o->destroyed();
+}
 
 ObjectRef::ObjectRef(Object* o) {
     if (o) ptr_ = o->shared_from_this();
@@ -31,7 +33,8 @@ void Object::refreshActiveInHierarchy(bool parentActive) {
 
 Scene* Object::scene() const {
     const Object* o = this;
-    while (o->parent_) o = o->parent_;
+    while (o->parent_)
+        o = o->parent_;
     return o->rootScene_;
 }
 
@@ -136,7 +139,8 @@ void Object::collectComponents(std::vector<Component*>& out, bool includeHidden)
     for (const auto& c : components_) {
         if (!c->destroyed()) out.push_back(c.get());
     }
-    for (const auto& child : children_) child->collectComponents(out, includeHidden);
+    for (const auto& child : children_)
+        child->collectComponents(out, includeHidden);
 }
 
 Object* Scene::findRoot(std::string_view name) const {

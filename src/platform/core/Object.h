@@ -22,7 +22,7 @@ class NodeReader;
 }
 
 class Object : public std::enable_shared_from_this<Object> {
-public:
+  public:
     Object(World& world, std::string name);
     ~Object();
     Object(const Object&) = delete;
@@ -73,7 +73,7 @@ public:
     bool destroyed() const { return destroyed_; }
     bool pendingDestroy() const { return pendingDestroy_; }
 
-private:
+  private:
     friend class World;
     friend class Component;
     friend class detail::NodeReader;

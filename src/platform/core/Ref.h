@@ -13,7 +13,7 @@ bool isObjectAlive(const Object* o);        // defined in Object.cpp
 bool isComponentAlive(const Component* c);  // defined in Component.cpp
 
 class ObjectRef {
-public:
+  public:
     ObjectRef() = default;
     ObjectRef(std::nullptr_t) {}
     ObjectRef(const std::shared_ptr<Object>& o) : ptr_(o) {}
@@ -34,13 +34,13 @@ public:
     bool operator==(const Object* other) const { return get() == other; }
     void reset() { ptr_.reset(); }
 
-private:
+  private:
     std::weak_ptr<Object> ptr_;
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(const std::shared_ptr<T>& c) : ptr_(c) {}
@@ -62,7 +62,7 @@ public:
     bool operator==(const Ref& other) const { return get() == other.get(); }
     void reset() { ptr_.reset(); }
 
-private:
+  private:
     std::weak_ptr<T> ptr_;
 };
 

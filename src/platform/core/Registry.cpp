@@ -7,11 +7,16 @@ namespace bw {
 
 std::string_view argKindName(ArgKind kind) {
     switch (kind) {
-        case ArgKind::None: return "no argument";
-        case ArgKind::Int: return "a whole number";
-        case ArgKind::Float: return "a number";
-        case ArgKind::String: return "a text";
-        case ArgKind::Bool: return "true or false";
+        case ArgKind::None:
+            return "no argument";
+        case ArgKind::Int:
+            return "a whole number";
+        case ArgKind::Float:
+            return "a number";
+        case ArgKind::String:
+            return "a text";
+        case ArgKind::Bool:
+            return "true or false";
     }
     return "?";
 }
@@ -21,7 +26,9 @@ std::string convertArg(std::string_view text, ArgKind kind, OpArg& out) {
         case ArgKind::None:
             out = std::monostate{};
             return text.empty() ? std::string() : "takes no argument";
-        case ArgKind::String: out = std::string(text); return {};
+        case ArgKind::String:
+            out = std::string(text);
+            return {};
         case ArgKind::Bool:
             if (text == "true" || text == "1") {
                 out = true;
@@ -56,7 +63,8 @@ std::string convertArg(std::string_view text, ArgKind kind, OpArg& out) {
 }
 
 const FieldInfo* ClassInfo::field(std::string_view n) const {
-    auto it = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& f) { return f.name == n; });
+    auto it =
+        std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& f) { return f.name == n; });
     return it == fields.end() ? nullptr : &*it;
 }
 
@@ -86,7 +94,8 @@ std::shared_ptr<Component> ComponentRegistry::create(std::string_view name) cons
 
 std::vector<std::string> ComponentRegistry::classNames() const {
     std::vector<std::string> out;
-    for (const auto& [name, info] : byName_) out.push_back(name);
+    for (const auto& [name, info] : byName_)
+        out.push_back(name);
     std::sort(out.begin(), out.end());
     return out;
 }

@@ -60,15 +60,16 @@ struct ClassInfo {
 
 template <class T>
 class ClassBuilder {
-public:
+  public:
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
     template <class F, class C>
     ClassBuilder& field(const char* name, F C::*member);
 
     ClassBuilder& op(const char* name, void (T::*fn)()) {
-        info_.operations.push_back(
-            {name, ArgKind::None, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); }});
+        info_.operations.push_back({name, ArgKind::None, [fn](Component& c, const OpArg&) {
+                                        (static_cast<T&>(c).*fn)();
+                                    }});
         return *this;
     }
     ClassBuilder& op(const char* name, void (T::*fn)(int)) {
@@ -93,7 +94,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     template <class A, class Fn>
     ClassBuilder& opWith(const char* name, ArgKind kind, Fn fn) {
         info_.operations.push_back({name, kind, [fn](Component& c, const OpArg& a) {
@@ -106,7 +107,7 @@ private:
 };
 
 class ComponentRegistry {
-public:
+  public:
     // Registers T under name, with the fields and operations of T::reflect when T has one.
     template <class T>
     ClassInfo& add(std::string name);
@@ -119,7 +120,7 @@ public:
     // every module's classes into it at start-up.
     static ComponentRegistry& global();
 
-private:
+  private:
     std::unordered_map<std::string, std::unique_ptr<ClassInfo>> byName_;
     std::unordered_map<std::type_index, ClassInfo*> byType_;
 };
@@ -133,7 +134,7 @@ ClassInfo& ComponentRegistry::add(std::string name) {
     info.name = std::move(name);
     info.type = typeid(T);
     info.create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
-    if constexpr (requires(ClassBuilder<T>& b) { T::reflect(b); }) {
+    if constexpr (requires(ClassBuilder<T> & b) { T::reflect(b); }) {
         ClassBuilder<T> builder(info);
         T::reflect(builder);
     }
@@ -151,16 +152,15 @@ template <class T>
 template <class F, class C>
 ClassBuilder<T>& ClassBuilder<T>::field(const char* name, F C::*member) {
     static_assert(std::is_base_of_v<C, T>, "field of another class");
-    info_.fields.push_back(
-        {name,
-         [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-             return FieldCodec<F>::read(static_cast<T&>(c).*member, j, ctx);
-         },
-         [member](const Component& src, Component& dst, const CloneMap& map) {
-             F& out = static_cast<T&>(dst).*member;
-             out = static_cast<const T&>(src).*member;
-             FieldCodec<F>::remap(out, map);
-         }});
+    info_.fields.push_back({name,
+                            [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+                                return FieldCodec<F>::read(static_cast<T&>(c).*member, j, ctx);
+                            },
+                            [member](const Component& src, Component& dst, const CloneMap& map) {
+                                F& out = static_cast<T&>(dst).*member;
+                                out = static_cast<const T&>(src).*member;
+                                FieldCodec<F>::remap(out, map);
+                            }});
     return *this;
 }
 

@@ -28,7 +28,7 @@ struct WaitState {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitState wait;
         Routine get_return_object() {
@@ -55,14 +55,16 @@ public:
         return h;
     }
 
-private:
+  private:
     Handle handle_;
 };
 
 // Awaitables. Each records in the routine's promise what it waits for.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = {WaitState::Kind::Frame}; }
+    void await_suspend(Routine::Handle h) const noexcept {
+        h.promise().wait = {WaitState::Kind::Frame};
+    }
     void await_resume() const noexcept {}
 };
 
@@ -105,7 +107,7 @@ struct RoutineState {
 
 // What startRoutine returns: a handle that can stop the routine or ask whether it runs.
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     explicit RoutineHandle(std::weak_ptr<RoutineState> s) : state_(std::move(s)) {}
     bool running() const {
@@ -116,7 +118,7 @@ public:
     std::shared_ptr<RoutineState> state() const { return state_.lock(); }
     void reset() { state_.reset(); }
 
-private:
+  private:
     std::weak_ptr<RoutineState> state_;
 };
 

@@ -9,7 +9,7 @@ namespace bw {
 class Object;
 
 class Scene {
-public:
+  public:
     Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
 
     const std::string& name() const { return name_; }
@@ -17,7 +17,7 @@ public:
     const std::vector<std::shared_ptr<Object>>& roots() const { return roots_; }
     Object* findRoot(std::string_view name) const;
 
-private:
+  private:
     friend class World;
     friend class Object;
     friend class SceneBuilder;

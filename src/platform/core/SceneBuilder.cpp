@@ -45,7 +45,7 @@ std::string joinErrors(const std::vector<std::string>& errors) {
 namespace detail {
 
 class NodeReader {
-public:
+  public:
     NodeReader(World& world, LoadContext& ctx) : world_(world), ctx_(ctx) {}
 
     // Builds one node (and its subtree); nullptr when the node itself cannot be made.
@@ -58,6 +58,8 @@ public:
         if (node.contains("prefab")) return readPrefabNode(node, parentPath);
         std::string name = node.value("name", std::string());
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        if (name.empty())
+            path = parentPath.empty() ? "<unnamed object>" : parentPath + "/<unnamed object>";
         auto here = [&](const std::string& what) {
             ctx_.errors.push_back(ctx_.file + ": " + path + ": " + what);
         };
@@ -86,7 +88,7 @@ public:
         }
     }
 
-private:
+  private:
     // name/tag/active/transform; "" or an error text.
     std::string readObjectProperty(Object& obj, const std::string& key, const json& v) {
         if (key == "tag") {
@@ -97,11 +99,14 @@ private:
             obj.activeSelf_ = v.get<bool>();
         } else if (key == "position" || key == "scale") {
             Vec3 p{0, 0, 0};
-            if (auto err = FieldCodec<Vec3>::read(p, v, ctx_); !err.empty()) return key + ": " + err;
-            key == "position" ? obj.transform().setLocalPosition(p) : obj.transform().setLocalScale(p);
+            if (auto err = FieldCodec<Vec3>::read(p, v, ctx_); !err.empty())
+                return key + ": " + err;
+            key == "position" ? obj.transform().setLocalPosition(p)
+                              : obj.transform().setLocalScale(p);
         } else if (key == "rotation") {
             Quat q{1, 0, 0, 0};
-            if (auto err = FieldCodec<Quat>::read(q, v, ctx_); !err.empty()) return key + ": " + err;
+            if (auto err = FieldCodec<Quat>::read(q, v, ctx_); !err.empty())
+                return key + ": " + err;
             obj.transform().setLocalRotation(q);
         } else {
             return "unknown object property \"" + key + "\"";
@@ -114,7 +119,8 @@ private:
             ctx_.errors.push_back(ctx_.file + ": " + path + ": \"components\" must be a list");
             return;
         }
-        for (const auto& c : list) readComponent(obj, c, path);
+        for (const auto& c : list)
+            readComponent(obj, c, path);
     }
 
     void readComponent(Object& obj, const json& c, const std::string& path) {
@@ -149,7 +155,7 @@ private:
         }
     }
 
-public:
+  public:
     void setField(Component& comp, Object& obj, const std::string& path, const std::string& field,
                   const json& value) {
         const ClassInfo* info = comp.classInfo();
@@ -164,7 +170,7 @@ public:
         if (auto err = f->read(comp, value, ctx_); !err.empty()) ctx_.error(err);
     }
 
-private:
+  private:
     std::shared_ptr<Object> readPrefabNode(const json& node, const std::string& parentPath) {
         std::string prefab = node["prefab"].is_string() ? node["prefab"].get<std::string>() : "";
         std::string name = node.value("name", prefab);

@@ -24,7 +24,7 @@ struct SceneData {
 };
 
 class SceneBuilder {
-public:
+  public:
     // Reads and parses a scene file. Error text ("" on success) names the file and where.
     static std::string parse(const std::filesystem::path& file, SceneData& out);
     // Builds the parsed scene into detached objects; error text names file, object path, field.

@@ -10,7 +10,7 @@ class Scene;
 struct SceneData;
 
 class AsyncSceneLoad {
-public:
+  public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     bool allowSceneActivation() const { return allowActivation_; }
@@ -19,7 +19,7 @@ public:
     bool failed() const { return !error_.empty(); }
     const std::string& error() const { return error_; }
 
-private:
+  private:
     friend class World;
     std::string sceneName_;
     int buildIndex_ = -1;

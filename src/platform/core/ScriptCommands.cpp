@@ -23,7 +23,8 @@ const ScriptCommand* findScriptCommand(const std::string& name) {
 
 std::vector<const ScriptCommand*> scriptCommands() {
     std::vector<const ScriptCommand*> out;
-    for (const auto& [n, c] : commands()) out.push_back(&c);
+    for (const auto& [n, c] : commands())
+        out.push_back(&c);
     return out;
 }
 

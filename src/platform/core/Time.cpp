@@ -8,8 +8,9 @@ namespace bw {
 
 void Clock::advance(Ticks realFrameDelta) {
     realDelta = realFrameDelta;
-    scaledDelta = timeScale == 1.0f ? realFrameDelta
-                                    : Ticks(std::llround(double(realFrameDelta) * double(timeScale)));
+    scaledDelta = timeScale == 1.0f
+                      ? realFrameDelta
+                      : Ticks(std::llround(double(realFrameDelta) * double(timeScale)));
     realNow += realDelta;
     scaledNow += scaledDelta;
     fixedAccumulator += scaledDelta;
@@ -25,17 +26,39 @@ Clock& clock() {
 }  // namespace
 
 namespace Time {
-float timeScale() { return clock().timeScale; }
-void setTimeScale(float scale) { clock().timeScale = scale > 0 ? scale : 0.0f; }
-float deltaTime() { return float(ticksToSeconds(clock().scaledDelta)); }
-float unscaledDeltaTime() { return float(ticksToSeconds(clock().realDelta)); }
-float fixedDeltaTime() { return float(ticksToSeconds(kFixedStep)); }
-double time() { return ticksToSeconds(clock().scaledNow); }
-double unscaledTime() { return ticksToSeconds(clock().realNow); }
-double realtimeSinceStartup() { return unscaledTime(); }
-int64_t frameCount() { return clock().frameCount; }
-int targetFrameRate() { return clock().targetFrameRate; }
-void setTargetFrameRate(int fps) { clock().targetFrameRate = fps; }
+float timeScale() {
+    return clock().timeScale;
+}
+void setTimeScale(float scale) {
+    clock().timeScale = scale > 0 ? scale : 0.0f;
+}
+float deltaTime() {
+    return float(ticksToSeconds(clock().scaledDelta));
+}
+float unscaledDeltaTime() {
+    return float(ticksToSeconds(clock().realDelta));
+}
+float fixedDeltaTime() {
+    return float(ticksToSeconds(kFixedStep));
+}
+double time() {
+    return ticksToSeconds(clock().scaledNow);
+}
+double unscaledTime() {
+    return ticksToSeconds(clock().realNow);
+}
+double realtimeSinceStartup() {
+    return unscaledTime();
+}
+int64_t frameCount() {
+    return clock().frameCount;
+}
+int targetFrameRate() {
+    return clock().targetFrameRate;
+}
+void setTargetFrameRate(int fps) {
+    clock().targetFrameRate = fps;
+}
 }  // namespace Time
 
 }  // namespace bw

@@ -13,7 +13,9 @@ constexpr Ticks secondsToTicks(double s) {
     double t = s * double(kTicksPerSecond);
     return Ticks(t >= 0 ? t + 0.5 : t - 0.5);
 }
-constexpr double ticksToSeconds(Ticks t) { return double(t) / double(kTicksPerSecond); }
+constexpr double ticksToSeconds(Ticks t) {
+    return double(t) / double(kTicksPerSecond);
+}
 
 inline constexpr Ticks kFixedStep = kTicksPerSecond / 60;  // the physics step, 1/60 s
 
@@ -38,8 +40,8 @@ void setTimeScale(float scale);  // negative values are taken as 0
 float deltaTime();               // scaled seconds of this frame
 float unscaledDeltaTime();
 float fixedDeltaTime();
-double time();                 // scaled seconds since start
-double unscaledTime();         // real seconds since start
+double time();                  // scaled seconds since start
+double unscaledTime();          // real seconds since start
 double realtimeSinceStartup();  // same as unscaledTime
 int64_t frameCount();
 int targetFrameRate();

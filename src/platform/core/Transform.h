@@ -7,7 +7,7 @@ namespace bw {
 class Object;
 
 class Transform {
-public:
+  public:
     explicit Transform(Object& owner) : owner_(owner) {}
 
     const Vec3& localPosition() const { return localPosition_; }
@@ -42,7 +42,7 @@ public:
 
     Object& object() const { return owner_; }
 
-private:
+  private:
     Object& owner_;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};

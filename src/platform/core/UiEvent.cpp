@@ -20,7 +20,8 @@ std::string checkObjectOperation(const std::string& op, bool hasArg, const nlohm
 
 std::string argFromJson(const nlohmann::json& j, ArgKind kind, OpArg& out) {
     switch (kind) {
-        case ArgKind::None: return "this operation takes no \"arg\"";
+        case ArgKind::None:
+            return "this operation takes no \"arg\"";
         case ArgKind::Int:
             if (!j.is_number_integer()) return expected("a whole number \"arg\"", j);
             out = j.get<int>();
@@ -44,25 +45,28 @@ std::string argFromJson(const nlohmann::json& j, ArgKind kind, OpArg& out) {
 }  // namespace
 
 std::string FieldCodec<Binding>::read(Binding& out, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_object() || !j.contains("target") || !j.contains("call") || !j["target"].is_string() ||
-        !j["call"].is_string()) {
+    if (!j.is_object() || !j.contains("target") || !j.contains("call") ||
+        !j["target"].is_string() || !j["call"].is_string()) {
         return expected("a binding {\"target\": path, \"call\": \"Class.Operation\"}", j);
     }
     std::string call = j["call"].get<std::string>();
     size_t dot = call.find('.');
-    if (dot == std::string::npos) return "\"call\" must be \"Class.Operation\", found \"" + call + "\"";
+    if (dot == std::string::npos)
+        return "\"call\" must be \"Class.Operation\", found \"" + call + "\"";
     out.className = call.substr(0, dot);
     out.operation = call.substr(dot + 1);
     out.hasArg = j.contains("arg");
     const nlohmann::json arg = out.hasArg ? j["arg"] : nlohmann::json();
     if (out.className == "Object") {
-        if (auto err = checkObjectOperation(out.operation, out.hasArg, arg); !err.empty()) return err;
+        if (auto err = checkObjectOperation(out.operation, out.hasArg, arg); !err.empty())
+            return err;
         if (out.hasArg && arg.is_boolean()) out.arg = arg.get<bool>();
     } else {
         const ClassInfo* info = ctx.world ? ctx.world->registry().find(out.className) : nullptr;
         if (!info) return "unknown class \"" + out.className + "\" in \"call\"";
         out.op = info->operation(out.operation);
-        if (!out.op) return "class " + out.className + " has no operation \"" + out.operation + "\"";
+        if (!out.op)
+            return "class " + out.className + " has no operation \"" + out.operation + "\"";
         if (out.hasArg) {
             if (auto err = argFromJson(arg, out.op->arg, out.arg); !err.empty()) return err;
         }
@@ -85,7 +89,8 @@ bool Binding::invoke(const OpArg* dynamicArg) const {
     Object* o = target.get();
     if (!o) return false;
     if (className == "Object") {
-        if (operation == "SetActive") o->setActive(std::get_if<bool>(&arg) ? std::get<bool>(arg) : false);
+        if (operation == "SetActive")
+            o->setActive(std::get_if<bool>(&arg) ? std::get<bool>(arg) : false);
         if (operation == "Destroy") o->world().destroy(o);
         return true;
     }

@@ -28,12 +28,14 @@ struct Binding {
 template <>
 struct FieldCodec<Binding> {
     static std::string read(Binding& out, const nlohmann::json& j, LoadContext& ctx);
-    static void remap(Binding& b, const CloneMap& map) { FieldCodec<ObjectRef>::remap(b.target, map); }
+    static void remap(Binding& b, const CloneMap& map) {
+        FieldCodec<ObjectRef>::remap(b.target, map);
+    }
 };
 
 template <class... A>
 class UiEventOf {
-public:
+  public:
     static_assert(sizeof...(A) <= 1, "events carry at most one value");
     std::vector<Binding> bindings;
 
@@ -47,14 +49,17 @@ public:
         auto listenersCopy = listeners_;
         if constexpr (sizeof...(A) == 1) {
             OpArg dyn{a...};
-            for (const auto& b : bindingsCopy) b.invoke(&dyn);
+            for (const auto& b : bindingsCopy)
+                b.invoke(&dyn);
         } else {
-            for (const auto& b : bindingsCopy) b.invoke(nullptr);
+            for (const auto& b : bindingsCopy)
+                b.invoke(nullptr);
         }
-        for (const auto& l : listenersCopy) l(a...);
+        for (const auto& l : listenersCopy)
+            l(a...);
     }
 
-private:
+  private:
     std::vector<std::function<void(A...)>> listeners_;
 };
 

@@ -25,7 +25,9 @@ void RectTransform::reflect(ClassBuilder<RectTransform>& c) {
 
 // --- Image ---------------------------------------------------------------------------------
 
-void Image::setFillAmount(float v) { fillAmount = std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f); }
+void Image::setFillAmount(float v) {
+    fillAmount = std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f);
+}
 
 void Image::reflect(ClassBuilder<Image>& c) {
     c.field("color", &Image::color)
@@ -35,7 +37,14 @@ void Image::reflect(ClassBuilder<Image>& c) {
         .field("fillOrigin", &Image::fillOrigin)
         .field("fillAmount", &Image::fillAmount)
         .field("raycastTarget", &Image::raycastTarget)
-        .field("preserveAspect", &Image::preserveAspect);
+        .field("preserveAspect", &Image::preserveAspect)
+        .field("fillClockwise", &Image::fillClockwise)
+        .field("cornerRadius", &Image::cornerRadius)
+        .field("outlineWidth", &Image::outlineWidth)
+        .field("outlineColor", &Image::outlineColor)
+        .field("shadowSize", &Image::shadowSize)
+        .field("shadowColor", &Image::shadowColor)
+        .field("shadowOffset", &Image::shadowOffset);
 }
 
 // --- Text ----------------------------------------------------------------------------------
@@ -47,7 +56,9 @@ Text::Measure& measure() {
 }
 }  // namespace
 
-void Text::setMeasure(Measure m) { measure() = std::move(m); }
+void Text::setMeasure(Measure m) {
+    measure() = std::move(m);
+}
 
 std::string Text::stripRichText(const std::string& s) {
     std::string out;
@@ -56,9 +67,10 @@ std::string Text::stripRichText(const std::string& s) {
         if (s[i] == '<') {
             size_t close = s.find('>', i);
             std::string_view tag(s.data() + i + 1, close == std::string::npos ? 0 : close - i - 1);
-            bool known = tag.starts_with("b") || tag.starts_with("/b") || tag.starts_with("color") ||
-                         tag.starts_with("/color") || tag.starts_with("size") ||
-                         tag.starts_with("/size") || tag.starts_with("i") || tag.starts_with("/i");
+            bool known = tag.starts_with("b") || tag.starts_with("/b") ||
+                         tag.starts_with("color") || tag.starts_with("/color") ||
+                         tag.starts_with("size") || tag.starts_with("/size") ||
+                         tag.starts_with("i") || tag.starts_with("/i");
             if (close != std::string::npos && known) {
                 i = close;
                 continue;
@@ -93,7 +105,13 @@ void Text::reflect(ClassBuilder<Text>& c) {
         .field("bold", &Text::bold)
         .field("richText", &Text::richText)
         .field("wordWrap", &Text::wordWrap)
-        .field("alignment", &Text::alignment);
+        .field("alignment", &Text::alignment)
+        .field("font", &Text::font)
+        .field("lineSpacing", &Text::lineSpacing)
+        .field("outlineColor", &Text::outlineColor)
+        .field("outlineWidth", &Text::outlineWidth)
+        .field("shadowColor", &Text::shadowColor)
+        .field("shadowOffset", &Text::shadowOffset);
 }
 
 // --- Button --------------------------------------------------------------------------------
@@ -108,6 +126,12 @@ void Button::reflect(ClassBuilder<Button>& c) {
     c.field("interactable", &Button::interactable)
         .field("colors", &Button::colors)
         .field("onClick", &Button::onClick)
+        .field("targetGraphic", &Button::targetGraphic)
+        .field("highlightedSprite", &Button::highlightedSprite)
+        .field("pressedSprite", &Button::pressedSprite)
+        .field("disabledSprite", &Button::disabledSprite)
+        .field("fadeDuration", &Button::fadeDuration)
+        .field("pressedScale", &Button::pressedScale)
         .op("Press", ArgKind::None, [](Button& b, const OpArg&) { b.press(); });
 }
 
@@ -126,7 +150,9 @@ void Slider::setValue(float v) {
     onValueChanged.invoke(value_);
 }
 
-void Slider::setValueWithoutNotify(float v) { value_ = clampValue(v); }
+void Slider::setValueWithoutNotify(float v) {
+    value_ = clampValue(v);
+}
 
 float Slider::normalizedValue() const {
     return maxValue == minValue ? 0.0f : (value_ - minValue) / (maxValue - minValue);
@@ -137,6 +163,11 @@ void Slider::reflect(ClassBuilder<Slider>& c) {
         .field("maxValue", &Slider::maxValue)
         .field("wholeNumbers", &Slider::wholeNumbers)
         .field("interactable", &Slider::interactable)
+        .field("fillRect", &Slider::fillRect)
+        .field("handleRect", &Slider::handleRect)
+        .field("direction", &Slider::direction)
+        .field("trackColor", &Slider::trackColor)
+        .field("fillColor", &Slider::fillColor)
         .field("value", &Slider::value_)
         .field("onValueChanged", &Slider::onValueChanged)
         .op("SetValue", &Slider::setValue);
@@ -151,7 +182,11 @@ std::string utf8Prefix(const std::string& s, int n) {
     int count = 0;
     while (i < s.size() && count < n) {
         unsigned char ch = static_cast<unsigned char>(s[i]);
-        size_t len = ch < 0x80 ? 1 : (ch >> 5) == 6 ? 2 : (ch >> 4) == 14 ? 3 : (ch >> 3) == 30 ? 4 : 1;
+        size_t len = ch < 0x80         ? 1
+                     : (ch >> 5) == 6  ? 2
+                     : (ch >> 4) == 14 ? 3
+                     : (ch >> 3) == 30 ? 4
+                                       : 1;
         i = std::min(s.size(), i + len);
         ++count;
     }
@@ -177,6 +212,9 @@ void InputField::reflect(ClassBuilder<InputField>& c) {
     c.field("text", &InputField::text)
         .field("characterLimit", &InputField::characterLimit)
         .field("interactable", &InputField::interactable)
+        .field("contentType", &InputField::contentType)
+        .field("caretColor", &InputField::caretColor)
+        .field("selectionColor", &InputField::selectionColor)
         .field("placeholder", &InputField::placeholder)
         .field("textComponent", &InputField::textComponent)
         .field("onValueChanged", &InputField::onValueChanged)
@@ -208,8 +246,9 @@ bool PointerEventReceiver::dispatch(PointerEventType type) {
 
 void PointerEventReceiver::reflect(ClassBuilder<PointerEventReceiver>& c) {
     c.field("triggers", &PointerEventReceiver::triggers)
-        .op("Click", ArgKind::None,
-            [](PointerEventReceiver& r, const OpArg&) { r.dispatch(PointerEventType::PointerClick); });
+        .op("Click", ArgKind::None, [](PointerEventReceiver& r, const OpArg&) {
+            r.dispatch(PointerEventType::PointerClick);
+        });
 }
 
 // --- AudioSource ---------------------------------------------------------------------------
@@ -225,7 +264,9 @@ std::vector<std::string>& oneShots() {
 }
 }  // namespace
 
-void AudioSource::setClipLength(ClipLength fn) { clipLength() = std::move(fn); }
+void AudioSource::setClipLength(ClipLength fn) {
+    clipLength() = std::move(fn);
+}
 
 std::vector<std::string> AudioSource::takeOneShots() {
     std::vector<std::string> out;
@@ -239,7 +280,9 @@ void AudioSource::play() {
     startedAt_ = Time::time();
 }
 
-void AudioSource::stop() { playing_ = false; }
+void AudioSource::stop() {
+    playing_ = false;
+}
 
 void AudioSource::playOneShot(const std::string& clipName) {
     if (isActiveAndEnabled() && !clipName.empty()) oneShots().push_back(clipName);

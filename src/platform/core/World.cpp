@@ -14,7 +14,9 @@ World* g_current = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 8;  // a long stall must not snowball into more stalls
 }  // namespace
 
-World* World::current() { return g_current; }
+World* World::current() {
+    return g_current;
+}
 
 World::World(ComponentRegistry& registry, std::filesystem::path assetsDir)
     : registry_(registry), assetsDir_(std::move(assetsDir)) {
@@ -29,7 +31,8 @@ World::~World() {
     // Shut down like a quitting game: every object gets its disabled and destroyed calls.
     for (Scene* s : {activeScene_.get(), keptAlive_.get()}) {
         auto roots = s->roots_;
-        for (auto& r : roots) destroyNow(*r);
+        for (auto& r : roots)
+            destroyNow(*r);
     }
     for (auto& r : routines_) {
         if (r->handle) r->handle.destroy();
@@ -58,7 +61,9 @@ void World::loadBuildList() {
     }
 }
 
-int World::sceneCount() const { return int(buildList_.size()); }
+int World::sceneCount() const {
+    return int(buildList_.size());
+}
 
 std::string World::sceneNameForIndex(int index) const {
     return index >= 0 && index < int(buildList_.size()) ? buildList_[index] : std::string();
@@ -187,10 +192,14 @@ bool World::waitEnded(const RoutineState& s) const {
     const WaitState& w = s.handle.promise().wait;
     switch (w.kind) {
         case WaitState::Kind::None:
-        case WaitState::Kind::Frame: return true;
-        case WaitState::Kind::Scaled: return clock_.scaledNow >= w.until;
-        case WaitState::Kind::Real: return clock_.realNow >= w.until;
-        case WaitState::Kind::Until: return !w.condition || w.condition();
+        case WaitState::Kind::Frame:
+            return true;
+        case WaitState::Kind::Scaled:
+            return clock_.scaledNow >= w.until;
+        case WaitState::Kind::Real:
+            return clock_.realNow >= w.until;
+        case WaitState::Kind::Until:
+            return !w.condition || w.condition();
     }
     return true;
 }
@@ -214,7 +223,9 @@ size_t World::liveRoutineCount() const {
 // Scheduled calls
 // ---------------------------------------------------------------------------------------
 
-void World::schedule(ScheduledCall call) { scheduled_.push_back(std::move(call)); }
+void World::schedule(ScheduledCall call) {
+    scheduled_.push_back(std::move(call));
+}
 
 void World::cancelScheduled(const Component* owner, std::string_view name, bool all) {
     for (auto& s : scheduled_) {
@@ -282,9 +293,11 @@ void World::refreshActive(Object& o, bool parentActive) {
             }
         }
     }
-    for (auto& c : comps) setComponentActive(*c, o.activeInHierarchy_);
+    for (auto& c : comps)
+        setComponentActive(*c, o.activeInHierarchy_);
     auto children = o.children_;
-    for (auto& child : children) refreshActive(*child, o.activeInHierarchy_);
+    for (auto& child : children)
+        refreshActive(*child, o.activeInHierarchy_);
 }
 
 void World::setComponentActive(Component& c, bool active) {
@@ -338,10 +351,12 @@ void World::destroyNow(Object& o) {
     if (o.destroyed_) return;
     auto keep = o.shared_from_this();
     auto children = o.children_;
-    for (auto& child : children) destroyNow(*child);
+    for (auto& child : children)
+        destroyNow(*child);
     o.activeInHierarchy_ = false;
     auto comps = o.components_;
-    for (auto& c : comps) destroyComponentNow(*c);
+    for (auto& c : comps)
+        destroyComponentNow(*c);
     o.destroyed_ = true;
     o.attached_ = false;
     if (o.parent_) {
@@ -381,8 +396,10 @@ void World::adoptDetached(Object& parent, std::shared_ptr<Object> child) {
 
 void World::registerTree(Object& o) {
     o.attached_ = true;
-    for (auto& c : o.components_) components_.push_back(c);
-    for (auto& child : o.children_) registerTree(*child);
+    for (auto& c : o.components_)
+        components_.push_back(c);
+    for (auto& child : o.children_)
+        registerTree(*child);
 }
 
 void World::placeDetached(std::shared_ptr<Object> root, Object* parent) {
@@ -440,7 +457,8 @@ Object* World::instantiate(const Object& original, Object* parent) {
         }
     }
     for (auto [from, to] : copies) {
-        for (const auto& f : from->classInfo()->fields) f.copy(*from, *to, map);
+        for (const auto& f : from->classInfo()->fields)
+            f.copy(*from, *to, map);
         to->copyFrom(*from);
     }
     Object* raw = root.get();
@@ -463,7 +481,8 @@ Object* World::instantiatePrefab(const std::string& name, Object* parent) {
 void World::keepAlive(Object* object) {
     if (!object || object->destroyed_) return;
     Object* root = object;
-    while (root->parent_) root = root->parent_;
+    while (root->parent_)
+        root = root->parent_;
     if (root->rootScene_ == keptAlive_.get() || !root->rootScene_) return;
     auto keep = root->shared_from_this();
     std::erase(root->rootScene_->roots_, keep);
@@ -472,10 +491,12 @@ void World::keepAlive(Object* object) {
 }
 
 Object* World::findPath(std::string_view path) const {
-    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    while (!path.empty() && path.front() == '/')
+        path.remove_prefix(1);
     size_t slash = path.find('/');
     std::string_view rootName = path.substr(0, slash);
-    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     for (Scene* s : {activeScene_.get(), keptAlive_.get()}) {
         for (const auto& r : s->roots_) {
             if (r->destroyed_ || r->name_ != rootName) continue;
@@ -497,7 +518,8 @@ Object* findShown(const Object& o, std::string_view name) {
 void collectTagged(const Object& o, std::string_view tag, std::vector<Object*>& out) {
     if (!o.activeInHierarchy()) return;
     if (o.tag() == tag) out.push_back(const_cast<Object*>(&o));
-    for (const auto& c : o.children()) collectTagged(*c, tag, out);
+    for (const auto& c : o.children())
+        collectTagged(*c, tag, out);
 }
 }  // namespace
 
@@ -517,7 +539,8 @@ Object* World::findObject(std::string_view name) const {
 std::vector<Object*> World::findObjectsWithTag(std::string_view tag) const {
     std::vector<Object*> out;
     for (Scene* s : {activeScene_.get(), keptAlive_.get()}) {
-        for (const auto& r : s->roots_) collectTagged(*r, tag, out);
+        for (const auto& r : s->roots_)
+            collectTagged(*r, tag, out);
     }
     return out;
 }
@@ -536,7 +559,9 @@ void World::loadScene(int buildIndex) {
     pendingSceneLoad_ = name;
 }
 
-void World::loadScene(const std::string& name) { pendingSceneLoad_ = name; }
+void World::loadScene(const std::string& name) {
+    pendingSceneLoad_ = name;
+}
 
 std::shared_ptr<AsyncSceneLoad> World::loadSceneAsync(int buildIndex) {
     auto op = std::make_shared<AsyncSceneLoad>();
@@ -612,14 +637,16 @@ void World::advanceAsyncLoads() {
             op->progress_ = 1.0f;
             op->done_ = true;
             return;
-        default: return;
+        default:
+            return;
     }
 }
 
 void World::replaceActiveScene(std::unique_ptr<Scene> scene) {
     if (hooks_.beforeSceneChange) hooks_.beforeSceneChange();
     auto oldRoots = activeScene_->roots_;
-    for (auto& r : oldRoots) destroyNow(*r);
+    for (auto& r : oldRoots)
+        destroyNow(*r);
     compactComponents();
     activeScene_ = std::move(scene);
     auto roots = activeScene_->roots_;  // awake may move a root to the kept-alive objects
@@ -637,7 +664,8 @@ void World::replaceActiveScene(std::unique_ptr<Scene> scene) {
 void World::endOfFrame() {
     auto objects = std::move(pendingDestroy_);
     pendingDestroy_.clear();
-    for (auto& o : objects) destroyNow(*o);
+    for (auto& o : objects)
+        destroyNow(*o);
     auto comps = std::move(pendingComponentDestroy_);
     pendingComponentDestroy_.clear();
     for (auto& c : comps) {

@@ -40,7 +40,7 @@ struct FrameHooks {
 };
 
 class World {
-public:
+  public:
     // assetsDir holds scenes/ and prefabs/; scenes/build.json lists the scenes by build index.
     World(ComponentRegistry& registry, std::filesystem::path assetsDir);
     ~World();
@@ -117,7 +117,7 @@ public:
     size_t liveRoutineCount() const;
     size_t componentCount() const { return components_.size(); }
 
-private:
+  private:
     friend class SceneBuilder;
     void runFixedSteps();
     void runStarts();
@@ -142,12 +142,11 @@ private:
     std::shared_ptr<Object> cloneTree(const Object& original, CloneMap& map,
                                       std::vector<std::pair<const Object*, Object*>>& pairs);
 
-public:
+  public:
     // Links a detached child under a detached parent without any lifecycle call.
     static void adoptDetached(Object& parent, std::shared_ptr<Object> child);
 
-private:
-
+  private:
     ComponentRegistry& registry_;
     std::filesystem::path assetsDir_;
     std::vector<std::string> buildList_;

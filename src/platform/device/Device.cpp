@@ -49,9 +49,12 @@ bool hasNonLoopbackInterface() {
 
 NetworkReachability networkReachability() {
     switch (state().mode) {
-        case NetworkMode::On: return NetworkReachability::ReachableViaLocalAreaNetwork;
-        case NetworkMode::Off: return NetworkReachability::NotReachable;
-        case NetworkMode::Auto: break;
+        case NetworkMode::On:
+            return NetworkReachability::ReachableViaLocalAreaNetwork;
+        case NetworkMode::Off:
+            return NetworkReachability::NotReachable;
+        case NetworkMode::Auto:
+            break;
     }
     return hasNonLoopbackInterface() ? NetworkReachability::ReachableViaLocalAreaNetwork
                                      : NetworkReachability::NotReachable;
@@ -60,10 +63,13 @@ NetworkReachability networkReachability() {
 void setNetworkMode(NetworkMode mode) {
     state().mode = mode;
     bool reachable = mode != NetworkMode::Off;
-    for (auto& l : state().networkListeners) l(reachable);
+    for (auto& l : state().networkListeners)
+        l(reachable);
 }
 
-NetworkMode networkMode() { return state().mode; }
+NetworkMode networkMode() {
+    return state().mode;
+}
 
 void onNetworkModeChanged(std::function<void(bool)> listener) {
     state().networkListeners.push_back(std::move(listener));
@@ -76,11 +82,13 @@ int systemMemoryMB() {
     return int((unsigned long long)info.totalram * info.mem_unit / (1024 * 1024));
 }
 
-void setSystemMemoryOverrideMB(int mb) { state().memoryOverride = mb > 0 ? mb : 0; }
+void setSystemMemoryOverrideMB(int mb) {
+    state().memoryOverride = mb > 0 ? mb : 0;
+}
 
 bool openURL(const std::string& url) {
-    bool allowed = url.starts_with("https://") || url.starts_with("http://") ||
-                   url.starts_with("market://");
+    bool allowed =
+        url.starts_with("https://") || url.starts_with("http://") || url.starts_with("market://");
     if (!allowed) {
         logWarning("open URL refused (only http, https and market addresses): " + url);
         return false;
@@ -97,12 +105,22 @@ bool openURL(const std::string& url) {
     return true;  // xdg-open is reaped by SIGCHLD default handling; its outcome is the desktop's
 }
 
-std::vector<std::string> openedURLs() { return state().opened; }
-void setOpenURLsForReal(bool on) { state().openForReal = on; }
+std::vector<std::string> openedURLs() {
+    return state().opened;
+}
+void setOpenURLsForReal(bool on) {
+    state().openForReal = on;
+}
 
-void quit() { state().quit = true; }
-bool quitRequested() { return state().quit; }
-void clearQuitRequest() { state().quit = false; }
+void quit() {
+    state().quit = true;
+}
+bool quitRequested() {
+    return state().quit;
+}
+void clearQuitRequest() {
+    state().quit = false;
+}
 
 int addAppFocusListener(std::function<void(bool)> listener) {
     int id = state().nextListener++;
@@ -110,11 +128,14 @@ int addAppFocusListener(std::function<void(bool)> listener) {
     return id;
 }
 
-void removeAppFocusListener(int id) { state().focusListeners.erase(id); }
+void removeAppFocusListener(int id) {
+    state().focusListeners.erase(id);
+}
 
 void notifyAppFocus(bool focused) {
     auto copy = state().focusListeners;
-    for (auto& [id, l] : copy) l(focused);
+    for (auto& [id, l] : copy)
+        l(focused);
 }
 
 }  // namespace bw::Device

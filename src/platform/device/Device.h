@@ -7,8 +7,11 @@
 
 namespace bw {
 
-enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1,
-                                 ReachableViaLocalAreaNetwork = 2 };
+enum class NetworkReachability {
+    NotReachable = 0,
+    ReachableViaCarrierDataNetwork = 1,
+    ReachableViaLocalAreaNetwork = 2
+};
 enum class NetworkMode { Auto, On, Off };
 
 namespace Device {
@@ -19,7 +22,7 @@ NetworkMode networkMode();
 // Listeners told when the network mode changes (the backend's HTTP client follows it).
 void onNetworkModeChanged(std::function<void(bool reachable)> listener);
 
-int systemMemoryMB();             // total memory, or the override from the settings
+int systemMemoryMB();                    // total memory, or the override from the settings
 void setSystemMemoryOverrideMB(int mb);  // 0: no override
 
 // Opens a web or store address with the desktop's opener. Only http(s) and market: addresses

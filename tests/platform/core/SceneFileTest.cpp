@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "Recorder.h"
+#include "platform/core/Widgets.h"
+#include "support/TempAssets.h"
+
+namespace bw::test {
+namespace {
+
+struct Stop {
+    std::string name;
+    int passengers = 0;
+    static void reflect(RecordBuilder<Stop>& r) {
+        r.field("name", &Stop::name).field("passengers", &Stop::passengers);
+    }
+};
+
+class Route : public Component {
+  public:
+    std::vector<Stop> stops;
+    Ref<Text> label;
+    std::vector<ObjectRef> markers;
+    Color tint;
+    Vec3 offset{0, 0, 0};
+    static void reflect(ClassBuilder<Route>& c) {
+        c.field("stops", &Route::stops)
+            .field("label", &Route::label)
+            .field("markers", &Route::markers)
+            .field("tint", &Route::tint)
+            .field("offset", &Route::offset);
+    }
+};
+
+class SceneFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        registerCoreComponents(registry);
+        registry.add<Recorder>("Recorder");
+        registry.add<Route>("Route");
+        journal().clear();
+    }
+    std::optional<std::string> load(const std::string& json) {
+        assets.scene("s", json);
+        return world.loadSceneNow("s");
+    }
+    ComponentRegistry registry;
+    TempAssets assets;
+    World world{registry, assets.dir()};
+};
+
+TEST_F(SceneFiles, FieldsReferencesRecordsAndTransformsAreRead) {
+    auto err = load(R"({"objects": [
+      {"name": "Road", "position": [1, 2, 3], "rotation": [0, 90, 0], "tag": "Pick",
+       "components": [{"type": "Route", "tint": "#ff000080", "offset": [0, 1, 0],
+                       "label": "Road/Sign", "markers": ["Road/Sign", "./Sign", "Other"],
+                       "stops": [{"name": "Depot", "passengers": 3}, {"name": "Park"}]}],
+       "children": [{"name": "Sign", "active": false, "position": [0, 0, 1],
+                     "components": [{"type": "Text", "text": "Stop"}]}]},
+      {"name": "Other"}
+    ]})");
+    ASSERT_FALSE(err) << *err;
+    Object* road = world.findPath("Road");
+    ASSERT_TRUE(road);
+    auto* route = road->getComponent<Route>();
+    ASSERT_EQ(route->stops.size(), 2u);
+    EXPECT_EQ(route->stops[0].passengers, 3);
+    EXPECT_EQ(route->stops[1].name, "Park");
+    EXPECT_EQ(route->label->text, "Stop");
+    EXPECT_EQ(route->markers[0].get(), world.findPath("Road/Sign"));
+    EXPECT_EQ(route->markers[1].get(), world.findPath("Road/Sign"));
+    EXPECT_EQ(route->markers[2].get(), world.findPath("Other"));
+    EXPECT_NEAR(route->tint.a, 0.5f, 0.01f);
+    EXPECT_TRUE(road->compareTag("Pick"));
+    Vec3 sign = world.findPath("Road/Sign")->transform().position();
+    EXPECT_NEAR(sign.x, 2, 1e-5);  // 90 degrees about y turns local +z into world +x
+    EXPECT_NEAR(sign.z, 3, 1e-5);
+    EXPECT_FALSE(world.findPath("Road/Sign")->activeInHierarchy());
+    EXPECT_EQ(world.findObject("Sign"), nullptr) << "findObject sees shown objects only";
+}
+
+struct BadCase {
+    const char* what;
+    const char* json;
+    const char* message;
+};
+
+TEST_F(SceneFiles, ErrorsNameTheFileTheObjectPathAndTheField) {
+    const BadCase cases[] = {
+        {"unknown class",
+         R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
+         "s.json: A/B: unknown component class \"Nope\""},
+        {"unknown field",
+         R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "lable": "x"}]}]})",
+         "s.json: A: Recorder.lable: unknown field"},
+        {"wrong type",
+         R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "value": "three"}]}]})",
+         "s.json: A: Recorder.value: expected a whole number, found the string \"three\""},
+        {"path to nowhere",
+         R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "other": "A/Missing"}]}]})",
+         "s.json: A: Recorder.other: no object at path 'A/Missing'"},
+        {"component missing",
+         R"({"objects": [{"name": "A", "components": [{"type": "Route", "label": "A"}]}]})",
+         "s.json: A: Route.label: the object at 'A' has no Text"},
+        {"bad record",
+         R"({"objects": [{"name": "A", "components": [{"type": "Route", "stops": [{"nmae": "x"}]}]}]})",
+         "Route.stops: item 0: unknown record field 'nmae'"},
+        {"unknown operation",
+         R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick": [{"target": "A", "call": "Recorder.Jump"}]}]}]})",
+         "Button.onClick: item 0: class Recorder has no operation \"Jump\""},
+        {"binding arg type",
+         R"({"objects": [{"name": "A", "components": [{"type": "Recorder"}, {"type": "Button", "onClick": [{"target": "A", "call": "Recorder.Bump", "arg": "x"}]}]}]})",
+         "expected a whole number \"arg\""},
+        {"no name", R"({"objects": [{"components": []}]})",
+         "every object needs a non-empty \"name\""},
+        {"not a scene", R"([1, 2])", "a scene file is an object with an \"objects\" list"},
+        {"torn file", "{\"objects\": [\n  {\"name\": \"A\",\n", "s.json:3:"},
+        {"missing prefab", R"({"objects": [{"prefab": "ghost", "name": "G"}]})",
+         "G: prefab \"ghost\""},
+    };
+    for (const auto& c : cases) {
+        auto err = load(c.json);
+        ASSERT_TRUE(err) << c.what;
+        EXPECT_NE(err->find(c.message), std::string::npos) << c.what << ": " << *err;
+        EXPECT_TRUE(journal().empty()) << c.what << ": nothing of a bad scene runs";
+    }
+}
+
+TEST_F(SceneFiles, PrefabsAreInstantiatedWithOverrides) {
+    assets.write(
+        "prefabs/stop.json",
+        R"({"name": "Stop", "components": [{"type": "Recorder", "label": "stop", "other": "./Sign"}],
+        "children": [{"name": "Sign", "components": [{"type": "Text", "text": "Bus stop"}]}]})");
+    auto err = load(R"({"objects": [
+        {"prefab": "stop", "name": "Stop A", "position": [5, 0, 0], "set": {"Recorder.value": 2, "Sign:Text.text": "Park"}},
+        {"prefab": "stop", "name": "Stop B"}
+    ]})");
+    ASSERT_FALSE(err) << *err;
+    Object* a = world.findPath("Stop A");
+    Object* b = world.findPath("Stop B");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->getComponent<Recorder>()->value, 2);
+    EXPECT_EQ(a->find("Sign")->getComponent<Text>()->text, "Park");
+    EXPECT_EQ(b->find("Sign")->getComponent<Text>()->text, "Bus stop");
+    EXPECT_EQ(a->getComponent<Recorder>()->other.get(), a->find("Sign"))
+        << "relative paths stay inside the instance";
+    EXPECT_EQ(b->getComponent<Recorder>()->other.get(), b->find("Sign"));
+    EXPECT_FLOAT_EQ(a->transform().position().x, 5);
+    Object* c = world.instantiatePrefab("stop");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->getComponent<Recorder>()->other.get(), c->find("Sign"));
+}
+
+TEST_F(SceneFiles, InstantiateCopiesFieldsAndPointsInnerReferencesIntoTheCopy) {
+    auto err = load(
+        R"({"objects": [{"name": "Coin", "components": [{"type": "Recorder", "value": 9, "other": "Coin/Shine"}],
+        "children": [{"name": "Shine"}]}, {"name": "Outside"}]})");
+    ASSERT_FALSE(err) << *err;
+    Object* original = world.findPath("Coin");
+    original->getComponent<Recorder>()->label = "orig";
+    Object* copy = world.instantiate(*original);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->name(), "Coin(Clone)");
+    auto* rec = copy->getComponent<Recorder>();
+    EXPECT_EQ(rec->value, 9);
+    EXPECT_EQ(rec->label, "orig");
+    EXPECT_EQ(rec->other.get(), copy->find("Shine"));
+    original->getComponent<Recorder>()->other = world.findPath("Outside");
+    Object* copy2 = world.instantiate(*original, world.findPath("Outside"));
+    EXPECT_EQ(copy2->getComponent<Recorder>()->other.get(), world.findPath("Outside"))
+        << "outer references stay";
+    EXPECT_EQ(copy2->parent(), world.findPath("Outside"));
+}
+
+}  // namespace
+}  // namespace bw::test

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds every test under the address and undefined-behaviour sanitizers and runs them all.
+# Window tests run under a virtual X display when there is no display of our own.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/deps.sh
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+echo "test: the game built for testing is build/asan/busway"
+export SDL_AUDIODRIVER=dummy
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
+  exec xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset asan "$@"
+fi
+exec ctest --preset asan "$@"
