@@ -2,14 +2,17 @@
 
 #include <filesystem>
 
+#include "ads/AdsComponents.h"
 #include "app/Paths.h"
 #include "app/ScriptRunner.h"
+#include "platform/backend/Backend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Widgets.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "platform/store/Store.h"
+#include "services/ServicesComponents.h"
 #include "shell/ShellComponents.h"
 
 namespace bw {
@@ -21,6 +24,8 @@ void registerGameComponents() {
     ComponentRegistry& r = ComponentRegistry::global();
     registerCoreComponents(r);
     registerShellComponents(r);
+    registerServicesComponents(r);
+    registerAdsComponents(r);
 }
 
 namespace {
@@ -60,6 +65,16 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
     }
     setStore(std::move(s));
 
+    BackendSettings backendSettings;
+    backendSettings.dataDir = game->dataDir_;
+    backendSettings.assetsDir = game->assetsDir_;
+    backendSettings.remoteConfigAddress = game->settings_.remoteConfigAddress;
+    backendSettings.analyticsCollectorAddress = game->settings_.analyticsCollector;
+    backendSettings.dependencyStatus = game->settings_.dependencyStatus;
+    configureBackend(backendSettings);
+    Device::onNetworkModeChanged(
+        [](bool reachable) { backend().http().setNetworkAvailable(reachable); });
+
     Device::setNetworkMode(networkModeFrom(game->settings_.networkMode));
     Device::setSystemMemoryOverrideMB(game->settings_.memoryMB);
     Device::setOpenURLsForReal(!cl.headless);
@@ -94,6 +109,7 @@ void Game::shutdown() {
     shutDown_ = true;
     Device::removeAppFocusListener(focusListener_);
     world_.reset();
+    shutdownBackend();
     store().flush();
     // Release the data directory for the next process; the store flushes once more on close.
     releaseStore();

@@ -1,0 +1,27 @@
+#pragma once
+// Runs the backend's dependency check once at launch and, when the backend is usable,
+// switches the analytics logger on.
+#include <memory>
+
+#include "platform/backend/DependencyCheck.h"
+#include "platform/core/Registry.h"
+
+namespace bw {
+
+class FireBaseInitializer : public Component {
+  public:
+    static inline std::shared_ptr<FireBaseInitializer> Instance;
+    DependencyStatus _dependencyStatus = DependencyStatus(7);  // unavailable (other) until told
+    bool _firebaseInitialized = false;
+
+    void awake() override;
+    static void reflect(ClassBuilder<FireBaseInitializer>&) {}
+};
+
+// Starts the game-analytics service when it first becomes active.
+class GameAnalyticsInitializer : public Component {
+  public:
+    void start() override;
+};
+
+}  // namespace bw
