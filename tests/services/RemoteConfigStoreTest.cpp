@@ -1,0 +1,191 @@
+#include <httplib.h>
+
+#include <atomic>
+
+#include "ServicesFixture.h"
+
+namespace bw::test {
+namespace {
+
+// A remote configuration server on loopback whose answer a test chooses.
+class ConfigServer {
+  public:
+    ConfigServer() {
+        server_.Get("/config", [this](const httplib::Request&, httplib::Response& res) {
+            ++requests;
+            if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
+            res.status = status;
+            if (!retryAfter.empty()) res.set_header("Retry-After", retryAfter);
+            res.set_content(body, "application/json");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~ConfigServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/config"; }
+
+    std::atomic<int> requests{0};
+    std::atomic<int> delayMs{0};
+    int status = 200;
+    std::string retryAfter;
+    std::string body =
+        R"({"Admob_Banner_Id": "ca-app-pub-1/banner", "Volume": 0.75, "Enabled": true})";
+
+  private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+class RemoteConfigStore : public ServicesFixture {
+  protected:
+    void launch(const std::string& address, const std::string& records = "[]") {
+        start(address, "available", "true", records);
+        store().dict = {{"Admob_Banner_Id", DefaultValue("default-banner")},
+                        {"Admob_AppOpen_Id", DefaultValue("default-open")}};
+        AdmobManager::DictUpdated = true;
+        updated = 0;
+        failed = 0;
+        FirebaseRemoteConfigHandler::RemoteConfigUpdated.subscribe([this] { ++updated; });
+        FirebaseRemoteConfigHandler::RemoteConfigureFailed.subscribe([this] { ++failed; });
+    }
+    int updated = 0;
+    int failed = 0;
+    ConfigServer server;
+};
+
+TEST_F(RemoteConfigStore, LaunchSequenceSetsDefaultsFetchesActivatesAndTellsListeners) {
+    LogCapture log;
+    launch(server.url());
+    store().CheckInitilization();
+    store().CheckInitilization();  // a second call runs no second sequence
+    EXPECT_TRUE(store().initialized) << "set at once, not when the defaults are set";
+    ASSERT_TRUE(pumpUntil([&] { return updated > 0; }));
+    pumpFrames(10);
+    EXPECT_EQ(updated, 1);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(server.requests.load(), 1);
+    EXPECT_EQ(log.countExact("Fetching data..."), 1);
+    EXPECT_EQ(log.countExact("Fetch completed successfully!"), 1);
+    EXPECT_TRUE(log.contains("Remote data loaded and ready (last fetch time "));
+    // Values read back: the server's, and the defaults where it had none.
+    EXPECT_EQ(store().AddOrUpdateKey("Admob_Banner_Id", "caller", DefaultValue("d")),
+              "ca-app-pub-1/banner");
+    EXPECT_EQ(log.countExact("Already have this key: Admob_Banner_Id"), 1);
+    EXPECT_EQ(store().AddOrUpdateKey("Admob_AppOpen_Id", "caller", DefaultValue("d")),
+              "default-open");
+    EXPECT_DOUBLE_EQ(store().AddOrUpdateKey_Number("Volume", 1, 2), 0.75);
+    EXPECT_TRUE(store().AddOrUpdateKey_Bool("Enabled", false, false));
+}
+
+TEST_F(RemoteConfigStore, NothingRunsWithoutTheManagersDictionaryFlag) {
+    launch(server.url());
+    AdmobManager::DictUpdated = false;
+    store().CheckInitilization();
+    pumpFrames(20);
+    EXPECT_FALSE(store().initialized);
+    EXPECT_EQ(server.requests.load(), 0);
+}
+
+TEST_F(RemoteConfigStore, AnUnknownKeyReturnsTheCallersValueAndIsRegisteredWithItsDefault) {
+    LogCapture log;
+    launch(server.url());
+    EXPECT_EQ(store().AddOrUpdateKey("New_Key", "caller value", DefaultValue("its default")),
+              "caller value");
+    ASSERT_TRUE(pumpUntil([&] { return log.contains("Key added to Remote Config: New_Key"); }));
+    EXPECT_EQ(updated, 0) << "these fetches never raise the notifications";
+    EXPECT_EQ(store().AddOrUpdateKey("New_Key", "other", DefaultValue("x")), "its default");
+    EXPECT_DOUBLE_EQ(store().AddOrUpdateKey_Number("New_Number", 5, 9), 5);
+}
+
+struct FailureCase {
+    const char* what;
+    int status;
+    const char* retryAfter;
+    const char* body;
+    const char* line;
+};
+
+TEST_F(RemoteConfigStore, FailedFetchesRaiseTheFailureNotificationAndTheirLine) {
+    const FailureCase cases[] = {
+        {"server error", 500, "", "{}", "****************Fetch failed for unknown reason*********"},
+        {"throttled", 429, "30", "", "*****Fetch throttled until ****"},
+        {"torn body", 200, "", R"({"Admob_Banner_Id": "ca-app)",
+         "****************Fetch failed for unknown reason*********"},
+        {"not an object", 200, "", "[1, 2]",
+         "****************Fetch failed for unknown reason*********"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        server.status = c.status;
+        server.retryAfter = c.retryAfter;
+        server.body = c.body;
+        LogCapture log;
+        launch(server.url());
+        store().CheckInitilization();
+        ASSERT_TRUE(pumpUntil([&] { return failed > 0; })) << c.what;
+        EXPECT_EQ(updated, 0) << c.what;
+        EXPECT_TRUE(log.contains("Fetch encountered an error.")) << c.what;
+        EXPECT_TRUE(log.contains(c.line)) << c.what;
+        // The defaults stand.
+        EXPECT_EQ(store().AddOrUpdateKey("Admob_Banner_Id", "x", DefaultValue("y")),
+                  "default-banner")
+            << c.what;
+        TearDown();
+    }
+}
+
+TEST_F(RemoteConfigStore, APendingFetchLogsOnlyItsLine) {
+    LogCapture log;
+    server.delayMs = 600;
+    launch(server.url());
+    store().AddOrUpdateKey("Slow_Key", "v", DefaultValue("d"));  // puts a fetch in flight
+    ASSERT_TRUE(pumpUntil([&] { return server.requests.load() > 0; }));
+    FirebaseRemoteConfigHandler::FetchComplete(TaskResult{TaskStatus::Completed, {}});
+    EXPECT_TRUE(log.contains("Latest Fetch call still pending"));
+    EXPECT_FALSE(log.contains("Remote data loaded and ready"));
+    EXPECT_EQ(updated, 0);
+    EXPECT_EQ(failed, 0);
+}
+
+TEST_F(RemoteConfigStore, SceneRecordsAreRegisteredAndBadOnesSkippedWithTheirMessage) {
+    LogCapture log;
+    launch(server.url(), R"([
+        {"key": "Admob_Banner_Id", "value": "v1", "defaultvalue": "d1", "valueType": 0},
+        {"key": "Count", "value": "1.5", "defaultvalue": "2", "valueType": 1},
+        {"key": "Count2", "value": " -7 ", "defaultvalue": "+3", "valueType": 1},
+        {"key": "Flag", "value": "yes", "defaultvalue": "false", "valueType": 2},
+        {"key": "Flag2", "value": " TRUE ", "defaultvalue": "False", "valueType": 2},
+        {"key": "Odd", "value": "odd", "defaultvalue": "", "valueType": 9}
+    ])");
+    store().CheckInitilization();
+    ASSERT_TRUE(pumpUntil([&] { return log.contains("Processed value: odd"); }));
+    EXPECT_EQ(
+        log.countExact("Value is not a valid number at FirebaseRemoteConfigHandler+remoteData"), 1);
+    EXPECT_EQ(
+        log.countExact("Value is not a valid Boolean at FirebaseRemoteConfigHandler+remoteData"),
+        1);
+    EXPECT_EQ(log.countExact("Unknown value type."), 1);
+    for (const char* v : {"v1", "1.5", " -7 ", "yes", " TRUE ", "odd"}) {
+        EXPECT_EQ(log.countExact(std::string("Processed value: ") + v), 1) << v;
+    }
+    EXPECT_EQ(log.countExact("Already have this key: Admob_Banner_Id"), 1);
+    ASSERT_TRUE(pumpUntil([&] { return log.contains("Key added to Remote Config: Flag2"); }));
+    EXPECT_TRUE(log.contains("Key added to Remote Config: Count2"));
+    EXPECT_FALSE(log.contains("Key added to Remote Config: Count\n"));
+}
+
+TEST_F(RemoteConfigStore, AnEmptyRecordListDoesNothing) {
+    LogCapture log;
+    launch(server.url());
+    store().LoadManual_RemoteData();
+    EXPECT_FALSE(log.contains("Processed value: "));
+}
+
+}  // namespace
+}  // namespace bw::test
