@@ -1,0 +1,153 @@
+#include "platform/backend/AnalyticsSink.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/core/Log.h"
+
+namespace bw {
+
+AnalyticsSink::AnalyticsSink(AnalyticsSinkOptions options)
+    : options_(std::move(options)), thread_([this] { run(); }) {
+    pthread_setname_np(thread_.native_handle(), "busway-events");
+}
+
+AnalyticsSink::~AnalyticsSink() {
+    shutdown();
+}
+
+void AnalyticsSink::submit(AnalyticsRecord record) {
+    bool wake = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) {
+            ++dropped_;
+            return;
+        }
+        if (pending_.size() >= options_.maxPending) {
+            ++dropped_;
+            if (!behindWarned_) {
+                behindWarned_ = true;
+                logWarning("analytics: the event writer is " + std::to_string(options_.maxPending) +
+                           " events behind; dropping new events until it catches up");
+            }
+            return;
+        }
+        pending_.push_back(std::move(record));
+        ++submitted_;
+        wake = writerWaiting_;
+    }
+    if (wake) wake_.notify_one();
+}
+
+void AnalyticsSink::flush() {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t target = submitted_;
+    done_.wait(lock, [&] { return handled_ >= target; });
+}
+
+void AnalyticsSink::shutdown() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+std::uint64_t AnalyticsSink::linesWritten() const {
+    std::lock_guard lock(mutex_);
+    return written_;
+}
+
+std::uint64_t AnalyticsSink::eventsDropped() const {
+    std::lock_guard lock(mutex_);
+    return dropped_;
+}
+
+void AnalyticsSink::run() {
+    std::vector<AnalyticsRecord> batch;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        writerWaiting_ = true;
+        wake_.wait(lock, [&] { return !pending_.empty() || stopping_; });
+        writerWaiting_ = false;
+        if (pending_.empty() && stopping_) break;
+        batch.swap(pending_);
+        lock.unlock();
+
+        std::uint64_t written = 0;
+        const bool haveFile = !options_.filePath.empty() && ensureOpen();
+        for (const auto& record : batch) {
+            std::string line = formatAnalyticsLine(record);
+            line.push_back('\n');
+            if (haveFile && fd_ >= 0 && writeLine(line)) ++written;
+            line.pop_back();
+            if (options_.forward) options_.forward(line);
+        }
+        const auto count = batch.size();
+        batch.clear();
+
+        lock.lock();
+        handled_ += count;
+        written_ += written;
+        if (pending_.empty()) behindWarned_ = false;
+        done_.notify_all();
+    }
+}
+
+bool AnalyticsSink::ensureOpen() {
+    if (fd_ >= 0) return true;
+    const std::filesystem::path path(options_.filePath);
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    fd_ = ::open(options_.filePath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        if (!openFailed_) {
+            openFailed_ = true;
+            logError("analytics: cannot open events file " + options_.filePath + ": " +
+                     std::strerror(errno));
+        }
+        return false;
+    }
+    if (openFailed_) logInfo("analytics: events file " + options_.filePath + " is writable again");
+    openFailed_ = false;
+    return true;
+}
+
+bool AnalyticsSink::writeLine(const std::string& line) {
+    const char* data = line.data();
+    std::size_t left = line.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (!writeFailed_) {
+                logError("analytics: writing events file " + options_.filePath +
+                         " failed: " + std::strerror(errno));
+            }
+            writeFailed_ = true;
+            // Reopen with the next events: the file may have been moved or the disk freed.
+            ::close(fd_);
+            fd_ = -1;
+            return false;
+        }
+        // Only a full disk splits a write; finish the line rather than leave half of it.
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    writeFailed_ = false;
+    return true;
+}
+
+}  // namespace bw

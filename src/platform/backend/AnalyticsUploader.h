@@ -1,0 +1,57 @@
+#pragma once
+// Sends analytics events to a collector over HTTP(S): POSTs of JSON arrays of event
+// objects (the lines of the events file), in order.
+//
+// Contract:
+// - enqueue() is safe from any thread (the event writer calls it) and never blocks on the
+//   network.
+// - At most one batch is in flight. A batch counts as delivered on a 2xx answer only; on an
+//   unreachable collector or any other status it is sent again after a back-off that doubles
+//   from initialBackoffSeconds up to maxBackoffSeconds, and nothing is lost meanwhile.
+//   One warning line per outage, one information line when the collector answers again.
+// - At most maxQueued events wait; beyond that the oldest are dropped, with one warning line
+//   per overflow episode.
+// - With an outbox path, events still waiting at shutdown are saved there and sent after the
+//   next launch (lines that do not read back as JSON objects are reported and skipped).
+// - The HttpClient must outlive the uploader; answers arriving after it is gone are dropped.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/backend/HttpClient.h"
+
+namespace bw {
+
+struct AnalyticsUploadOptions {
+    std::string collectorAddress;  // http:// or https://
+    std::string outboxPath;        // empty = unsent events are lost at shutdown
+    std::size_t maxQueued = 10000;
+    std::size_t batchSize = 100;
+    double initialBackoffSeconds = 1.0;
+    double maxBackoffSeconds = 60.0;
+};
+
+class AnalyticsUploader {
+  public:
+    AnalyticsUploader(AnalyticsUploadOptions options, HttpClient& http);
+    ~AnalyticsUploader();
+    AnalyticsUploader(const AnalyticsUploader&) = delete;
+    AnalyticsUploader& operator=(const AnalyticsUploader&) = delete;
+
+    void enqueue(std::string eventJson);  // one JSON object
+    // Stops sending and saves what is still waiting to the outbox. Idempotent.
+    void shutdown();
+
+    std::size_t queued() const;       // waiting, including the batch in flight
+    std::uint64_t delivered() const;  // events the collector accepted
+    std::uint64_t dropped() const;    // oldest events dropped at the bound
+
+  private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace bw

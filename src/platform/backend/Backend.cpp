@@ -1,0 +1,107 @@
+#include "platform/backend/Backend.h"
+
+#include <cctype>
+
+#include "platform/core/Log.h"
+
+namespace bw {
+
+namespace {
+
+bool isHttpUrl(const std::string& address) {
+    std::string lower;
+    for (char c : address.substr(0, 8)) {
+        lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+    return lower.starts_with("http://") || lower.starts_with("https://");
+}
+
+std::unique_ptr<Backend>& instance() {
+    // The backend logs and posts while it shuts down at exit, so the log and the queue must
+    // outlive it: statics die in reverse order of construction, so make them exist first.
+    [[maybe_unused]] static const bool dependenciesFirst = [] {
+        mainThreadQueue();
+        return logContains("");
+    }();
+    static std::unique_ptr<Backend> backend;
+    return backend;
+}
+
+}  // namespace
+
+Backend::Backend(BackendSettings settings, MainThreadQueue& queue)
+    : settings_(std::move(settings)) {
+    settings_.clock = clockOrSystem(settings_.clock);
+    http_ = std::make_unique<HttpClient>(settings_.http, queue);
+
+    const std::string& collector = settings_.analyticsCollectorAddress;
+    if (!collector.empty()) {
+        if (isHttpUrl(collector)) {
+            AnalyticsUploadOptions upload = settings_.upload;
+            upload.collectorAddress = collector;
+            upload.outboxPath = analyticsOutboxPath(settings_);
+            uploader_ = std::make_unique<AnalyticsUploader>(std::move(upload), *http_);
+        } else {
+            logError("backend: analytics collector address '" + collector +
+                     "' is not an http:// or https:// URL; events will not be uploaded");
+        }
+    }
+
+    AnalyticsSinkOptions sinkOptions;
+    sinkOptions.filePath = analyticsFilePath(settings_);
+    if (uploader_) {
+        sinkOptions.forward = [uploader = uploader_.get()](const std::string& line) {
+            uploader->enqueue(line);
+        };
+    }
+    sink_ = std::make_unique<AnalyticsSink>(std::move(sinkOptions));
+
+    dependencies_ = std::make_unique<DependencyChecker>(settings_.dependencyStatus, queue);
+    analytics_ = std::make_unique<EventAnalytics>(*sink_, settings_.clock);
+    gameAnalytics_ = std::make_unique<GameAnalytics>(*sink_, settings_.clock);
+
+    RemoteConfigOptions remote;
+    remote.address = resolveRemoteConfigAddress(settings_);
+    remote.cachePath = remoteConfigCachePath(settings_);
+    remote.clock = settings_.clock;
+    remoteConfig_ = std::make_unique<RemoteConfig>(std::move(remote), *http_, queue);
+}
+
+Backend::~Backend() {
+    shutdown();
+}
+
+void Backend::flush() {
+    sink_->flush();
+}
+
+void Backend::shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    sink_->shutdown();
+    if (uploader_) uploader_->shutdown();
+    remoteConfig_->shutdown();
+    http_->shutdown();
+}
+
+Backend& backend() {
+    auto& current = instance();
+    if (!current) {
+        logWarning("backend: used before configureBackend(); starting with default settings");
+        current = std::make_unique<Backend>(BackendSettings{});
+    }
+    return *current;
+}
+
+Backend& configureBackend(BackendSettings settings) {
+    auto& current = instance();
+    current.reset();
+    current = std::make_unique<Backend>(std::move(settings));
+    return *current;
+}
+
+void shutdownBackend() {
+    instance().reset();
+}
+
+}  // namespace bw

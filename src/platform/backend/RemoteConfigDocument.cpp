@@ -1,0 +1,238 @@
+#include "platform/backend/RemoteConfigDocument.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "platform/backend/HttpTypes.h"
+#include "platform/backend/RemoteConfigValue.h"
+
+namespace bw {
+
+namespace {
+
+using Json = nlohmann::json;
+
+const char* jsonKindName(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::object:
+            return "an object";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::boolean:
+            return "a bool";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float:
+            return "a number";
+        default:
+            return "not a JSON value";
+    }
+}
+
+// Parses without letting an exception out; error carries the parser's position text.
+bool parseJson(std::string_view text, Json& out, std::string& error) {
+    try {
+        out = Json::parse(text.begin(), text.end());
+        return true;
+    } catch (const Json::exception& e) {
+        std::string detail = e.what();
+        // "[json.exception.parse_error.101] parse error at line 1, column 7: ..." -> the part
+        // after the bracketed id.
+        if (auto close = detail.find("] "); close != std::string::npos) detail.erase(0, close + 2);
+        error = detail;
+        return false;
+    }
+}
+
+std::string dumpText(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+enum class ReadResult { Ok, Missing, Failed };
+
+ReadResult readWholeFile(const std::string& path, std::size_t maxBytes, std::string& out,
+                         std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        error = "cannot open " + path + ": " + std::strerror(err);
+        return err == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        error = path + " is a directory";
+        return ReadResult::Failed;
+    }
+    out.clear();
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = "cannot read " + path + ": " + std::strerror(errno);
+            ::close(fd);
+            return ReadResult::Failed;
+        }
+        if (n == 0) break;
+        if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
+            error = path + " is larger than " + describeByteSize(maxBytes);
+            ::close(fd);
+            return ReadResult::Failed;
+        }
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ReadResult::Ok;
+}
+
+bool writeAll(int fd, const std::string& data) {
+    const char* p = data.data();
+    std::size_t left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+ConfigDocument parseConfigDocument(std::string_view body) {
+    ConfigDocument doc;
+    Json root;
+    std::string parseError;
+    if (!parseJson(body, root, parseError)) {
+        doc.error = "the answer is not valid JSON (" + parseError + ")";
+        return doc;
+    }
+    if (!root.is_object()) {
+        doc.error = std::string("the answer is ") + jsonKindName(root) + ", not a JSON object";
+        return doc;
+    }
+    for (const auto& [key, value] : root.items()) {
+        switch (value.type()) {
+            case Json::value_t::string:
+                doc.values[key] = value.get<std::string>();
+                break;
+            case Json::value_t::boolean:
+                doc.values[key] = value.get<bool>() ? "true" : "false";
+                break;
+            case Json::value_t::number_integer:
+                doc.values[key] = std::to_string(value.get<std::int64_t>());
+                break;
+            case Json::value_t::number_unsigned:
+                doc.values[key] = std::to_string(value.get<std::uint64_t>());
+                break;
+            case Json::value_t::number_float:
+                doc.values[key] = canonicalNumberText(value.get<double>());
+                break;
+            case Json::value_t::object:
+            case Json::value_t::array:
+                doc.values[key] = dumpText(value);
+                break;
+            default:
+                doc.values.clear();
+                doc.error = "the value of key '" + key + "' is " + jsonKindName(value) +
+                            "; expected a string, number or bool";
+                return doc;
+        }
+    }
+    return doc;
+}
+
+ConfigDocument readConfigFile(const std::string& path, std::size_t maxBytes) {
+    ConfigDocument doc;
+    std::string body;
+    if (readWholeFile(path, maxBytes, body, doc.error) != ReadResult::Ok) return doc;
+    doc = parseConfigDocument(body);
+    return doc;
+}
+
+ConfigCache readConfigCache(const std::string& path) {
+    ConfigCache cache;
+    std::string body;
+    std::string error;
+    // The cache holds only what the server sent, which is capped at the same size.
+    const ReadResult read = readWholeFile(path, 4 * 1024 * 1024, body, error);
+    if (read == ReadResult::Missing) return cache;
+    cache.found = true;
+    if (read == ReadResult::Failed) {
+        cache.error = error;
+        return cache;
+    }
+    Json root;
+    std::string parseError;
+    if (!parseJson(body, root, parseError)) {
+        cache.error = "not valid JSON (" + parseError + ")";
+        return cache;
+    }
+    if (!root.is_object() || !root.contains("values") || !root["values"].is_object()) {
+        cache.error = "no \"values\" object";
+        return cache;
+    }
+    if (root.contains("fetchTime") && root["fetchTime"].is_number()) {
+        cache.fetchTime = root["fetchTime"].get<double>();
+    }
+    for (const auto& [key, value] : root["values"].items()) {
+        if (!value.is_string()) {
+            cache.values.clear();
+            cache.error =
+                "the value of key '" + key + "' is " + jsonKindName(value) + ", not a string";
+            return cache;
+        }
+        cache.values[key] = value.get<std::string>();
+    }
+    return cache;
+}
+
+bool writeConfigCache(const std::string& path, const ConfigValues& values, double fetchTime,
+                      std::string& error) {
+    Json root = Json::object();
+    root["format"] = 1;
+    root["fetchTime"] = fetchTime;
+    root["values"] = Json::object();
+    for (const auto& [key, value] : values)
+        root["values"][key] = value;
+    const std::string text = root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+
+    const std::filesystem::path target(path);
+    std::error_code ec;
+    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+    const std::string temp = path + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot create " + temp + ": " + std::strerror(errno);
+        return false;
+    }
+    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    const int writeErrno = errno;
+    ::close(fd);
+    if (!written) {
+        error = "cannot write " + temp + ": " + std::strerror(writeErrno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        error = "cannot replace " + path + ": " + std::strerror(errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace bw
