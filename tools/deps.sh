@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libtomlplusplus-dev libcpp-httplib-dev
+  libsqlite3-dev libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libtomlplusplus-dev libcpp-httplib-dev
   libsdl2-dev libepoxy-dev libglm-dev libimgui-dev libstb-dev libbullet-dev
   fonts-dejavu-core xvfb xauth libgl1-mesa-dri
 )

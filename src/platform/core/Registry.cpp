@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace bw {
 
@@ -60,6 +61,26 @@ std::string convertArg(std::string_view text, ArgKind kind, OpArg& out) {
         }
     }
     return "unknown argument kind";
+}
+
+OpArg coerceArg(const OpArg& value, ArgKind kind) {
+    const float* f = std::get_if<float>(&value);
+    const int* i = std::get_if<int>(&value);
+    switch (kind) {
+        case ArgKind::None:
+            return std::monostate{};
+        case ArgKind::Int:
+            return i ? *i : f ? int(std::lround(*f)) : 0;
+        case ArgKind::Float:
+            return f ? *f : i ? float(*i) : 0.0f;
+        case ArgKind::Bool:
+            if (const bool* b = std::get_if<bool>(&value)) return *b;
+            return f ? *f != 0 : i ? *i != 0 : false;
+        case ArgKind::String:
+            if (const std::string* s = std::get_if<std::string>(&value)) return *s;
+            return std::string();
+    }
+    return std::monostate{};
 }
 
 const FieldInfo* ClassInfo::field(std::string_view n) const {

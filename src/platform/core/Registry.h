@@ -33,6 +33,9 @@ enum class ArgKind { None, Int, Float, String, Bool };
 std::string_view argKindName(ArgKind kind);
 // Converts a script word or a scene value to the kind an operation takes; error text if not.
 std::string convertArg(std::string_view text, ArgKind kind, OpArg& out);
+// An event's own value (a slider's float, a field's text) as the kind an operation takes:
+// numbers convert (floats round to whole numbers), other mismatches give the kind's default.
+OpArg coerceArg(const OpArg& value, ArgKind kind);
 
 struct FieldInfo {
     std::string name;

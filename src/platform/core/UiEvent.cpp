@@ -99,7 +99,7 @@ bool Binding::invoke(const OpArg* dynamicArg) const {
     if (hasArg || !dynamicArg) {
         op->call(*c, arg);
     } else {
-        op->call(*c, *dynamicArg);
+        op->call(*c, coerceArg(*dynamicArg, op->arg));
     }
     return true;
 }
