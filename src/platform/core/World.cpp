@@ -87,6 +87,7 @@ std::filesystem::path World::sceneFile(const std::string& name) const {
 void World::frame(Ticks realDelta) {
     World* previous = g_current;
     g_current = this;
+    inFrame_ = true;
     clock_.advance(realDelta);
     mainThreadQueue().drain();
     runFixedSteps();
@@ -96,6 +97,7 @@ void World::frame(Ticks realDelta) {
     runScheduled();
     runLateUpdates();
     if (hooks_.render) hooks_.render();
+    inFrame_ = false;
     endOfFrame();
     g_current = previous ? previous : this;
 }
@@ -120,9 +122,9 @@ void World::runFixedSteps() {
 void World::runStarts() {
     // Components enabled by a start() start in this same pass, before any update.
     while (!startQueue_.empty()) {
-        std::vector<Component*> batch;
-        batch.swap(startQueue_);
-        for (Component* c : batch) {
+        auto batch = std::move(startQueue_);
+        startQueue_.clear();
+        for (auto& c : batch) {
             c->startQueued_ = false;
             if (c->destroyed_ || c->started_ || !c->activeAndEnabled_) continue;
             c->started_ = true;
@@ -309,7 +311,7 @@ void World::setComponentActive(Component& c, bool active) {
         c.onEnable();
         if (!c.started_ && !c.startQueued_) {
             c.startQueued_ = true;
-            startQueue_.push_back(&c);
+            startQueue_.push_back(c.shared_from_this());
         }
         return;
     }
@@ -587,6 +589,11 @@ std::shared_ptr<AsyncSceneLoad> World::loadSceneAsync(const std::string& name) {
 }
 
 std::optional<std::string> World::loadSceneNow(const std::string& name) {
+    if (inFrame_) {
+        // Objects must not vanish under the frame's passes.
+        pendingSceneLoad_ = name;
+        return std::nullopt;
+    }
     SceneData data;
     data.name = name;
     data.buildIndex = indexForSceneName(name);

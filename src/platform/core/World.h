@@ -89,7 +89,8 @@ class World {
     // Starts loading in the background; progress stops at 0.9 until activation is allowed.
     std::shared_ptr<AsyncSceneLoad> loadSceneAsync(int buildIndex);
     std::shared_ptr<AsyncSceneLoad> loadSceneAsync(const std::string& name);
-    // Loads a scene right now, outside the frame (start-up, tests). Error text on failure.
+    // Loads a scene right now (start-up, tests). Called inside a frame, it waits for the end
+    // of the frame like loadScene. Error text on failure.
     std::optional<std::string> loadSceneNow(const std::string& name);
     const std::string& lastSceneError() const { return lastSceneError_; }
     int sceneLoadsCompleted() const { return sceneLoadsCompleted_; }
@@ -155,7 +156,7 @@ class World {
     std::unique_ptr<Scene> activeScene_;
     std::unique_ptr<Scene> keptAlive_;
     std::vector<std::shared_ptr<Component>> components_;  // every live component, in creation order
-    std::vector<Component*> startQueue_;
+    std::vector<std::shared_ptr<Component>> startQueue_;  // kept alive until started
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::vector<ScheduledCall> scheduled_;
     std::vector<std::shared_ptr<Object>> pendingDestroy_;
@@ -165,6 +166,7 @@ class World {
     std::string lastSceneError_;
     int sceneLoadsCompleted_ = 0;
     bool componentsDirty_ = false;
+    bool inFrame_ = false;
     World* previousCurrent_ = nullptr;
 };
 

@@ -98,3 +98,34 @@ TEST_F(FrameOrder, ShowingAndHidingRunEnableAndDisable) {
 
 }  // namespace
 }  // namespace bw::test
+
+namespace bw::test {
+namespace {
+
+// Shows a hidden object and destroys it in the same update, before its start could run.
+class ShowAndDestroy : public Component {
+  public:
+    ObjectRef victim;
+    void update() override {
+        if (Object* v = victim.get()) {
+            v->setActive(true);
+            v->world().destroy(v);
+            victim.reset();
+        }
+    }
+};
+
+TEST_F(FrameOrder, AnObjectShownAndDestroyedInOneFrameNeverStarts) {
+    World world(registry, assets.dir());
+    Object* victim = world.createObject("victim");
+    victim->setActive(false);
+    victim->addComponent<Recorder>()->label = "v";
+    world.createObject("killer")->addComponent<ShowAndDestroy>()->victim = victim;
+    for (int i = 0; i < 3; ++i)
+        world.frame(kFixedStep);
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"v.awake", "v.onEnable", "v.onDisable", "v.onDestroy"}));
+}
+
+}  // namespace
+}  // namespace bw::test
