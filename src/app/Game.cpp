@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "ads/AdsComponents.h"
+#include "app/Modules.h"
 #include "app/Paths.h"
 #include "app/ScriptRunner.h"
 #include "platform/backend/Backend.h"
@@ -23,6 +24,7 @@ void registerGameComponents() {
     done = true;
     ComponentRegistry& r = ComponentRegistry::global();
     registerCoreComponents(r);
+    registerPlatformModules(r);
     registerShellComponents(r);
     registerServicesComponents(r);
     registerAdsComponents(r);
@@ -82,6 +84,7 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
     registerGameComponents();
     ScriptRunner::registerBuiltins();
     game->world_ = std::make_unique<World>(ComponentRegistry::global(), game->assetsDir_);
+    installWorldModules(*game->world_);
     auto& hooks = game->world_->hooks();
     hooks.beforeSceneChange = [] { store().flush(); };
     hooks.endOfFrame = [](double realNow) { store().tick(realNow); };

@@ -12,8 +12,57 @@
 #include "app/ScriptRunner.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/device/Device.h"
+#ifdef BUSWAY_HAS_PLATFORM_WINDOW
+#include "platform/window/Window.h"
+#endif
 
 namespace {
+
+#ifdef BUSWAY_HAS_PLATFORM_WINDOW
+int runWindowed(bw::Game& game, const bw::CommandLine& cl, bw::ScriptRunner* runner) {
+    bw::WindowOptions opts;
+    const bw::Settings& s = game.settings();
+    opts.width = s.windowWidth;
+    opts.height = s.windowHeight;
+    opts.fullscreen = s.fullscreen;
+    opts.vsync = s.vsync;
+    opts.screenshotPath = cl.screenshot;
+    if (cl.frames) opts.frames = int(*cl.frames);
+    if (cl.seconds) opts.seconds = *cl.seconds;
+    int scriptCode = 0;
+    if (runner && runner->beforeFrame() != bw::ScriptRunner::Status::Running) return 0;
+    int code = bw::runWindow(game.world(), opts, [&]() {
+        if (bw::Device::quitRequested()) return false;
+        if (!runner) return true;
+        auto status = runner->afterFrame();
+        if (status == bw::ScriptRunner::Status::Running) status = runner->beforeFrame();
+        if (status == bw::ScriptRunner::Status::Failed) {
+            std::fprintf(stderr, "%s\n", runner->failure().c_str());
+            scriptCode = 1;
+        }
+        return status == bw::ScriptRunner::Status::Running;
+    });
+    return scriptCode ? scriptCode : code;
+}
+#endif
+
+int runInWindow([[maybe_unused]] bw::Game& game, const bw::CommandLine& cl,
+                bw::ScriptRunner* runner) {
+    std::string why;
+#ifdef BUSWAY_HAS_PLATFORM_WINDOW
+    if (bw::displayAvailable(&why)) return runWindowed(game, cl, runner);
+    std::fprintf(stderr, "busway: no display (%s); use --headless, or run under xvfb-run\n",
+                 why.c_str());
+    return 1;
+#else
+    (void)why;
+    std::fprintf(stderr, "busway: this build has no window; running headless\n");
+    bw::RunBounds bounds{cl.dt, cl.seconds, cl.frames};
+    if (!cl.seconds && !cl.frames && !runner) bounds.seconds = 5.0;  // the start-up flow, then out
+    return bw::runHeadless(game.world(), bounds, runner);
+#endif
+}
 
 int runGame(const bw::CommandLine& cl) {
     std::unique_ptr<bw::ScriptRunner> runner;
@@ -41,11 +90,13 @@ int runGame(const bw::CommandLine& cl) {
     }
     if (script)
         runner = std::make_unique<bw::ScriptRunner>(game->world(), std::move(*script), cl.dt);
-    if (!cl.headless) {
-        std::fprintf(stderr, "busway: this build has no window yet; running headless\n");
+    int code = 0;
+    if (cl.headless) {
+        bw::RunBounds bounds{cl.dt, cl.seconds, cl.frames};
+        code = bw::runHeadless(game->world(), bounds, runner.get());
+    } else {
+        code = runInWindow(*game, cl, runner.get());
     }
-    bw::RunBounds bounds{cl.dt, cl.seconds, cl.frames};
-    int code = bw::runHeadless(game->world(), bounds, runner.get());
     game->shutdown();
     return code;
 }
