@@ -1,0 +1,186 @@
+#include "platform/vehicle/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/vehicle/BusVehicle.h"
+
+namespace bw {
+
+namespace {
+constexpr float kMaxLookAhead = 25;
+constexpr float kCornerLookDistance = 60;
+constexpr float kCreepSpeed = 0.7f;  // so the bus never stalls short of its stop
+constexpr float kStoppedSpeed = 0.05f;
+}  // namespace
+
+BusVehicle* Autopilot::bus() const {
+    if (BusVehicle* v = vehicle.get()) return v;
+    if (BusVehicle* own = getComponent<BusVehicle>()) return own;
+    return BusVehicle::active();
+}
+
+Autopilot* Autopilot::forVehicle(BusVehicle& bus) {
+    Object* o = bus.gameObject();
+    if (Autopilot* a = o->getComponent<Autopilot>()) return a;
+    Autopilot* a = o->addComponent<Autopilot>();
+    a->vehicle = Ref<BusVehicle>(&bus);
+    return a;
+}
+
+void Autopilot::start() {
+    if (driveOnStart && path) drivePath(*path);
+}
+
+void Autopilot::drivePath(std::vector<Vec3> points) {
+    BusVehicle* b = bus();
+    if (!b || points.empty()) {
+        state_ = State::Idle;
+        return;
+    }
+    waypoints_ = points;
+    points.insert(points.begin(), b->transform().position());
+    follower_.setPath(std::move(points));
+    speedIntegral_ = 0;
+    state_ = State::Driving;
+    engage(true);
+}
+
+void Autopilot::drivePath(const Object& pathRoot) {
+    std::vector<Vec3> points;
+    for (const auto& child : pathRoot.children()) {
+        if (!child->destroyed()) points.push_back(child->transform().position());
+    }
+    drivePath(std::move(points));
+}
+
+void Autopilot::driveTo(const Vec3& point) {
+    drivePath(std::vector<Vec3>{point});
+}
+
+void Autopilot::stop() {
+    if (!driving()) return;
+    state_ = State::Idle;
+    engage(false);
+}
+
+void Autopilot::engage(bool on) {
+    BusVehicle* b = bus();
+    if (!b) return;
+    b->setAutopilotEngaged(on);
+    if (!on) b->setInput(VehicleInput{});
+}
+
+void Autopilot::onDisable() {
+    stop();
+}
+
+Vec3 Autopilot::goal() const {
+    return follower_.points().empty() ? Vec3(0) : follower_.points().back();
+}
+
+float Autopilot::distanceToGoal() const {
+    BusVehicle* b = bus();
+    if (!b || follower_.points().empty()) return 0;
+    Vec3 d = goal() - b->transform().position();
+    return glm::length(Vec2(d.x, d.z));
+}
+
+void Autopilot::fixedUpdate() {
+    if (!driving()) return;
+    BusVehicle* b = bus();
+    if (!b) {
+        state_ = State::Idle;
+        return;
+    }
+    last_ = steerAndPace(*b);
+    if (driving()) b->setInput(last_);
+}
+
+VehicleInput Autopilot::steerAndPace(BusVehicle& bus) {
+    Transform& t = bus.transform();
+    Vec3 pos = t.position();
+    follower_.advance(pos);
+    if (loop && follower_.remaining() < lookAheadMin) {
+        std::vector<Vec3> again = waypoints_;
+        again.insert(again.begin(), pos);
+        follower_.setPath(std::move(again));
+    }
+    float v = bus.speed();
+    float remaining = follower_.remaining();
+    Vec3 toGoal = goal() - pos;
+    toGoal.y = 0;
+    bool goalBehind = glm::dot(toGoal, t.forward()) <= 0;
+    // Passing the stop on the way (a lap goes by its own finish) is not arriving: only near
+    // the end of the path does an overshoot count.
+    bool overshot = remaining < 3.0f && glm::length(toGoal) < 2.0f && goalBehind;
+    if (state_ == State::Driving && !loop && (remaining < 0.2f || overshot)) {
+        state_ = State::Stopping;
+    }
+
+    VehicleInput in;
+    in.brakeReverses = false;
+    // Pure pursuit: the arc through a point on the path a speed-dependent distance ahead.
+    float look =
+        std::clamp(lookAheadMin + lookAheadPerSpeed * std::abs(v), lookAheadMin, kMaxLookAhead);
+    Vec3 local = glm::inverse(t.rotation()) * (follower_.pointAhead(look) - pos);
+    float alpha = std::atan2(local.x, local.z);
+    float curvature = 2.0f * std::sin(alpha) / look;
+    float wheelDeg = glm::degrees(std::atan(bus.wheelbase() * curvature));
+    in.steer = std::clamp(wheelDeg / std::max(1.0f, bus.steerLimit(v)), -1.0f, 1.0f);
+
+    if (state_ == State::Stopping) {
+        in.brake = 1;
+        in.handbrake = true;
+        if (std::abs(v) < kStoppedSpeed) {
+            state_ = State::Arrived;
+            engage(false);
+            char line[128];
+            std::snprintf(line, sizeof line, "autopilot: '%s' stopped %.2f m from its goal",
+                          bus.gameObject()->name().c_str(), double(distanceToGoal()));
+            logInfo(line);
+            return VehicleInput{};
+        }
+        return in;
+    }
+
+    float wanted =
+        std::min(targetSpeed, follower_.cornerSpeed(lateralAccel, brakeDecel, kCornerLookDistance));
+    if (!loop) {
+        wanted = std::min(wanted, std::sqrt(2 * brakeDecel * std::max(0.0f, remaining - 0.15f)));
+        if (remaining > 0.4f) wanted = std::max(wanted, std::min(kCreepSpeed, targetSpeed));
+    }
+    float error = wanted - v;
+    float dt = Time::fixedDeltaTime();
+    speedIntegral_ = std::clamp(speedIntegral_ + error * dt, -2.0f, 4.0f);
+    if (error > -0.2f) in.throttle = std::clamp(0.35f * error + 0.08f * speedIntegral_, 0.0f, 1.0f);
+    if (error < -0.4f) {
+        in.throttle = 0;
+        in.brake = std::clamp(-0.3f * error, 0.0f, 1.0f);
+        speedIntegral_ = std::min(speedIntegral_, 0.0f);
+    }
+    return in;
+}
+
+void Autopilot::reflect(ClassBuilder<Autopilot>& c) {
+    c.field("vehicle", &Autopilot::vehicle)
+        .field("path", &Autopilot::path)
+        .field("targetSpeed", &Autopilot::targetSpeed)
+        .field("arriveRadius", &Autopilot::arriveRadius)
+        .field("lateralAccel", &Autopilot::lateralAccel)
+        .field("brakeDecel", &Autopilot::brakeDecel)
+        .field("lookAheadMin", &Autopilot::lookAheadMin)
+        .field("lookAheadPerSpeed", &Autopilot::lookAheadPerSpeed)
+        .field("driveOnStart", &Autopilot::driveOnStart)
+        .field("loop", &Autopilot::loop)
+        .op("DrivePath", ArgKind::None,
+            [](Autopilot& a, const OpArg&) {
+                if (Object* p = a.path.get()) a.drivePath(*p);
+            })
+        .op("Stop", ArgKind::None, [](Autopilot& a, const OpArg&) { a.stop(); });
+}
+
+}  // namespace bw

@@ -1,0 +1,66 @@
+#pragma once
+// A driver for the bus: follows a path of waypoints at a target speed, slows for the corners
+// and stops at the path's end within half a metre, all through the same VehicleInput a
+// player's controls fill. It drives the tests, the drive-to and drive-path script commands
+// and the menu's attract mode.
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Registry.h"
+#include "platform/vehicle/PathFollower.h"
+#include "platform/vehicle/VehicleInput.h"
+
+namespace bw {
+
+class BusVehicle;
+
+class Autopilot : public Component {
+  public:
+    enum class State { Idle, Driving, Stopping, Arrived };
+
+    // Scene fields.
+    Ref<BusVehicle> vehicle;  // empty: the bus on this object, else the active player vehicle
+    ObjectRef path;           // its children, in order, are the waypoints
+    float targetSpeed = 8;    // m/s
+    float arriveRadius = 0.5f;
+    float lateralAccel = 1.6f;  // m/s² allowed in corners
+    float brakeDecel = 1.2f;    // m/s² planned when slowing down
+    float lookAheadMin = 5;
+    float lookAheadPerSpeed = 0.7f;  // extra metres of look-ahead per m/s
+    bool driveOnStart = false;       // start along path when the component starts
+    bool loop = false;               // go round the path again instead of stopping
+
+    // Drives through points (from where the bus is now) and stops at the last one.
+    void drivePath(std::vector<Vec3> points);
+    void drivePath(const Object& pathRoot);  // its children's positions
+    void driveTo(const Vec3& point);
+    void stop();  // hands the bus back to the player's controls
+
+    State state() const { return state_; }
+    bool driving() const { return state_ == State::Driving || state_ == State::Stopping; }
+    bool arrived() const { return state_ == State::Arrived; }
+    Vec3 goal() const;
+    float distanceToGoal() const;  // on the ground, from the bus's origin
+    BusVehicle* bus() const;
+    const VehicleInput& lastInput() const { return last_; }
+
+    // The autopilot of that bus: the one on its object, added when there is none.
+    static Autopilot* forVehicle(BusVehicle& bus);
+
+    void start() override;
+    void fixedUpdate() override;
+    void onDisable() override;
+    static void reflect(ClassBuilder<Autopilot>& c);
+
+  private:
+    void engage(bool on);
+    VehicleInput steerAndPace(BusVehicle& bus);
+    PathFollower follower_;
+    std::vector<Vec3> waypoints_;  // as given, for loops
+    State state_ = State::Idle;
+    float speedIntegral_ = 0;
+    VehicleInput last_;
+};
+
+}  // namespace bw

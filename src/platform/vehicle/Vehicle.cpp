@@ -1,0 +1,22 @@
+#include "platform/vehicle/Vehicle.h"
+
+#include "platform/core/Registry.h"
+#include "platform/vehicle/Autopilot.h"
+#include "platform/vehicle/BusVehicle.h"
+#include "platform/vehicle/ChaseCamera.h"
+#include "platform/vehicle/DriveCommands.h"
+#include "platform/vehicle/SteeringWheel.h"
+#include "platform/vehicle/VehicleControls.h"
+
+namespace bw {
+
+void registerVehicleComponents(ComponentRegistry& registry) {
+    registry.add<BusVehicle>("BusVehicle");
+    registry.add<VehicleControls>("VehicleControls");
+    registry.add<SteeringWheel>("SteeringWheel");
+    registry.add<ChaseCamera>("ChaseCamera");
+    registry.add<Autopilot>("Autopilot");
+    registerDriveCommands();
+}
+
+}  // namespace bw

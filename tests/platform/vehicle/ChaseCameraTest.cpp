@@ -1,0 +1,83 @@
+#include "DriveFixture.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/vehicle/ChaseCamera.h"
+
+namespace bw::test {
+namespace {
+
+class ChaseCameraTest : public FlatFixture {
+  protected:
+    ChaseCamera& camera() {
+        Object* o = d.world->createObject("Main Camera");
+        return *o->addComponent<ChaseCamera>();
+    }
+};
+
+TEST_F(ChaseCameraTest, SitsBehindAndAboveTheBusLookingAtIt) {
+    BusVehicle& bus = spawn();
+    ChaseCamera& cam = camera();
+    d.frames(2);
+    Vec3 busPos = bus.transform().position();
+    Vec3 camPos = cam.transform().position();
+    EXPECT_NEAR(camPos.z, busPos.z - cam.distance, 0.5f);
+    EXPECT_NEAR(camPos.y, busPos.y + cam.height, 0.5f);
+    Vec3 toBus = glm::normalize(busPos + Vec3(0, cam.lookHeight, 0) - camPos);
+    EXPECT_GT(glm::dot(cam.transform().forward(), toBus), 0.98f);
+}
+
+TEST_F(ChaseCameraTest, FollowsTheBusRoundATurnAndTrailsIt) {
+    BusVehicle& bus = spawn();
+    ChaseCamera& cam = camera();
+    float behindMin = 1e9f;
+    for (int i = 0; i < 8 * 60; ++i) {
+        bus.setInput(pedal(0.3f, 0, i > 120 ? 1.0f : 0.0f));
+        d.frames(1);
+        Vec3 rel = cam.transform().position() - bus.transform().position();
+        behindMin = std::min(behindMin, -glm::dot(rel, bus.transform().forward()));
+        // It moves after the bus in the same frame: never more than a frame's travel stale.
+        EXPECT_LT(glm::length(Vec2(rel.x, rel.z)), cam.distance + 2.0f);
+    }
+    EXPECT_GT(bus.transform().forward().x, 0.5f);  // the bus has turned
+    EXPECT_GT(behindMin, 3.0f);                    // and the camera stayed behind it all the way
+}
+
+TEST_F(ChaseCameraTest, PullsInWhenAWallStandsBetweenItAndTheBus) {
+    BusVehicle& bus = spawn();
+    ChaseCamera& cam = camera();
+    d.frames(2);
+    EXPECT_NEAR(cam.allowedDistance(),
+                glm::length(cam.transform().position() -
+                            (bus.transform().position() + Vec3(0, cam.lookHeight, 0))),
+                1e-3f);
+    // A wall across the road 5 m behind the bus.
+    Object* wall = d.world->createObject("Wall");
+    wall->transform().setPosition(bus.transform().position() + Vec3(0, 3, -5));
+    wall->addComponent<BoxCollider>()->setSize({20, 6, 0.5f});
+    d.frames(2);
+    Vec3 pivot = bus.transform().position() + Vec3(0, cam.lookHeight, 0);
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::linecast(pivot, cam.transform().position(), hit,
+                                   QueryOptions{false, bus.gameObject()}))
+        << "the camera is behind " << hit.object()->name();
+    EXPECT_LT(cam.allowedDistance(), 5.0f);
+    EXPECT_GT(cam.transform().position().z, wall->transform().position().z);
+    wall->getComponent<BoxCollider>()->setEnabled(false);
+    d.seconds(3);
+    EXPECT_GT(cam.allowedDistance(), cam.distance);  // eased back out
+}
+
+TEST_F(ChaseCameraTest, CockpitViewSitsAtTheDriversEyes) {
+    BusVehicle& bus = spawn();
+    ChaseCamera& cam = camera();
+    cam.nextView();
+    d.frames(1);
+    Object* eyes = bus.gameObject()->find("CockpitView");
+    EXPECT_LT(glm::length(cam.transform().position() - eyes->transform().position()), 1e-4f);
+    EXPECT_GT(glm::dot(cam.transform().forward(), bus.transform().forward()), 0.999f);
+    cam.nextView();
+    d.frames(1);
+    EXPECT_GT(glm::length(cam.transform().position() - eyes->transform().position()), 5.0f);
+}
+
+}  // namespace
+}  // namespace bw::test

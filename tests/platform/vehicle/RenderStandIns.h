@@ -1,0 +1,36 @@
+#pragma once
+// Inert classes under the renderer's class names, so that scenes made for the window (the
+// test-drive scene, the bus prefabs) load in tests that do not link the renderer. Each
+// accepts the renderer's field names and ignores their values.
+#include <string>
+#include <vector>
+
+#include "platform/core/Registry.h"
+
+namespace bw::test {
+
+class RenderStandIn : public Component {};
+
+inline void registerRenderStandIns(ComponentRegistry& registry) {
+    struct Class {
+        const char* name;
+        std::vector<const char*> fields;
+    };
+    const std::vector<Class> classes = {
+        {"MeshRenderer", {"mesh", "materials", "castShadows", "receiveShadows"}},
+        {"Camera",
+         {"fieldOfView", "nearClipPlane", "farClipPlane", "depth", "clearFlags", "backgroundColor",
+          "orthographic", "orthographicSize"}},
+        {"Light", {"color", "intensity", "range", "spotAngle", "shadows", "shadowStrength"}},
+    };
+    for (const auto& c : classes) {
+        ClassInfo& info = registry.add<RenderStandIn>(c.name);
+        for (const char* f : c.fields) {
+            info.fields.push_back(
+                {f, [](Component&, const nlohmann::json&, LoadContext&) { return std::string(); },
+                 [](const Component&, Component&, const CloneMap&) {}});
+        }
+    }
+}
+
+}  // namespace bw::test
