@@ -6,6 +6,7 @@
 #include "app/Modules.h"
 #include "app/Paths.h"
 #include "app/ScriptRunner.h"
+#include "platform/ads_sdk/AdsSdk.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
@@ -74,6 +75,13 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
     backendSettings.analyticsCollectorAddress = game->settings_.analyticsCollector;
     backendSettings.dependencyStatus = game->settings_.dependencyStatus;
     configureBackend(backendSettings);
+    AdsSdkSettings ads;
+    ads.adServer = game->settings_.adServer;
+    ads.viewer = game->settings_.adViewer;
+    ads.overrides = game->settings_.adsOverrides;
+    ads.dataDir = game->dataDir_;
+    ads.headless = cl.headless;
+    configureAdsSdk(ads);
     Device::onNetworkModeChanged(
         [](bool reachable) { backend().http().setNetworkAvailable(reachable); });
 

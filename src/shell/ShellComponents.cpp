@@ -2,9 +2,11 @@
 
 #include "shell/LoaderCallback.h"
 #include "shell/LoadingProgressBar.h"
+#include "shell/LoadingMM.h"
 #include "shell/LoadingSplash.h"
 #include "shell/SceneLoad.h"
 #include "shell/Splash.h"
+#include "shell/loadads.h"
 
 namespace bw {
 
@@ -16,6 +18,8 @@ void registerShellComponents(ComponentRegistry& r) {
     r.add<SceneLoad>("SceneLoad");
     r.add<PluginManager>("PluginManager");
     r.add<MainMenu>("MainMenu");
+    r.add<LoadingMM>("LoadingMM");
+    r.add<loadads>("loadads");
 }
 
 }  // namespace bw

@@ -1,0 +1,206 @@
+#include "platform/ads_sdk/Consent.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/ads_sdk/AdsHost.h"
+#include "platform/ads_sdk/AdsSdk.h"
+#include "platform/ads_sdk/AdsSdkInternal.h"
+#include "platform/ads_sdk/ConsentFormView.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+namespace bw {
+
+namespace {
+
+using Done = std::function<void(std::optional<FormError>)>;
+
+struct ConsentState {
+    bool remembered = false;  // the file was read this generation
+    ConsentStatus status = ConsentStatus::Unknown;
+    bool personalised = false;
+    bool updated = false;  // update() ran this launch
+    ObjectRef form;
+    std::vector<Done> waiting;  // callers of loadAndShow while the form is up
+};
+
+ConsentState& state() {
+    static ConsentState s;
+    return s;
+}
+
+std::string consentFile() {
+    const std::string& dir = adsSdkSettings().dataDir;
+    return dir.empty() ? std::string() : (std::filesystem::path(dir) / "ads_consent.json").string();
+}
+
+std::string mode() {
+    return adsOverride("consent").value_or("ask");
+}
+
+// The remembered answer, read once per configureAdsSdk.
+void remember() {
+    ConsentState& s = state();
+    if (s.remembered) return;
+    s.remembered = true;
+    std::string m = mode();
+    if (m != "ask" && m != "not-required" && m != "error" && m != "reset") {
+        logWarning("settings: ads.consent: expected ask, not-required, error or reset, found \"" +
+                   m + "\" (asking as usual)");
+    }
+    if (m == "not-required") {
+        s.status = ConsentStatus::NotRequired;
+        return;
+    }
+    if (m == "error" || m == "reset") return;
+    std::string path = consentFile();
+    if (path.empty() || !std::filesystem::exists(path)) return;
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    bool ok = !j.is_discarded() && j.is_object() && j.value("status", "") == "obtained" &&
+              j.contains("personalised") && j["personalised"].is_boolean();
+    if (!ok) {
+        logError("ads consent: " + path +
+                 " is damaged (expected {\"status\": \"obtained\", \"personalised\": true or "
+                 "false}); the player is asked again");
+        return;
+    }
+    s.status = ConsentStatus::Obtained;
+    s.personalised = j["personalised"].get<bool>();
+}
+
+void save(bool personalised) {
+    std::string path = consentFile();
+    if (path.empty()) return;
+    std::string tmp = path + ".tmp";
+    std::error_code made;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), made);
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        out << nlohmann::json{{"status", "obtained"}, {"personalised", personalised}}.dump()
+            << "\n";
+        if (!out) {
+            logError("ads consent: cannot write " + tmp + "; the answer is kept for this run only");
+            return;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        logError("ads consent: cannot replace " + path + ": " + ec.message() +
+                 "; the answer is kept for this run only");
+    }
+}
+
+void answer(bool personalised) {
+    ConsentState& s = state();
+    s.status = ConsentStatus::Obtained;
+    s.personalised = personalised;
+    save(personalised);
+    if (Object* f = s.form.get()) f->world().destroy(f);
+    s.form.reset();
+    auto waiting = std::move(s.waiting);
+    s.waiting.clear();
+    for (auto& done : waiting)
+        ads_internal::after(0, [done] { done(std::nullopt); });
+}
+
+}  // namespace
+
+namespace ConsentInformation {
+
+ConsentStatus consentStatus() {
+    remember();
+    return state().status;
+}
+
+bool canRequestAds() {
+    ConsentStatus s = consentStatus();
+    return s == ConsentStatus::Obtained || s == ConsentStatus::NotRequired;
+}
+
+bool personalisedAds() {
+    remember();
+    return state().status == ConsentStatus::NotRequired || state().personalised;
+}
+
+void update(const ConsentRequestParameters& /*parameters*/, Done done) {
+    remember();
+    ads_internal::after(0.1, [done = std::move(done)] {
+        ConsentState& s = state();
+        s.updated = true;
+        if (mode() == "error") {
+            if (done) {
+                done(FormError{2,
+                               "the consent service could not be reached (ads.consent = "
+                               "\"error\")"});
+            }
+            return;
+        }
+        if (s.status == ConsentStatus::Unknown) s.status = ConsentStatus::Required;
+        if (done) done(std::nullopt);
+    });
+}
+
+void reset() {
+    ConsentState& s = state();
+    s.status = ConsentStatus::Unknown;
+    s.personalised = false;
+    s.remembered = true;
+    std::string path = consentFile();
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove(path, ec);
+}
+
+}  // namespace ConsentInformation
+
+namespace ConsentForm {
+
+void loadAndShowConsentFormIfRequired(Done done) {
+    ConsentState& s = state();
+    if (s.status != ConsentStatus::Required) {
+        ads_internal::after(0, [done = std::move(done)] {
+            if (done) done(std::nullopt);
+        });
+        return;
+    }
+    if (done) s.waiting.push_back(std::move(done));
+    if (s.form.get()) return;
+    s.form = ObjectRef(ads_internal::buildConsentForm([] { answer(true); }, [] { answer(false); }));
+}
+
+bool isShowing() {
+    return state().form.get() != nullptr;
+}
+
+}  // namespace ConsentForm
+
+void gatherConsent(std::function<void(std::optional<std::string>)> done) {
+    ConsentInformation::update({}, [done](std::optional<FormError> error) {
+        if (error) {
+            if (done) done(error->message);
+            return;
+        }
+        ConsentForm::loadAndShowConsentFormIfRequired([done](std::optional<FormError> formError) {
+            if (!done) return;
+            done(formError ? std::optional<std::string>(formError->message) : std::nullopt);
+        });
+    });
+}
+
+namespace ads_internal {
+void resetConsent() {
+    ConsentState& s = state();
+    if (Object* f = s.form.get()) f->world().destroy(f);
+    s = ConsentState{};
+}
+}  // namespace ads_internal
+
+}  // namespace bw

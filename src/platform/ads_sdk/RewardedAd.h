@@ -1,0 +1,24 @@
+#pragma once
+// A rewarded ad: pays the player for watching it to its end.
+#include "platform/ads_sdk/FullScreenAd.h"
+
+namespace bw {
+
+class RewardedAd : public FullScreenAd {
+  public:
+    RewardedAd(std::string adUnitId, AdCreative creative)
+        : FullScreenAd(AdFormat::Rewarded, std::move(adUnitId), std::move(creative)) {}
+
+    // done runs later, on the main thread, with the loaded ad or the load error.
+    static void load(const std::string& adUnitId, const AdRequest& request,
+                     AdLoadDone<RewardedAd> done) {
+        loadFullScreenAd<RewardedAd>(AdFormat::Rewarded, adUnitId, request, std::move(done));
+    }
+    // userEarnedReward runs when the ad has been watched to its end, before it closes.
+    void show(std::function<void(const Reward&)> userEarnedReward) {
+        present(std::move(userEarnedReward));
+    }
+    const Reward& getRewardItem() const { return creative().reward; }
+};
+
+}  // namespace bw

@@ -1,0 +1,16 @@
+#pragma once
+// The input module's part in start-up: it has no scene components, but it adds the automation
+// commands that drive input (docs/scripts.md):
+//   key-press KEY        down, then up one frame later      (KEY: a, space, left, mouse0, f5...)
+//   key-down KEY / key-up KEY
+//   type TEXT...         text typed into the focused input field
+//   mouse-move X Y       pointer position in screen pixels, origin bottom-left
+//   click-at X Y         move there, press and release the primary button
+//   tilt X               device tilt as acceleration.x (-1..1); "tilt off" returns to the keys
+namespace bw {
+
+class ComponentRegistry;
+
+void registerInputComponents(ComponentRegistry& registry);
+
+}  // namespace bw

@@ -1,0 +1,23 @@
+#include "shell/LoadingMM.h"
+
+#include "ads/AdsController.h"
+
+namespace bw {
+
+void LoadingMM::awake() {
+    Time::setTimeScale(1.0f);
+    if (auto& facade = AdsController::Instance) facade->ShowBannerAd_Admob(2);
+}
+
+void LoadingMM::start() {
+    startRoutine(TimedLoadingRoutine(*this));
+}
+
+void LoadingMM::reflect(ClassBuilder<LoadingMM>& c) {
+    c.field("sceneToLoadIndex", &LoadingMM::sceneToLoadIndex)
+        .field("loadingProgressFillerImage", &LoadingMM::loadingProgressFillerImage)
+        .field("loadingProgressText", &LoadingMM::loadingProgressText)
+        .field("lerpDuration", &LoadingMM::lerpDuration);
+}
+
+}  // namespace bw

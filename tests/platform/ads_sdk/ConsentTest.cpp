@@ -1,0 +1,113 @@
+// The consent module: the form on first launch, the remembered answer, and the tester's
+// switches.
+#include <fstream>
+
+#include "SdkFixture.h"
+#include "platform/ads_sdk/AdInventory.h"
+#include "platform/ads_sdk/Consent.h"
+#include "platform/core/Log.h"
+
+namespace bw::test {
+namespace {
+
+class ConsentFlow : public SdkFixture {
+  protected:
+    // Starts the flow; the result lands in result once it calls back.
+    void gather() {
+        calls = 0;
+        result.reset();
+        gatherConsent([this](std::optional<std::string> error) {
+            ++calls;
+            result = error;
+        });
+    }
+    std::string file() const { return dataDir() + "/ads_consent.json"; }
+    int calls = 0;
+    std::optional<std::string> result;
+};
+
+TEST_F(ConsentFlow, TheFirstLaunchAsksAndLaterLaunchesRememberTheAnswer) {
+    struct Case {
+        const char* button;
+        bool personalised;
+    } cases[] = {{"Consent", true}, {"DoNotConsent", false}};
+    for (const auto& c : cases) {
+        std::filesystem::remove(file());
+        configure({});
+        EXPECT_FALSE(ConsentInformation::canRequestAds());
+        gather();
+        advance(0.3);
+        ASSERT_TRUE(shown("AdsSdk/ConsentForm/Dialog")) << c.button;
+        EXPECT_EQ(calls, 0) << "the flow waits for the player";
+        find(std::string("AdsSdk/ConsentForm/Dialog/") + c.button)->getComponent<Button>()->press();
+        advance(0.1);
+        EXPECT_EQ(calls, 1);
+        EXPECT_FALSE(result) << c.button;
+        EXPECT_TRUE(ConsentInformation::canRequestAds());
+        EXPECT_EQ(ConsentInformation::personalisedAds(), c.personalised);
+        EXPECT_EQ(find("AdsSdk/ConsentForm"), nullptr) << "the form goes";
+        bool npa = adServerRequestUrl("http://s", AdFormat::Banner, "u", {}).find("&npa=1") !=
+                   std::string::npos;
+        EXPECT_EQ(npa, !c.personalised);
+
+        configure({});  // the next launch
+        EXPECT_TRUE(ConsentInformation::canRequestAds()) << "remembered: " << c.button;
+        EXPECT_EQ(ConsentInformation::personalisedAds(), c.personalised);
+        gather();
+        advance(0.3);
+        EXPECT_EQ(calls, 1);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(find("AdsSdk/ConsentForm"), nullptr) << "no form once answered";
+    }
+}
+
+TEST_F(ConsentFlow, TesterSwitchesTakeTheOtherPaths) {
+    struct Case {
+        const char* consent;
+        bool canRequestBefore;
+        bool error;
+        bool form;
+    } cases[] = {{"error", false, true, false},
+                 {"not-required", true, false, false},
+                 {"reset", false, false, true}};
+    for (const auto& c : cases) {
+        std::ofstream(file()) << R"({"status": "obtained", "personalised": true})";
+        configure({.overrides = {{"consent", c.consent}}});
+        EXPECT_EQ(ConsentInformation::canRequestAds(), c.canRequestBefore) << c.consent;
+        gather();
+        advance(0.3);
+        EXPECT_EQ(shown("AdsSdk/ConsentForm/Dialog"), c.form) << c.consent;
+        if (c.form) continue;
+        ASSERT_EQ(calls, 1) << c.consent;
+        EXPECT_EQ(result.has_value(), c.error) << c.consent;
+        if (c.error) {
+            EXPECT_NE(result->find("could not be reached"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(ConsentFlow, ADamagedAnswerFileIsReportedAndThePlayerAskedAgain) {
+    std::filesystem::create_directories(dataDir());
+    std::ofstream(file()) << "{not json";
+    LogCapture log;
+    configure({});
+    EXPECT_FALSE(ConsentInformation::canRequestAds());
+    EXPECT_TRUE(log.contains(file() + " is damaged")) << "the line names the file";
+    gather();
+    advance(0.3);
+    EXPECT_TRUE(shown("AdsSdk/ConsentForm/Dialog"));
+    find("AdsSdk/ConsentForm/Dialog/Consent")->getComponent<Button>()->press();
+    std::ifstream in(file());
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("\"obtained\""), std::string::npos) << text;
+}
+
+TEST_F(ConsentFlow, ResetForgetsTheAnswer) {
+    configure({.overrides = {{"consent", "not-required"}}});
+    EXPECT_TRUE(ConsentInformation::canRequestAds());
+    ConsentInformation::reset();
+    EXPECT_FALSE(ConsentInformation::canRequestAds());
+}
+
+}  // namespace
+}  // namespace bw::test
