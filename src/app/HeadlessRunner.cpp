@@ -7,6 +7,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
+#ifdef BUSWAY_HAS_PLATFORM_UI
+#include "platform/ui/UiModule.h"
+#endif
 
 namespace bw {
 
@@ -27,6 +30,9 @@ int runHeadless(World& world, const RunBounds& bounds, ScriptRunner* script) {
         }
         if (frameLimit >= 0 && frame >= frameLimit) break;
         if (Device::quitRequested()) break;
+#ifdef BUSWAY_HAS_PLATFORM_UI
+        runInputStep(world, bounds.dt);  // injected keys, touches and clicks reach the interface
+#endif
         world.frame(dt);
         if (world.lastSceneError() != sceneError) {
             std::fprintf(stderr, "busway: a scene did not load:\n%s\n",

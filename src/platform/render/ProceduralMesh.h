@@ -1,0 +1,45 @@
+#pragma once
+// Meshes made in code, so that scenes need no model files. Units are metres; y is up and
+// the front of a model faces -z (where a default camera stands), its forward is +z.
+//   box (cube)  1 m, centred          plane   10 x 10 m on the ground     quad  1 x 1 m facing -z
+//   cylinder    r 0.5, 2 m tall, centred         sphere  r 0.5       cone  r 0.5, 1 m, base at 0
+//   road        8 m wide, 10 m long along z: asphalt (part 0) and lane marks (part 1)
+//   tree        trunk (0), leaves (1)            house   walls (0), roof (1), door and windows (2)
+//   bus         body (0), glass (1), wheels (2), lamps (3), 11 m long, facing +z
+//   coin        a gold disc standing up          arrow   a flat chevron pointing +z
+//   street-lamp pole (0), lamp (1)               bus-stop frame (0), roof and glass (1), sign (2)
+// Parts carry vertex colours; a part's material colour multiplies them.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace bw {
+
+struct MeshVertex {
+    Vec3 position{0, 0, 0};
+    Vec3 normal{0, 1, 0};
+    Vec2 uv{0, 0};
+    Vec4 color{1, 1, 1, 1};
+};
+
+struct MeshPart {
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<MeshPart> parts;
+    Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
+    bool flat = false;  // lies on the ground: casts no shadow worth drawing
+};
+
+// The mesh of that name, made once; nullptr for an unknown name.
+const MeshData* proceduralMesh(std::string_view name);
+std::vector<std::string> proceduralMeshNames();
+
+}  // namespace bw

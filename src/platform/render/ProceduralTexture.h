@@ -1,0 +1,26 @@
+#pragma once
+// Textures made in code (RGBA, 8 bits a channel), for materials that name them:
+//   checker, grid, asphalt, road (lane marks along v), arrows (chevrons along +v, on
+//   transparent), grass, bricks, windows (a facade), stripes (hazard), particle (a soft dot),
+//   white. Any other name is looked for as assets/textures/<name>.png.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bw {
+
+struct ImageData {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    bool hasAlpha = false;  // some pixel is not opaque
+};
+
+std::shared_ptr<const ImageData> proceduralTexture(std::string_view name);  // nullptr: unknown
+std::vector<std::string> proceduralTextureNames();
+// Reads a PNG (or JPEG, BMP, TGA) file; false with an error naming the file.
+bool loadImageFile(const std::filesystem::path& file, ImageData& out, std::string& error);
+
+}  // namespace bw

@@ -1,0 +1,20 @@
+#include "platform/render/RenderModule.h"
+
+#include "platform/core/Registry.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
+
+namespace bw {
+
+void registerRenderComponents(ComponentRegistry& r) {
+    r.add<Camera>("Camera");
+    r.add<MeshRenderer>("MeshRenderer");
+    r.add<Light>("Light");
+    r.add<ParticleSystem>("ParticleSystem");
+    r.add<RenderSettings>("RenderSettings");
+}
+
+}  // namespace bw

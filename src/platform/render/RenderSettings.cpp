@@ -1,0 +1,41 @@
+#include "platform/render/RenderSettings.h"
+
+#include "platform/render/EnabledList.h"
+
+namespace bw {
+
+const RenderSettings& RenderSettings::active() {
+    static const RenderSettings defaults;
+    World* world = World::current();
+    return world ? activeOf(*world) : defaults;
+}
+
+const RenderSettings& RenderSettings::activeOf(const World& world) {
+    static const RenderSettings defaults;
+    auto list = EnabledList<RenderSettings>::of(world);
+    return list.empty() ? defaults : *list.front();
+}
+
+void RenderSettings::onEnable() {
+    EnabledList<RenderSettings>::add(this);
+}
+void RenderSettings::onDisable() {
+    EnabledList<RenderSettings>::remove(this);
+}
+
+void RenderSettings::reflect(ClassBuilder<RenderSettings>& c) {
+    c.field("skyTopColor", &RenderSettings::skyTopColor)
+        .field("skyHorizonColor", &RenderSettings::skyHorizonColor)
+        .field("groundColor", &RenderSettings::groundColor)
+        .field("ambientSkyColor", &RenderSettings::ambientSkyColor)
+        .field("ambientIntensity", &RenderSettings::ambientIntensity)
+        .field("sunDisc", &RenderSettings::sunDisc)
+        .field("fog", &RenderSettings::fog)
+        .field("fogMode", &RenderSettings::fogMode)
+        .field("fogColor", &RenderSettings::fogColor)
+        .field("fogStartDistance", &RenderSettings::fogStartDistance)
+        .field("fogEndDistance", &RenderSettings::fogEndDistance)
+        .field("fogDensity", &RenderSettings::fogDensity);
+}
+
+}  // namespace bw

@@ -1,0 +1,37 @@
+#pragma once
+// The look of a scene's world: the sky gradient, ambient light and fog. One per scene; the
+// first enabled one counts, and a scene without one gets these defaults.
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Registry.h"
+
+namespace bw {
+
+class World;
+
+enum class FogMode { Linear = 1, Exponential = 2, ExponentialSquared = 3 };
+
+class RenderSettings : public Component {
+  public:
+    Color skyTopColor{0.22f, 0.47f, 0.85f, 1};
+    Color skyHorizonColor{0.72f, 0.84f, 0.95f, 1};
+    Color groundColor{0.42f, 0.45f, 0.48f, 1};  // below the horizon, and ambient from below
+    Color ambientSkyColor{0.4f, 0.45f, 0.52f, 1};
+    float ambientIntensity = 1;
+    bool sunDisc = true;  // a bright disc in the sky where the sun is
+    bool fog = false;
+    FogMode fogMode = FogMode::Linear;
+    Color fogColor{0, 0, 0, 0};  // alpha 0: the sky's horizon colour
+    float fogStartDistance = 40;
+    float fogEndDistance = 400;
+    float fogDensity = 0.01f;
+
+    static const RenderSettings& active();  // of the current world, or the defaults
+    static const RenderSettings& activeOf(const World& world);
+
+    void onEnable() override;
+    void onDisable() override;
+    static void reflect(ClassBuilder<RenderSettings>& c);
+};
+
+}  // namespace bw

@@ -1,0 +1,802 @@
+#include "platform/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/EnabledList.h"
+#include "platform/render/GlShader.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/ProceduralMesh.h"
+#include "platform/render/ProceduralTexture.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/SceneShaders.h"
+
+namespace bw {
+
+namespace {
+
+constexpr float kShadowDistance = 60;  // metres in front of the camera that get shadows
+
+struct Instance {
+    Mat4 model;
+    Vec4 color;
+    Vec4 emission;     // rgb, unlit flag
+    Vec4 uvTransform;  // scale xy, offset zw
+    Vec4 extra;        // receives shadows, smoothness
+};
+static_assert(sizeof(Instance) == 32 * sizeof(float));
+
+struct ParticleInstance {
+    Vec4 positionSize;
+    Vec4 color;
+    Vec4 velocityAngle;
+    Vec4 shape;
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    bool alpha = false;
+};
+
+struct BatchKey {
+    const MeshData* mesh;
+    uint32_t part;
+    GLuint texture;
+    bool operator<(const BatchKey& o) const {
+        return std::tie(mesh, part, texture) < std::tie(o.mesh, o.part, o.texture);
+    }
+};
+
+struct TransparentDraw {
+    BatchKey key;
+    Instance instance;
+    float distance;
+};
+
+// Uploads an RGBA image with its mip chain made here by 2x2 averaging: asking the driver to
+// make mipmaps makes a software rasterizer compile its blit shaders, tens of milliseconds at
+// start-up.
+void uploadMipmapped(const uint8_t* rgba, int w, int h) {
+    std::vector<uint8_t> level(rgba, rgba + size_t(w) * size_t(h) * 4), next;
+    for (int lod = 0;; ++lod) {
+        glTexImage2D(GL_TEXTURE_2D, lod, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     level.data());
+        if (w == 1 && h == 1) break;
+        int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        next.assign(size_t(nw) * size_t(nh) * 4, 0);
+        for (int y = 0; y < nh; ++y) {
+            for (int x = 0; x < nw; ++x) {
+                for (int c = 0; c < 4; ++c) {
+                    int sum = 0;
+                    for (int dy = 0; dy < 2; ++dy) {
+                        for (int dx = 0; dx < 2; ++dx) {
+                            int sx = std::min(w - 1, 2 * x + dx), sy = std::min(h - 1, 2 * y + dy);
+                            sum += level[(size_t(sy) * size_t(w) + size_t(sx)) * 4 + size_t(c)];
+                        }
+                    }
+                    next[(size_t(y) * size_t(nw) + size_t(x)) * 4 + size_t(c)] =
+                        uint8_t((sum + 2) / 4);
+                }
+            }
+        }
+        level.swap(next);
+        w = nw;
+        h = nh;
+    }
+}
+
+Vec3 toVec3(const Color& c) {
+    return {c.r, c.g, c.b};
+}
+
+// Planes (normal, d) of a view-projection's frustum; a point p is inside when dot(n,p)+d >= 0.
+std::array<Vec4, 6> frustumPlanes(const Mat4& m) {
+    Mat4 t = glm::transpose(m);
+    std::array<Vec4, 6> p = {t[3] + t[0], t[3] - t[0], t[3] + t[1],
+                             t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (auto& plane : p)
+        plane /= glm::length(Vec3(plane));
+    return p;
+}
+
+bool sphereVisible(const std::array<Vec4, 6>& planes, const Vec3& c, float r) {
+    for (const auto& p : planes) {
+        if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// What a lit draw needs compiled in.
+struct LitFeatures {
+    bool textured = false, shadows = false;
+    int fog = 0, lights = 0;
+    int key() const { return int(textured) | int(shadows) << 1 | fog << 2 | lights << 4; }
+};
+
+struct SceneRenderer::Impl {
+    GlShader shadow, sky, particle;
+    std::map<int, std::unique_ptr<GlShader>> litPrograms;
+    std::map<int, int64_t> litSetUp;  // program key -> frame its per-frame uniforms were set
+    int64_t frameNumber = 0;
+    LitFeatures frameFeatures;
+    std::function<void(GlShader&)> frameUniforms;
+    GLuint skyVao = 0, skyVbo = 0, skyIbo = 0, particleVao = 0, particleVbo = 0, instanceVbo = 0;
+    GLsizei skyIndices = 0;
+    size_t instanceCapacity = 0, particleCapacity = 0;
+    std::unordered_map<const MeshData*, GpuMesh> meshes;
+    std::map<std::string, GpuTexture, std::less<>> textures;
+    GpuTexture white, particleDot;
+    GLuint shadowFbo = 0, shadowTexture = 0;
+    int shadowSize = 1024, allocatedShadowSize = 0;
+    GLint shadowFilter = 0;
+    // What the shadow map last showed: the light's matrix and every caster's. A map of
+    // unchanged casters under an unchanged light is drawn again only when something moves.
+    std::vector<float> shadowSignature, nextSignature;
+    bool shadowValid = false;
+    std::set<std::string, std::less<>> reported;
+    RenderStats stats;
+    std::filesystem::path assetsDir;
+
+    // This frame's work.
+    std::map<BatchKey, std::vector<Instance>> opaque;
+    std::map<const MeshData*, std::vector<Instance>> casters;
+    std::vector<TransparentDraw> transparent;
+    std::vector<Instance> upload;
+    std::vector<ParticleInstance> particles;
+
+    bool init(std::string& error) {
+        // The variant most scenes draw with, made now: a driver that cannot build it fails
+        // here, with its compiler's message, not in the middle of the first frame.
+        LitFeatures f;
+        f.shadows = true;
+        f.fog = 1;
+        if (!litProgram(f, error)) return false;
+        if (!shadow.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error))
+            return false;
+        if (!sky.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
+        if (!particle.build("particle", shaders::kParticleVertex, shaders::kParticleFragment,
+                            error))
+            return false;
+        makeSkyGrid();
+        glGenBuffers(1, &instanceVbo);
+        glGenVertexArrays(1, &particleVao);
+        glGenBuffers(1, &particleVbo);
+        glBindVertexArray(particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        for (GLuint a = 1; a <= 4; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                                  reinterpret_cast<void*>(size_t(a - 1) * sizeof(Vec4)));
+            glVertexAttribDivisor(a, 1);
+        }
+        glBindVertexArray(0);
+        white = makeTexture(*proceduralTexture("white"), false);
+        particleDot = makeTexture(*proceduralTexture("particle"), true);
+        return true;
+    }
+
+    void makeSkyGrid() {
+        std::vector<Vec2> grid;
+        std::vector<uint16_t> index;
+        const int cols = shaders::kSkyColumns, rows = shaders::kSkyRows;
+        for (int r = 0; r <= rows; ++r) {
+            for (int c = 0; c <= cols; ++c)
+                grid.emplace_back(float(c) / float(cols), float(r) / float(rows));
+        }
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < cols; ++c) {
+                uint16_t a = uint16_t(r * (cols + 1) + c), b = uint16_t(a + 1),
+                         d = uint16_t(a + cols + 1), e = uint16_t(d + 1);
+                index.insert(index.end(), {a, b, e, a, e, d});
+            }
+        }
+        skyIndices = GLsizei(index.size());
+        glGenVertexArrays(1, &skyVao);
+        glGenBuffers(1, &skyVbo);
+        glGenBuffers(1, &skyIbo);
+        glBindVertexArray(skyVao);
+        glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(grid.size() * sizeof(Vec2)), grid.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(index.size() * sizeof(uint16_t)),
+                     index.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), nullptr);
+        glBindVertexArray(0);
+    }
+
+    void shutdown() {
+        for (auto& [m, g] : meshes) {
+            glDeleteVertexArrays(1, &g.vao);
+            glDeleteBuffers(1, &g.vbo);
+            glDeleteBuffers(1, &g.ibo);
+        }
+        meshes.clear();
+        for (auto& [n, t] : textures)
+            glDeleteTextures(1, &t.id);
+        textures.clear();
+        for (GLuint* t : {&white.id, &particleDot.id, &shadowTexture}) {
+            if (*t) glDeleteTextures(1, t);
+            *t = 0;
+        }
+        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+        for (GLuint* b : {&instanceVbo, &particleVbo, &skyVbo, &skyIbo}) {
+            if (*b) glDeleteBuffers(1, b);
+            *b = 0;
+        }
+        for (GLuint* v : {&skyVao, &particleVao}) {
+            if (*v) glDeleteVertexArrays(1, v);
+            *v = 0;
+        }
+        shadowFbo = 0;
+        allocatedShadowSize = 0;
+    }
+
+    GlShader* litProgram(const LitFeatures& f, std::string& error) {
+        auto it = litPrograms.find(f.key());
+        if (it != litPrograms.end()) return it->second.get();
+        std::string head =
+            "#version 330 core\n#define TEXTURED " + std::to_string(int(f.textured)) +
+            "\n#define SHADOWS " + std::to_string(int(f.shadows)) + "\n#define FOG " +
+            std::to_string(f.fog) + "\n#define LIGHTS " + std::to_string(f.lights) + "\n";
+        auto program = std::make_unique<GlShader>();
+        std::string vs = head + shaders::kLitVertex, fs = head + shaders::kLitFragment;
+        if (!program->build("lit", vs.c_str(), fs.c_str(), error)) return nullptr;
+        return litPrograms.emplace(f.key(), std::move(program)).first->second.get();
+    }
+
+    // The lit program for a draw, with this frame's uniforms set on first use.
+    GlShader* useLit(bool textured) {
+        LitFeatures f = frameFeatures;
+        f.textured = textured;
+        std::string error;
+        GlShader* p = litProgram(f, error);
+        if (!p) {
+            reportOnce("lit:" + std::to_string(f.key()), "render: " + error);
+            return nullptr;
+        }
+        p->use();
+        if (litSetUp[f.key()] != frameNumber) {
+            litSetUp[f.key()] = frameNumber;
+            frameUniforms(*p);
+        }
+        return p;
+    }
+
+    void reportOnce(const std::string& key, const std::string& text) {
+        if (reported.insert(key).second) logError(text);
+    }
+
+    GpuTexture makeTexture(const ImageData& img, bool clamp) {
+        GpuTexture t;
+        t.alpha = img.hasAlpha;
+        glGenTextures(1, &t.id);
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        uploadMipmapped(img.rgba.data(), img.width, img.height);
+        // One mip level a sample: trilinear filtering costs twice the fetches on a CPU rasterizer.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        GLint wrap = clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        return t;
+    }
+
+    const GpuTexture& texture(const std::string& name) {
+        if (name.empty()) return white;
+        if (auto it = textures.find(name); it != textures.end()) return it->second;
+        ImageData file;
+        std::shared_ptr<const ImageData> img = proceduralTexture(name);
+        if (!img) {
+            std::string error;
+            auto path = assetsDir / "textures" / (name + ".png");
+            if (loadImageFile(path, file, error)) {
+                img = std::make_shared<const ImageData>(std::move(file));
+            } else {
+                reportOnce("texture:" + name,
+                           "render: texture \"" + name +
+                               "\" is neither a procedural texture nor a readable file (" + error +
+                               "); drawing the material untextured");
+                return textures.emplace(name, white).first->second;
+            }
+        }
+        return textures.emplace(name, makeTexture(*img, false)).first->second;
+    }
+
+    GpuMesh& gpuMesh(const MeshData& m) {
+        auto it = meshes.find(&m);
+        if (it != meshes.end()) return it->second;
+        GpuMesh g;
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.vertices.size() * sizeof(MeshVertex)),
+                     m.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)),
+                     m.indices.data(), GL_STATIC_DRAW);
+        auto attr = [](GLuint loc, int n, size_t offset) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  reinterpret_cast<void*>(offset));
+        };
+        attr(0, 3, offsetof(MeshVertex, position));
+        attr(1, 3, offsetof(MeshVertex, normal));
+        attr(2, 2, offsetof(MeshVertex, uv));
+        attr(3, 4, offsetof(MeshVertex, color));
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        for (GLuint loc = 4; loc <= 11; ++loc) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribDivisor(loc, 1);
+        }
+        glBindVertexArray(0);
+        return meshes.emplace(&m, g).first->second;
+    }
+
+    // Points the instance attributes of a mesh's VAO at instances starting at `first`.
+    void bindInstances(GpuMesh& g, size_t first) {
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        size_t base = first * sizeof(Instance);
+        for (GLuint k = 0; k < 8; ++k) {
+            glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(base + k * sizeof(Vec4)));
+        }
+    }
+
+    void ensureShadowMap() {
+        if (allocatedShadowSize == shadowSize) return;
+        if (!shadowTexture) glGenTextures(1, &shadowTexture);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize, shadowSize, 0,
+                     GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        // Outside the map is lit: the border is the far plane.
+        const float border[4] = {1, 1, 1, 1};
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture,
+                               0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        allocatedShadowSize = shadowSize;
+        shadowFilter = 0;
+        shadowValid = false;
+    }
+
+    // Hard shadows take one depth comparison a pixel, soft ones the four of bilinear filtering.
+    void setShadowFilter(bool soft) {
+        GLint want = soft ? GL_LINEAR : GL_NEAREST;
+        if (want == shadowFilter) return;
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, want);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, want);
+        shadowFilter = want;
+    }
+
+    void uploadInstances() {
+        if (upload.empty()) return;
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        size_t bytes = upload.size() * sizeof(Instance);
+        if (upload.size() > instanceCapacity) {
+            instanceCapacity = std::max(upload.size(), instanceCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity * sizeof(Instance)), nullptr,
+                         GL_STREAM_DRAW);
+        } else {
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity * sizeof(Instance)), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), upload.data());
+    }
+
+    void drawPart(const MeshData& m, uint32_t part, GLsizei count) {
+        const MeshPart& p = m.parts[part];
+        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(p.indexCount), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(size_t(p.firstIndex) * sizeof(uint32_t)),
+                                count);
+        ++stats.drawCalls;
+        stats.instances += count;
+        stats.triangles += int(p.indexCount / 3) * count;
+    }
+
+    void gather(const World& world, const std::array<Vec4, 6>& view, const Vec3& cameraPos) {
+        opaque.clear();
+        casters.clear();
+        transparent.clear();
+        static const Material kDefault;
+        for (MeshRenderer* r : EnabledList<MeshRenderer>::of(world)) {
+            const MeshData* mesh = proceduralMesh(r->mesh);
+            if (!mesh) {
+                reportOnce("mesh:" + r->mesh, "render: '" + r->gameObject()->path() +
+                                                  "' names the mesh \"" + r->mesh +
+                                                  "\", which is not a procedural mesh");
+                continue;
+            }
+            Mat4 model = r->transform().worldMatrix();
+            Vec3 centerLocal = (mesh->boundsMin + mesh->boundsMax) * 0.5f;
+            Vec3 center = Vec3(model * Vec4(centerLocal, 1));
+            float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                                    glm::length(Vec3(model[2]))});
+            float radius = glm::length(mesh->boundsMax - centerLocal) * scale;
+            Instance base;
+            base.model = model;
+            if (r->castShadows && !mesh->flat &&
+                glm::length(center - cameraPos) < kShadowDistance * 2 + radius) {
+                casters[mesh].push_back(base);
+            }
+            if (!sphereVisible(view, center, radius)) continue;
+            for (uint32_t part = 0; part < mesh->parts.size(); ++part) {
+                const Material& mat = part < r->materials.size() ? r->materials[part] : kDefault;
+                const GpuTexture& tex = texture(mat.texture);
+                Instance in = base;
+                in.color = Vec4(mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+                in.emission = Vec4(toVec3(mat.emission), mat.unlit ? 1.0f : 0.0f);
+                in.uvTransform = Vec4(mat.mainTextureScale, mat.mainTextureOffset);
+                in.extra =
+                    Vec4(r->receiveShadows ? 1 : 0, std::clamp(mat.smoothness, 0.0f, 1.0f), 0, 0);
+                BatchKey key{mesh, part, tex.id};
+                if (mat.color.a < 0.999f || tex.alpha) {
+                    transparent.push_back({key, in, glm::length(center - cameraPos)});
+                } else {
+                    opaque[key].push_back(in);
+                }
+            }
+        }
+    }
+
+    // The light's view-projection for a shadow box in front of the camera.
+    Mat4 shadowMatrix(const Vec3& toSun, const Vec3& camPos, const Vec3& camForward) {
+        float radius = kShadowDistance * 0.5f;
+        Vec3 center = camPos + camForward * radius * 0.8f;
+        Vec3 up = std::abs(toSun.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+        Mat4 view = glm::lookAtLH(Vec3(0), -toSun, up);
+        // Snap the centre to whole texels so that shadows do not crawl as the camera moves.
+        float texel = 2 * radius / float(shadowSize);
+        Vec3 c = Vec3(view * Vec4(center, 1));
+        c.x = std::floor(c.x / texel) * texel;
+        c.y = std::floor(c.y / texel) * texel;
+        Mat4 proj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                    c.z - radius * 4, c.z + radius * 2);
+        return proj * view;
+    }
+
+    void shadowPass(const Mat4& lightViewProj, bool soft) {
+        ensureShadowMap();
+        setShadowFilter(soft);
+        std::array<Vec4, 6> planes = frustumPlanes(lightViewProj);
+        upload.clear();
+        std::vector<std::pair<const MeshData*, std::pair<size_t, size_t>>> runs;
+        for (auto& [mesh, list] : casters) {
+            size_t first = upload.size();
+            Vec3 centerLocal = (mesh->boundsMin + mesh->boundsMax) * 0.5f;
+            float r0 = glm::length(mesh->boundsMax - centerLocal);
+            for (const auto& in : list) {
+                Vec3 c = Vec3(in.model * Vec4(centerLocal, 1));
+                float s = std::max({glm::length(Vec3(in.model[0])), glm::length(Vec3(in.model[1])),
+                                    glm::length(Vec3(in.model[2]))});
+                if (sphereVisible(planes, c, r0 * s)) upload.push_back(in);
+            }
+            if (upload.size() > first) runs.push_back({mesh, {first, upload.size() - first}});
+        }
+        stats.shadowCasters = int(upload.size());
+        nextSignature.assign(&lightViewProj[0][0], &lightViewProj[0][0] + 16);
+        for (const auto& [mesh, range] : runs) {
+            nextSignature.push_back(float(reinterpret_cast<uintptr_t>(mesh) & 0xFFFFFF));
+            for (size_t i = range.first; i < range.first + range.second; ++i) {
+                const float* m = &upload[i].model[0][0];
+                nextSignature.insert(nextSignature.end(), m, m + 16);
+            }
+        }
+        if (shadowValid && nextSignature == shadowSignature) {
+            stats.shadowReused = true;
+            return;
+        }
+        shadowSignature.swap(nextSignature);
+        shadowValid = true;
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glViewport(0, 0, shadowSize, shadowSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        if (runs.empty()) return;
+        uploadInstances();
+        shadow.use();
+        shadow.set("uLightViewProj", lightViewProj);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 4.0f);
+        for (auto& [mesh, range] : runs) {
+            GpuMesh& g = gpuMesh(*mesh);
+            bindInstances(g, range.first);
+            glDrawElementsInstanced(GL_TRIANGLES, GLsizei(mesh->indices.size()), GL_UNSIGNED_INT,
+                                    nullptr, GLsizei(range.second));
+            ++stats.drawCalls;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    std::vector<Vec4> lightPos, lightCol, lightDir;
+
+    void gatherLights(const World& world, const Vec3& camPos) {
+        std::vector<const Light*> locals;
+        for (const Light* l : EnabledList<Light>::of(world)) {
+            if (l->type != LightType::Directional && l->intensity > 0 && l->range > 0)
+                locals.push_back(l);
+        }
+        std::sort(locals.begin(), locals.end(), [&](const Light* a, const Light* b) {
+            return glm::length(a->transform().position() - camPos) - a->range <
+                   glm::length(b->transform().position() - camPos) - b->range;
+        });
+        int n = std::min(int(locals.size()), shaders::kMaxLights);
+        lightPos.assign(size_t(n), Vec4(0));
+        lightCol.assign(size_t(n), Vec4(0));
+        lightDir.assign(size_t(n), Vec4(0));
+        for (int i = 0; i < n; ++i) {
+            const Light* l = locals[size_t(i)];
+            lightPos[size_t(i)] = Vec4(l->transform().position(), l->range);
+            float half = glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f);
+            bool spot = l->type == LightType::Spot;
+            lightCol[size_t(i)] =
+                Vec4(toVec3(l->color) * l->intensity, spot ? std::cos(half) : -2.0f);
+            lightDir[size_t(i)] =
+                Vec4(l->transform().forward(), spot ? std::cos(half * 0.75f) : 1.0f);
+        }
+        stats.lights = n;
+    }
+
+    void drawParticles(const World& world, const Mat4& view, const Mat4& proj) {
+        for (bool additive : {false, true}) {
+            particles.clear();
+            for (const ParticleSystem* ps : EnabledList<ParticleSystem>::of(world)) {
+                if (ps->additive() != additive) continue;
+                float shape = float(int(ps->shape()));
+                for (const Particle& p : ps->particles()) {
+                    float life = std::clamp(p.age / std::max(p.lifetime, 1e-3f), 0.0f, 1.0f);
+                    float fade = additive ? 1 - life * life : std::min(1.0f, (1 - life) * 4);
+                    float streak = glm::length(p.velocity) * 0.045f;
+                    particles.push_back({Vec4(p.position, p.size),
+                                         Vec4(p.color.r, p.color.g, p.color.b, p.color.a * fade),
+                                         Vec4(p.velocity, p.angle), Vec4(shape, streak, 0, 0)});
+                }
+            }
+            if (particles.empty()) continue;
+            stats.particles += int(particles.size());
+            glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+            if (particles.size() > particleCapacity)
+                particleCapacity = std::max(particles.size(), particleCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleCapacity * sizeof(ParticleInstance)),
+                         nullptr, GL_STREAM_DRAW);
+            glBufferSubData(GL_ARRAY_BUFFER, 0,
+                            GLsizeiptr(particles.size() * sizeof(ParticleInstance)),
+                            particles.data());
+            particle.use();
+            particle.set("uView", view);
+            particle.set("uProjection", proj);
+            particle.set("uTexture", 0);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, particleDot.id);
+            glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            glBindVertexArray(particleVao);
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(particles.size()));
+            ++stats.drawCalls;
+        }
+    }
+
+    void render(const World& world, int width, int height) {
+        stats = {};
+        assetsDir = world.assetsDir();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glDepthMask(GL_TRUE);
+        Camera* cam = Camera::mainOf(world);
+        if (!cam || width <= 0 || height <= 0) {
+            glClearColor(0.07f, 0.08f, 0.1f, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            return;
+        }
+        const RenderSettings& look = RenderSettings::activeOf(world);
+        Mat4 view = cam->viewMatrix();
+        Mat4 proj = cam->projectionMatrix(float(width) / float(height));
+        Mat4 viewProj = proj * view;
+        Vec3 camPos = cam->transform().position();
+
+        float flash = 0;
+        for (const ParticleSystem* ps : EnabledList<ParticleSystem>::of(world)) {
+            flash = std::max(flash, ps->flashIntensity());
+        }
+        const Light* sun = nullptr;
+        for (const Light* l : EnabledList<Light>::of(world)) {
+            if (l->type == LightType::Directional && (!sun || l->intensity > sun->intensity))
+                sun = l;
+        }
+        Vec3 toSun = sun ? -sun->transform().forward() : glm::normalize(Vec3(0.3f, 1, -0.4f));
+        Vec3 sunColor = sun ? toVec3(sun->color) * sun->intensity : Vec3(0);
+
+        gather(world, frustumPlanes(viewProj), camPos);
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+        bool shadows = sun && sun->shadows != LightShadows::None && toSun.y > 0.02f;
+        Mat4 lightViewProj(1.0f);
+        if (shadows) {
+            lightViewProj = shadowMatrix(toSun, camPos, cam->transform().forward());
+            shadowPass(lightViewProj, sun->shadows == LightShadows::Soft);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, width, height);
+        }
+
+        Color bg = cam->backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, 1);
+        GLbitfield clear = GL_DEPTH_BUFFER_BIT;
+        if (cam->clearFlags == CameraClearFlags::SolidColor ||
+            cam->clearFlags == CameraClearFlags::Skybox) {
+            clear |= GL_COLOR_BUFFER_BIT;
+        }
+        if (cam->clearFlags != CameraClearFlags::Nothing) glClear(clear);
+
+        // Opaque: one instanced draw per mesh part and texture.
+        // Near to far, and what lies flat on the ground last: hidden pixels then fail the depth
+        // test before they are shaded.
+        upload.clear();
+        std::vector<std::pair<const BatchKey*, std::pair<size_t, size_t>>> runs;
+        auto distance = [&](const Instance& in) { return glm::length(Vec3(in.model[3]) - camPos); };
+        for (auto& [key, list] : opaque) {
+            std::sort(list.begin(), list.end(), [&](const Instance& a, const Instance& b) {
+                return distance(a) < distance(b);
+            });
+        }
+        std::vector<std::pair<const BatchKey*, std::vector<Instance>*>> ordered;
+        for (auto& [key, list] : opaque)
+            ordered.emplace_back(&key, &list);
+        std::stable_sort(ordered.begin(), ordered.end(), [&](const auto& a, const auto& b) {
+            if (a.first->mesh->flat != b.first->mesh->flat) return !a.first->mesh->flat;
+            return distance(a.second->front()) < distance(b.second->front());
+        });
+        for (auto& [key, list] : ordered) {
+            runs.push_back({key, {upload.size(), list->size()}});
+            upload.insert(upload.end(), list->begin(), list->end());
+        }
+        std::sort(transparent.begin(), transparent.end(),
+                  [](const TransparentDraw& a, const TransparentDraw& b) {
+                      return a.distance > b.distance;
+                  });
+        size_t transparentFirst = upload.size();
+        for (const auto& t : transparent)
+            upload.push_back(t.instance);
+        uploadInstances();
+
+        ++frameNumber;
+        gatherLights(world, camPos);
+        frameFeatures = {};
+        frameFeatures.shadows = shadows;
+        frameFeatures.fog = look.fog ? std::clamp(int(look.fogMode), 1, 3) : 0;
+        frameFeatures.lights = int(lightPos.size());
+        float amb = std::max(0.0f, look.ambientIntensity) + flash * 1.5f;
+        Vec3 fogColor = look.fogColor.a > 0 ? toVec3(look.fogColor) : toVec3(look.skyHorizonColor);
+        frameUniforms = [&, shadows, amb, fogColor](GlShader& lit) {
+            lit.set("uViewProj", viewProj);
+            lit.set("uTexture", 0);
+            lit.set("uShadowMap", 1);
+            lit.set("uShadowStrength", sun ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0.0f);
+            lit.set("uShadowMatrix", lightViewProj);
+            lit.set("uShadowBias", 1.5f * kShadowDistance / float(shadowSize));
+            lit.set("uSunDirection", toSun);
+            lit.set("uSunColor", sunColor);
+            lit.set("uAmbientSky", toVec3(look.ambientSkyColor) * amb);
+            lit.set("uAmbientGround", toVec3(look.groundColor) * amb * 0.6f);
+            lit.set("uCameraPosition", camPos);
+            lit.set("uFog", Vec4(0, look.fogStartDistance, look.fogEndDistance, look.fogDensity));
+            lit.set("uFogColor", fogColor);
+            int n = int(lightPos.size());
+            if (n > 0) {
+                lit.setArray("uLightPosition[0]", lightPos.data(), n);
+                lit.setArray("uLightColor[0]", lightCol.data(), n);
+                lit.setArray("uLightDirection[0]", lightDir.data(), n);
+            }
+            (void)shadows;
+        };
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture : 0);
+        glActiveTexture(GL_TEXTURE0);
+
+        // The view mirrors x (left-handed), so front faces wind clockwise on screen.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+        for (auto& [key, range] : runs) {
+            GpuMesh& g = gpuMesh(*key->mesh);
+            if (!useLit(key->texture != white.id)) continue;
+            bindInstances(g, range.first);
+            glBindTexture(GL_TEXTURE_2D, key->texture);
+            drawPart(*key->mesh, key->part, GLsizei(range.second));
+        }
+
+        if (cam->clearFlags == CameraClearFlags::Skybox) {
+            sky.use();
+            sky.set("uInverseViewProj", glm::inverse(viewProj));
+            sky.set("uTop", toVec3(look.skyTopColor));
+            sky.set("uHorizon", toVec3(look.skyHorizonColor));
+            sky.set("uGround", toVec3(look.groundColor));
+            sky.set("uSunDirection", toSun);
+            sky.set("uSunColor", sun ? toVec3(sun->color) : Vec3(0));
+            sky.set("uSunDisc", look.sunDisc && sun ? 1.0f : 0.0f);
+            sky.set("uFlash", flash);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            glBindVertexArray(skyVao);
+            glDrawElements(GL_TRIANGLES, skyIndices, GL_UNSIGNED_SHORT, nullptr);
+            ++stats.drawCalls;
+            glDepthMask(GL_TRUE);
+        }
+
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (size_t i = 0; i < transparent.size(); ++i) {
+            const BatchKey& key = transparent[i].key;
+            if (!useLit(key.texture != white.id)) continue;
+            GpuMesh& g = gpuMesh(*key.mesh);
+            bindInstances(g, transparentFirst + i);
+            glBindTexture(GL_TEXTURE_2D, key.texture);
+            drawPart(*key.mesh, key.part, 1);
+        }
+        glDisable(GL_CULL_FACE);
+        drawParticles(world, view, proj);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glBindVertexArray(0);
+        glFrontFace(GL_CCW);
+    }
+};
+
+SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
+SceneRenderer::~SceneRenderer() = default;
+bool SceneRenderer::init(std::string& error) {
+    return impl_->init(error);
+}
+void SceneRenderer::render(const World& world, int width, int height) {
+    impl_->render(world, width, height);
+}
+void SceneRenderer::shutdown() {
+    impl_->shutdown();
+}
+const RenderStats& SceneRenderer::stats() const {
+    return impl_->stats;
+}
+void SceneRenderer::setShadowMapSize(int pixels) {
+    int p = 256;
+    while (p < pixels && p < 8192)
+        p *= 2;
+    impl_->shadowSize = p;
+}
+
+}  // namespace bw

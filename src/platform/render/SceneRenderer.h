@@ -1,0 +1,44 @@
+#pragma once
+// Draws a world's 3-D scene with OpenGL 3.3: the active camera's view, meshes instanced by
+// mesh, part and texture, a shadow map for the brightest directional light, point and spot
+// lights, the sky gradient, fog and particles. Needs a current GL context; the window owns
+// one. Everything it reads is the render components' data, so a scene looks the same
+// whatever front end built it.
+#include <memory>
+#include <string>
+
+namespace bw {
+
+class World;
+
+struct RenderStats {
+    int drawCalls = 0;
+    int instances = 0;
+    int triangles = 0;
+    int shadowCasters = 0;
+    bool shadowReused = false;  // nothing that casts had moved: last frame's map served
+    int particles = 0;
+    int lights = 0;
+};
+
+class SceneRenderer {
+  public:
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Compiles shaders and makes GPU buffers; false with the reason.
+    bool init(std::string& error);
+    // Renders into the bound framebuffer, width x height pixels.
+    void render(const World& world, int width, int height);
+    void shutdown();  // frees GPU objects while the context is still current
+    const RenderStats& stats() const;
+    void setShadowMapSize(int pixels);  // a power of two; 2048 by default
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace bw

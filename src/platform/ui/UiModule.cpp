@@ -1,0 +1,31 @@
+#include "platform/ui/UiModule.h"
+
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/UiSystem.h"
+
+namespace bw {
+
+void registerUiComponents(ComponentRegistry& registry) {
+    registry.add<CanvasGroup>("CanvasGroup");
+    installTextMeasure();
+    Input::setPointerOverUiQuery([](Vec2 at) {
+        World* world = World::current();
+        if (!world) return false;
+        return buildUiFrame(*world, Vec2(Screen::width(), Screen::height())).hitTest(at) >= 0;
+    });
+}
+
+void runInputStep(World& world, double realDeltaSeconds) {
+    Input::beginFrame(realDeltaSeconds);
+    UiSystem::instance().processEvents(world);
+}
+
+bool pointerOverUi() {
+    return Input::pointerOverUi();
+}
+
+}  // namespace bw

@@ -1,0 +1,362 @@
+#include "platform/window/Window.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <stb_image_write.h>
+
+#include "platform/audio/AudioOutput.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/ui/GlyphAtlas.h"
+#include "platform/ui/IconCache.h"
+#include "platform/ui/UiModule.h"
+#include "platform/ui/UiRenderer.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/window/SdlEvents.h"
+
+namespace bw {
+
+namespace {
+
+constexpr double kMaxFrameSeconds = 0.1;  // a stall (loading, a debugger) is not a time jump
+
+bool envIs(const char* name, const char* value) {
+    const char* v = std::getenv(name);
+    return v && std::string_view(v) == value;
+}
+
+// Owns SDL, the window and the GL context for the length of runWindow.
+class SdlWindow {
+  public:
+    ~SdlWindow() {
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+    }
+
+    bool open(const WindowOptions& o, std::string& error) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            error = std::string("cannot start SDL video: ") + SDL_GetError();
+            return false;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   std::max(64, o.width), std::max(64, o.height), flags);
+        if (!window_) {
+            error = std::string("cannot open a window: ") + SDL_GetError();
+            return false;
+        }
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) {
+            error = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
+            return false;
+        }
+        if (o.vsync) {
+            if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+        } else {
+            SDL_GL_SetSwapInterval(0);
+        }
+        return true;
+    }
+
+    void sizes(WindowState& s) const {
+        SDL_GetWindowSize(window_, &s.windowWidth, &s.windowHeight);
+        SDL_GL_GetDrawableSize(window_, &s.drawableWidth, &s.drawableHeight);
+    }
+    void swap() const { SDL_GL_SwapWindow(window_); }
+    SDL_Window* window() const { return window_; }
+
+  private:
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+};
+
+// "rss N MB (peak M MB)", from /proc/self/status.
+std::string residentMemory() {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return "rss unknown";
+    char line[256];
+    long rss = 0, peak = 0;
+    while (std::fgets(line, sizeof line, f)) {
+        std::sscanf(line, "VmRSS: %ld", &rss);
+        std::sscanf(line, "VmHWM: %ld", &peak);
+    }
+    std::fclose(f);
+    return "rss " + std::to_string(rss / 1024) + " MB (peak " + std::to_string(peak / 1024) +
+           " MB)";
+}
+
+bool saveFramebuffer(const std::string& path, int w, int h, std::string& error) {
+    std::vector<unsigned char> pixels(size_t(w) * size_t(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL's rows run bottom-up; PNG's top-down.
+    std::vector<unsigned char> flipped(pixels.size());
+    size_t row = size_t(w) * 4;
+    for (int y = 0; y < h; ++y) {
+        std::copy_n(pixels.begin() + long(size_t(h - 1 - y) * row), row,
+                    flipped.begin() + long(size_t(y) * row));
+    }
+    for (size_t i = 3; i < flipped.size(); i += 4)
+        flipped[i] = 255;
+    return writePng(path, w, h, flipped.data(), error);
+}
+
+void drawStats(const SceneRenderer& scene, const UiRenderer& ui, double frameMs) {
+    const RenderStats& s = scene.stats();
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "%.2f ms  %d draws  %d instances  %d tris  %d shadow  %d particles  ui %d vtx",
+                  frameMs, s.drawCalls, s.instances, s.triangles, s.shadowCasters, s.particles,
+                  ui.lastVertexCount());
+    ImDrawList* fg = ImGui::GetForegroundDrawList();
+    ImVec2 size = ImGui::CalcTextSize(line);
+    fg->AddRectFilled(ImVec2(8, 8), ImVec2(20 + size.x, 16 + size.y), IM_COL32(0, 0, 0, 160), 4);
+    fg->AddText(ImVec2(14, 12), IM_COL32(255, 255, 255, 255), line);
+}
+
+}  // namespace
+
+namespace {
+struct ScreenshotRequest {
+    std::string path;
+    std::function<void(bool)> done;
+};
+std::vector<ScreenshotRequest>& screenshotRequests() {
+    static std::vector<ScreenshotRequest> requests;
+    return requests;
+}
+}  // namespace
+
+void requestScreenshot(std::string path, std::function<void(bool written)> done) {
+    screenshotRequests().push_back({std::move(path), std::move(done)});
+}
+
+bool writePng(const std::string& path, int width, int height, const unsigned char* rgba,
+              std::string& error) {
+    if (width <= 0 || height <= 0 || !rgba) {
+        error = path + ": nothing to write";
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), width, height, 4, rgba, width * 4)) {
+        error = path + ": cannot write the PNG file";
+        return false;
+    }
+    return true;
+}
+
+bool displayAvailable(std::string* why) {
+    bool offscreen = envIs("SDL_VIDEODRIVER", "offscreen");
+    if (!offscreen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        if (why) *why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return false;
+    }
+    // Starting video here is not wasted: runWindow's own start only counts up SDL's user count.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (why) *why = std::string("the display cannot be opened: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Mesa's software rasterizer starts a thread per CPU of the machine, not per CPU this process
+// may run on; held to fewer cores (taskset, a container), the extra threads only queue.
+void fitSoftwareRasterizerToCpus() {
+    if (std::getenv("LP_NUM_THREADS")) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return;
+    int n = CPU_COUNT(&set);
+    if (n > 0 && n < int(std::thread::hardware_concurrency())) {
+        setenv("LP_NUM_THREADS", std::to_string(n).c_str(), 0);
+    }
+}
+
+}  // namespace
+
+int runWindow(World& world, const WindowOptions& opts, std::function<bool()> afterFrame) {
+    fitSoftwareRasterizerToCpus();
+    const bool profile = envIs("BUSWAY_FRAME_PROFILE", "1");
+    Uint64 t0 = SDL_GetPerformanceCounter();
+    auto since = [&] {
+        return double(SDL_GetPerformanceCounter() - t0) * 1000.0 /
+               double(SDL_GetPerformanceFrequency());
+    };
+    auto milestone = [&](const char* what) {
+        if (profile) {
+            logInfo("start-up: " + std::string(what) + " at " + std::to_string(since()) + " ms, " +
+                    residentMemory());
+        }
+    };
+    // Glyphs and the interface's icons are made on workers while the window opens.
+    GlyphAtlas::shared().startBuilding(world.assetsDir());
+    IconCache::shared().prefetch(spriteNamesIn(world));
+    SdlWindow window;
+    std::string error;
+    if (!window.open(opts, error)) {
+        logError("window: " + error);
+        return 1;
+    }
+    milestone("window and GL context");
+    SceneRenderer scene;
+    UiRenderer ui;
+    if (!scene.init(error)) {
+        logError("window: " + error);
+        return 1;
+    }
+    milestone("scene renderer");
+    if (!ui.init(world.assetsDir(), error)) {
+        logError("window: " + error);
+        return 1;
+    }
+    milestone("interface renderer and glyphs");
+    UiSystem::instance().setClipboard(
+        [] {
+            char* t = SDL_GetClipboardText();
+            std::string s = t ? t : "";
+            SDL_free(t);
+            return s;
+        },
+        [](const std::string& s) { SDL_SetClipboardText(s.c_str()); });
+
+    WindowState state;
+    state.toggleStats = false;
+    bool stats = opts.stats;
+    window.sizes(state);
+    Screen::setSize(state.drawableWidth, state.drawableHeight);
+    double frameMs = 0;
+    double now = 0;
+    // BUSWAY_FRAME_PROFILE=1 waits for the GPU after each part of a frame and logs where the
+    // time went every 120 frames (slower frames, truer split), and the start-up milestones.
+    double phase[4] = {0, 0, 0, 0};  // scene, interface, swap, rest
+    auto mark = [&](int i, Uint64& from) {
+        if (!profile) return;
+        glFinish();
+        Uint64 t = SDL_GetPerformanceCounter();
+        phase[i] += double(t - from) * 1000.0 / double(SDL_GetPerformanceFrequency());
+        from = t;
+    };
+    Uint64 phaseFrom = SDL_GetPerformanceCounter();
+    world.hooks().render = [&] {
+        mark(3, phaseFrom);
+        scene.render(world, state.drawableWidth, state.drawableHeight);
+        mark(0, phaseFrom);
+        ui.render(world, state.drawableWidth, state.drawableHeight, now);
+        mark(1, phaseFrom);
+    };
+    ui.setOverlay([&] {
+        if (stats) drawStats(scene, ui, frameMs);
+    });
+
+    AudioOutput audio;
+    if (opts.audio) audio.open();
+
+    int targetFrames = opts.screenshotPath.empty() ? opts.frames : std::max(1, opts.frames);
+    Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 start = SDL_GetPerformanceCounter(), last = start;
+    int frames = 0;
+    int result = 0;
+    bool controllersStarted = false;
+    while (!state.quit) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            handleSdlEvent(e, state);
+        if (state.quit) break;
+        if (state.toggleStats) {
+            stats = !stats;
+            state.toggleStats = false;
+        }
+        window.sizes(state);
+        Screen::setSize(state.drawableWidth, state.drawableHeight);
+
+        Uint64 t = SDL_GetPerformanceCounter();
+        double dt = std::min(kMaxFrameSeconds, double(t - last) / double(freq));
+        last = t;
+        now = double(t - start) / double(freq);
+        runInputStep(world, dt);
+        world.frame(secondsToTicks(dt));
+        audio.update(world);
+        ++frames;
+        frameMs = double(SDL_GetPerformanceCounter() - t) * 1000.0 / double(freq);
+
+        if (state.screenshotKey) {
+            state.screenshotKey = false;
+            requestScreenshot("busway-" + std::to_string(SDL_GetTicks()) + ".png", [](bool ok) {
+                if (ok) logInfo("window: screenshot written");
+            });
+        }
+        auto requests = std::move(screenshotRequests());
+        screenshotRequests().clear();
+        for (auto& r : requests) {
+            bool ok = saveFramebuffer(r.path, state.drawableWidth, state.drawableHeight, error);
+            if (!ok) logError("window: " + error);
+            if (r.done) r.done(ok);
+        }
+        bool done = targetFrames > 0 && frames >= targetFrames;
+        if (done && !opts.screenshotPath.empty()) {
+            if (!saveFramebuffer(opts.screenshotPath, state.drawableWidth, state.drawableHeight,
+                                 error)) {
+                logError("window: " + error);
+                result = 1;
+            }
+        }
+        window.swap();
+        mark(2, phaseFrom);
+        if (frames == 1) milestone("first frame shown");
+        if (profile && frames % 120 == 0) {
+            char line[256];
+            std::snprintf(line, sizeof line,
+                          "frame profile (ms per frame): scene %.2f (%d draws, shadow map %s), "
+                          "interface %.2f (%.0fk px, %d vertices), swap %.2f, rest %.2f",
+                          phase[0] / 120, scene.stats().drawCalls,
+                          scene.stats().shadowReused ? "kept" : "drawn", phase[1] / 120,
+                          ui.lastCoveredPixels() / 1000, ui.lastVertexCount(), phase[2] / 120,
+                          phase[3] / 120);
+            logInfo(line);
+            std::fill(std::begin(phase), std::end(phase), 0.0);
+        }
+        if (!controllersStarted) {
+            // Gamepads are looked for after the first frame is up, not before it.
+            controllersStarted = true;
+            SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+        }
+        if (afterFrame && !afterFrame()) break;
+        if (done) break;
+        if (opts.seconds >= 0 && now >= opts.seconds) break;
+        int fps = world.clock().targetFrameRate;
+        if (fps > 0 && !opts.vsync) {
+            double spare = 1.0 / fps - double(SDL_GetPerformanceCounter() - t) / double(freq);
+            if (spare > 0.001) SDL_Delay(Uint32(spare * 1000));
+        }
+    }
+    world.hooks().render = nullptr;
+    audio.close();
+    UiSystem::instance().setClipboard(nullptr, nullptr);
+    ui.shutdown();
+    scene.shutdown();
+    if (state.controller) SDL_GameControllerClose(state.controller);
+    return result;
+}
+
+}  // namespace bw

@@ -1,0 +1,41 @@
+#pragma once
+// The window front end: an SDL2 window with an OpenGL 3.3 context that runs a world frame by
+// frame, drawing its scene and interface, playing its audio and feeding it input.
+#include <functional>
+#include <string>
+
+namespace bw {
+
+class World;
+
+struct WindowOptions {
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    std::string screenshotPath;  // set: write a PNG of frame `frames` (1 when frames < 1), exit 0
+    int frames = -1;             // stop after this many frames (-1: no limit)
+    double seconds = -1;         // stop after this much real time (-1: no limit)
+    std::string title = "Busway";
+    bool audio = true;   // false: no sound device is opened
+    bool stats = false;  // the frame-time overlay (F3 toggles it)
+};
+
+// Whether a window can be opened here; why says what is missing when not.
+bool displayAvailable(std::string* why);
+
+// Opens the window (resizable), installs world.hooks().render and loops: window and input
+// events, interface input, world.frame with the real elapsed time (at most 0.1 s a frame),
+// audio, then afterFrame (false stops). Closing the window or Alt+F4 quits. Returns 0 on a
+// normal end, 1 when the window or its GL context cannot be made (the reason is logged).
+int runWindow(World& world, const WindowOptions& opts, std::function<bool()> afterFrame);
+
+// Also writes the next frame drawn to a PNG at path; done (if given) runs right after, in that
+// frame, with whether it worked, so a caller can note what the frame showed. F12 in the window
+// does the same into the current directory.
+void requestScreenshot(std::string path, std::function<void(bool written)> done = nullptr);
+
+// Writes tightly packed RGBA pixels, top row first, as a PNG; false with why on failure.
+bool writePng(const std::string& path, int width, int height, const unsigned char* rgba,
+              std::string& error);
+
+}  // namespace bw

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/ProceduralMesh.h"
+#include "platform/render/ProceduralTexture.h"
+
+namespace bw {
+namespace {
+
+class EveryMesh : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EveryMesh, IsWellFormed) {
+    const MeshData* m = proceduralMesh(GetParam());
+    ASSERT_NE(m, nullptr);
+    ASSERT_FALSE(m->indices.empty());
+    EXPECT_EQ(m->indices.size() % 3, 0u);
+    uint32_t covered = 0;
+    for (const auto& p : m->parts) {
+        EXPECT_EQ(p.firstIndex, covered) << "parts follow each other";
+        covered += p.indexCount;
+    }
+    EXPECT_EQ(covered, m->indices.size());
+    for (uint32_t i : m->indices)
+        ASSERT_LT(i, m->vertices.size());
+    for (const auto& v : m->vertices) {
+        EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3) << GetParam();
+        EXPECT_TRUE(glm::all(glm::greaterThanEqual(v.position, m->boundsMin - 1e-5f)));
+        EXPECT_TRUE(glm::all(glm::lessThanEqual(v.position, m->boundsMax + 1e-5f)));
+    }
+}
+
+// Back-face culling relies on it: every triangle winds the same way about its normal.
+TEST_P(EveryMesh, TrianglesWindAroundTheirNormals) {
+    const MeshData* m = proceduralMesh(GetParam());
+    ASSERT_NE(m, nullptr);
+    int wrong = 0;
+    for (size_t t = 0; t < m->indices.size(); t += 3) {
+        const auto& a = m->vertices[m->indices[t]];
+        const auto& b = m->vertices[m->indices[t + 1]];
+        const auto& c = m->vertices[m->indices[t + 2]];
+        Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+        Vec3 n = a.normal + b.normal + c.normal;
+        if (glm::dot(face, n) <= 0) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(All, EveryMesh, ::testing::ValuesIn(proceduralMeshNames()));
+
+TEST(ProceduralMeshTest, SizesMatchTheirDescription) {
+    struct Case {
+        const char* name;
+        Vec3 min, max;
+    };
+    for (const Case& c : {Case{"box", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+                          Case{"plane", {-5, 0, -5}, {5, 0, 5}},
+                          Case{"cylinder", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+                          Case{"road", {-4, 0, -5}, {4, 0.01f, 5}}}) {
+        const MeshData* m = proceduralMesh(c.name);
+        ASSERT_NE(m, nullptr) << c.name;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(m->boundsMin[k], c.min[k], 1e-3) << c.name;
+            EXPECT_NEAR(m->boundsMax[k], c.max[k], 1e-3) << c.name;
+        }
+    }
+    EXPECT_EQ(proceduralMesh("road")->parts.size(), 2u) << "asphalt and marks";
+    EXPECT_EQ(proceduralMesh("tree")->parts.size(), 2u);
+    EXPECT_EQ(proceduralMesh("bus")->parts.size(), 4u);
+    EXPECT_TRUE(proceduralMesh("plane")->flat);
+    EXPECT_FALSE(proceduralMesh("house")->flat);
+    EXPECT_EQ(proceduralMesh("teapot"), nullptr);
+    EXPECT_EQ(proceduralMesh("box"), proceduralMesh("box")) << "made once";
+}
+
+TEST(ProceduralTextureTest, AllArePaintedAndRoadsTile) {
+    for (const auto& name : proceduralTextureNames()) {
+        auto t = proceduralTexture(name);
+        ASSERT_NE(t, nullptr) << name;
+        EXPECT_EQ(t->rgba.size(), size_t(t->width) * size_t(t->height) * 4) << name;
+    }
+    EXPECT_EQ(proceduralTexture("nope"), nullptr);
+    auto road = proceduralTexture("road");
+    auto px = [&](int x, int y) {
+        return road->rgba[(size_t(y) * size_t(road->width) + size_t(x)) * 4];
+    };
+    EXPECT_GT(px(road->width / 2, road->height / 8), 200) << "a dash of the centre line";
+    EXPECT_LT(px(road->width / 2, road->height * 3 / 8), 120) << "a gap between dashes";
+    EXPECT_LT(px(road->width / 4, 10), 120) << "asphalt between the lines";
+    EXPECT_TRUE(proceduralTexture("arrows")->hasAlpha);
+    EXPECT_FALSE(proceduralTexture("grass")->hasAlpha);
+}
+
+TEST(ProceduralTextureTest, ImageFilesReportWhatWentWrong) {
+    ImageData img;
+    std::string error;
+    EXPECT_FALSE(loadImageFile("/nonexistent/road.png", img, error));
+    EXPECT_NE(error.find("/nonexistent/road.png"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace bw

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Widgets.h"
+#include "platform/ui/FontFace.h"
+#include "platform/ui/TextLayout.h"
+
+namespace bw {
+namespace {
+
+class GameFonts : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!FontLibrary::shared().load()) GTEST_SKIP() << "DejaVu fonts are not installed";
+    }
+};
+
+TEST_F(GameFonts, BoldIsWiderAndSizesScale) {
+    const FontFace* regular = FontLibrary::shared().face(false);
+    const FontFace* bold = FontLibrary::shared().face(true);
+    EXPECT_GT(bold->advance('m', 24), regular->advance('m', 24));
+    EXPECT_NEAR(regular->advance('m', 48), 2 * regular->advance('m', 24), 1e-3);
+    EXPECT_NEAR(regular->ascent(30) - regular->descent(30), 30, 1e-3);
+    EXPECT_GT(regular->advance('W', 24), regular->advance('i', 24));
+}
+
+TEST_F(GameFonts, CoverTheGameSymbols) {
+    const FontFace* f = FontLibrary::shared().face(false);
+    for (char32_t cp : {U'é', U'ß', U'€', U'★', U'✓', U'→', U'•', U'…'}) {
+        EXPECT_TRUE(f->hasGlyph(cp)) << std::hex << uint32_t(cp);
+    }
+}
+
+TEST_F(GameFonts, PreferredHeightUsesTheRealFont) {
+    installTextMeasure();
+    Text t;
+    t.fontSize = 20;
+    t.text = "Drive the bus to every stop before the timer runs out, and mind the traffic lights.";
+    float wide = t.preferredHeight(2000);
+    float narrow = t.preferredHeight(200);
+    EXPECT_NEAR(wide, FontLibrary::shared().face(false)->lineHeight(20), 1e-3) << "one line";
+    EXPECT_GE(narrow, 4 * wide);
+    t.wordWrap = false;
+    EXPECT_FLOAT_EQ(t.preferredHeight(200), wide);
+}
+
+TEST(FontFaceLoad, ReportsWhatIsWrongWithTheFile) {
+    std::string error;
+    EXPECT_EQ(FontFace::load("/nonexistent/font.ttf", error), nullptr);
+    EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos);
+    auto self = std::filesystem::path(BUSWAY_SOURCE_DIR) / "CMakeLists.txt";
+    EXPECT_EQ(FontFace::load(self, error), nullptr);
+    EXPECT_NE(error.find("not a TrueType font"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace bw

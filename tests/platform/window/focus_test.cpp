@@ -1,0 +1,97 @@
+#include <SDL.h>
+
+#include "WindowTestSupport.h"
+#include "platform/window/AppFocus.h"
+
+namespace bw {
+namespace {
+
+struct FocusLog {
+    std::vector<bool> seen;
+    int id = 0;
+    FocusLog() {
+        id = onAppFocus([this](bool fg) { seen.push_back(fg); });
+    }
+    ~FocusLog() {
+        removeAppFocusListener(id);
+        notifyAppFocus(true);
+    }
+};
+
+TEST(AppFocusTest, ListenersHearEachChangeOnce) {
+    FocusLog log;
+    notifyAppFocus(false);
+    notifyAppFocus(false);
+    notifyAppFocus(true);
+    EXPECT_EQ(log.seen, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(appInForeground());
+}
+
+TEST(AppFocusTest, RemovedListenersHearNothing) {
+    FocusLog kept;
+    int gone = onAppFocus([](bool) { ADD_FAILURE() << "a removed listener was called"; });
+    removeAppFocusListener(gone);
+    notifyAppFocus(false);
+    EXPECT_EQ(kept.seen, (std::vector<bool>{false}));
+}
+
+TEST(AppFocusTest, AListenerMayRemoveItselfWhileCalled) {
+    int calls = 0;
+    int id = 0;
+    id = onAppFocus([&](bool) {
+        ++calls;
+        removeAppFocusListener(id);
+    });
+    notifyAppFocus(false);
+    notifyAppFocus(true);
+    EXPECT_EQ(calls, 1);
+}
+
+class WindowFocus : public test::WindowTest {};
+
+void pushWindowEvent(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    e.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    SDL_PushEvent(&e);
+}
+
+TEST_F(WindowFocus, FocusAndMinimiseBecomeBackgroundAndForeground) {
+    loadJson(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}]}]})");
+    // The X server may move focus on its own as windows come and go; what counts is the
+    // state after each event the test sends, and that listeners heard it.
+    struct Step {
+        int frame;
+        Uint8 event;
+        bool foreground;
+    };
+    const Step steps[] = {{4, SDL_WINDOWEVENT_FOCUS_LOST, false},
+                          {6, SDL_WINDOWEVENT_FOCUS_GAINED, true},
+                          {8, SDL_WINDOWEVENT_MINIMIZED, false},
+                          {10, SDL_WINDOWEVENT_RESTORED, true}};
+    FocusLog log;
+    std::vector<bool> after;
+    bool keyHeldWhenLost = false, keyHeldInBackground = true;
+    run(60, [&](int frame) {
+        if (frame == 2) test::pushKey(SDLK_w, true);
+        for (const Step& s : steps) {
+            if (frame == s.frame + 1) after.push_back(appInForeground());
+        }
+        if (frame == 4) keyHeldWhenLost = Input::getKey(KeyCode::W);
+        if (frame == 6) keyHeldInBackground = Input::getKey(KeyCode::W);
+        for (const Step& s : steps) {
+            if (frame == s.frame) pushWindowEvent(s.event);
+        }
+        return frame < 12;
+    });
+    EXPECT_EQ(after, (std::vector<bool>{false, true, false, true}));
+    ASSERT_GE(log.seen.size(), 4u);
+    EXPECT_EQ(std::vector<bool>(log.seen.end() - 4, log.seen.end()),
+              (std::vector<bool>{false, true, false, true}));
+    EXPECT_TRUE(keyHeldWhenLost);
+    EXPECT_FALSE(keyHeldInBackground) << "keys held are let go in the background";
+}
+
+}  // namespace
+}  // namespace bw

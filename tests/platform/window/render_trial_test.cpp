@@ -1,0 +1,79 @@
+#include "WindowTestSupport.h"
+
+namespace bw {
+namespace {
+
+using test::Png;
+
+class RenderTrial : public test::WindowTest {};
+
+TEST_F(RenderTrial, DrawsSkyGroundBoxesAndTheInterface) {
+    load("render-trial");
+    auto path = (test::screenshotDir() / "render-trial.png").string();
+    run(5, nullptr, path);
+    Png png;
+    ASSERT_TRUE(png.load(path)) << path;
+    ASSERT_EQ(png.width, 1280);
+    ASSERT_EQ(png.height, 720);
+    auto sky = png.stats(400, 195, 80, 10);
+    EXPECT_GT(sky.b, sky.r + 20) << "blue sky above the horizon";
+    auto top = png.stats(905, 0, 20, 10), horizon = png.stats(905, 170, 20, 10);
+    EXPECT_LT(top.r + top.g + top.b, horizon.r + horizon.g + horizon.b)
+        << "the sky lightens to the horizon";
+    auto grass = png.stats(330, 500, 40, 20);
+    EXPECT_GT(grass.g, grass.r + 20) << "green ground in front";
+    EXPECT_GT(png.stats(0, 0, 1280, 720).spread, 20) << "not a blank picture";
+    auto timer = png.stats(700, 30, 20, 10);
+    EXPECT_LT(timer.r + timer.g + timer.b, 200) << "the dark timer panel over the sky";
+}
+
+// A box on a plane, seen from straight above, under a sun shining towards +x: the ground just
+// past the box (in +x) is in its shadow when the sun casts shadows, lit like the far side when
+// it does not.
+std::string shadowScene(int shadows) {
+    return R"({"objects": [
+      {"name": "Cam", "position": [0, 14, 0], "rotation": [90, 0, 0],
+       "components": [{"type": "Camera", "clearFlags": 2, "backgroundColor": "#202020"}]},
+      {"name": "Sun", "rotation": [45, 90, 0],
+       "components": [{"type": "Light", "lightType": 1, "shadowStrength": 1, "shadows": )" +
+           std::to_string(shadows) + R"(}]},
+      {"name": "Ground", "components": [{"type": "MeshRenderer", "mesh": "plane", "materials": [{"color": "#a0a0a0"}]}]},
+      {"name": "Box", "position": [0, 1, 0], "scale": [2, 2, 2],
+       "components": [{"type": "MeshRenderer", "mesh": "box", "materials": [{"color": "#d04040"}]}]}
+    ]})";
+}
+
+struct ShadowCase {
+    int shadows;
+    bool dark;
+};
+
+class SunShadows : public test::WindowTest, public ::testing::WithParamInterface<ShadowCase> {};
+
+TEST_P(SunShadows, DarkenTheGroundBehindABox) {
+    loadJson(shadowScene(GetParam().shadows));
+    auto path = (test::screenshotDir() / ("shadow-" + std::to_string(GetParam().shadows) + ".png"))
+                    .string();
+    run(3, nullptr, path);
+    Png png;
+    ASSERT_TRUE(png.load(path));
+    // The box spans about 1 m either side of the centre; 14 m up with a 60 degree view, a metre
+    // is about 44 pixels. Sample 1.5 m out on either side.
+    auto past = png.stats(640 + 66 - 8, 360 - 8, 16, 16);
+    auto before = png.stats(640 - 66 - 8, 360 - 8, 16, 16);
+    auto box = png.stats(640 - 8, 360 - 8, 16, 16);
+    EXPECT_GT(box.r, box.g + 40) << "the red box is in the middle";
+    float lit = before.r + before.g + before.b, shadowed = past.r + past.g + past.b;
+    if (GetParam().dark) {
+        EXPECT_LT(shadowed, lit * 0.75f) << "the ground past the box is in shadow";
+    } else {
+        EXPECT_NEAR(shadowed, lit, lit * 0.05f) << "no shadows: both sides alike";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, SunShadows,
+                         ::testing::Values(ShadowCase{0, false}, ShadowCase{1, true},
+                                           ShadowCase{2, true}));
+
+}  // namespace
+}  // namespace bw
