@@ -24,6 +24,9 @@
 #ifdef BUSWAY_HAS_PLATFORM_VEHICLE
 #include "platform/vehicle/Vehicle.h"
 #endif
+#ifdef BUSWAY_HAS_PLATFORM_WINDOW
+#include "platform/window/Window.h"
+#endif
 
 namespace bw {
 
@@ -48,6 +51,9 @@ void registerPlatformModules([[maybe_unused]] ComponentRegistry& r) {
 #endif
 #ifdef BUSWAY_HAS_PLATFORM_VEHICLE
     registerVehicleComponents(r);
+#endif
+#ifdef BUSWAY_HAS_PLATFORM_WINDOW
+    registerWindowScriptCommands();
 #endif
 }
 

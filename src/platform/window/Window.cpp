@@ -147,6 +147,18 @@ std::vector<ScreenshotRequest>& screenshotRequests() {
 }
 }  // namespace
 
+namespace {
+bool g_windowRunning = false;
+struct RunningFlag {
+    RunningFlag() { g_windowRunning = true; }
+    ~RunningFlag() { g_windowRunning = false; }
+};
+}  // namespace
+
+bool windowRunning() {
+    return g_windowRunning;
+}
+
 void requestScreenshot(std::string path, std::function<void(bool written)> done) {
     screenshotRequests().push_back({std::move(path), std::move(done)});
 }
@@ -196,6 +208,7 @@ void fitSoftwareRasterizerToCpus() {
 }  // namespace
 
 int runWindow(World& world, const WindowOptions& opts, std::function<bool()> afterFrame) {
+    RunningFlag running;
     fitSoftwareRasterizerToCpus();
     const bool profile = envIs("BUSWAY_FRAME_PROFILE", "1");
     Uint64 t0 = SDL_GetPerformanceCounter();

@@ -34,6 +34,13 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
 // does the same into the current directory.
 void requestScreenshot(std::string path, std::function<void(bool written)> done = nullptr);
 
+// True while runWindow runs (so a script can tell a windowed run from a headless one).
+bool windowRunning();
+
+// The script command `screenshot FILE`: the next frame drawn goes to FILE (a PNG). In a
+// headless run there is nothing drawn; the command says so in one line and goes on.
+void registerWindowScriptCommands();
+
 // Writes tightly packed RGBA pixels, top row first, as a PNG; false with why on failure.
 bool writePng(const std::string& path, int width, int height, const unsigned char* rgba,
               std::string& error);
