@@ -10,11 +10,12 @@
 namespace {
 
 class Spinner : public bw::Component {
-public:
+  public:
     float angle = 0;
     void update() override { angle += bw::Time::deltaTime(); }
     bw::Routine Wait() {
-        for (;;) co_await bw::WaitForSeconds(1000);
+        for (;;)
+            co_await bw::WaitForSeconds(1000);
     }
 };
 
@@ -33,7 +34,8 @@ void BM_HeadlessFrame(benchmark::State& state) {
         if (i < 1000) s->startRoutine(s->Wait());
     }
     world.frame(bw::kFixedStep);
-    for (auto _ : state) world.frame(bw::kFixedStep);
+    for (auto _ : state)
+        world.frame(bw::kFixedStep);
     state.counters["objects"] = 10000;
     state.counters["routines"] = double(world.liveRoutineCount());
 }
@@ -49,7 +51,8 @@ void BM_LoadSceneFile(benchmark::State& state) {
                 << ", 0, 0], \"components\": [{\"type\": \"RectTransform\"}], \"children\": [";
             for (int k = 0; k < 4; ++k) {
                 out << (k ? "," : "") << "{\"name\": \"Item " << k
-                    << "\", \"components\": [{\"type\": \"Image\", \"color\": \"#ff8800\", \"fillAmount\": 0.5}, "
+                    << "\", \"components\": [{\"type\": \"Image\", \"color\": \"#ff8800\", "
+                       "\"fillAmount\": 0.5}, "
                        "{\"type\": \"Text\", \"text\": \"label\"}]}";
             }
             out << "]}";

@@ -1,8 +1,8 @@
 #include "shell/ShellComponents.h"
 
 #include "shell/LoaderCallback.h"
-#include "shell/LoadingProgressBar.h"
 #include "shell/LoadingMM.h"
+#include "shell/LoadingProgressBar.h"
 #include "shell/LoadingSplash.h"
 #include "shell/SceneLoad.h"
 #include "shell/Splash.h"

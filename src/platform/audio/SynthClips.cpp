@@ -13,7 +13,7 @@ namespace {
 constexpr double kTau = 6.283185307179586;
 constexpr int kRate = kClipSampleRate;
 
-struct Spec {
+struct ClipLengthEntry {
     std::string_view name;
     double seconds;
 };
@@ -23,17 +23,17 @@ constexpr double kMusic1Seconds = 32 * 60.0 / 112;
 constexpr double kMusic2Seconds = 32 * 60.0 / 96;
 
 constexpr std::array kSpecs{
-    Spec{"engine", 1.0},
-    Spec{"horn", 0.6},
-    Spec{"click", 0.05},
-    Spec{"door", 1.2},
-    Spec{"coin", 0.45},
-    Spec{"typing", 1.2},
-    Spec{"rain", 4.0},
-    Spec{"thunder", 3.5},
-    Spec{"indicator", 0.8},
-    Spec{"music1", kMusic1Seconds},
-    Spec{"music2", kMusic2Seconds},
+    ClipLengthEntry{"engine", 1.0},
+    ClipLengthEntry{"horn", 0.6},
+    ClipLengthEntry{"click", 0.05},
+    ClipLengthEntry{"door", 1.2},
+    ClipLengthEntry{"coin", 0.45},
+    ClipLengthEntry{"typing", 1.2},
+    ClipLengthEntry{"rain", 4.0},
+    ClipLengthEntry{"thunder", 3.5},
+    ClipLengthEntry{"indicator", 0.8},
+    ClipLengthEntry{"music1", kMusic1Seconds},
+    ClipLengthEntry{"music2", kMusic2Seconds},
 };
 
 class Noise {
@@ -379,7 +379,7 @@ Maker makerFor(std::string_view name) {
 }  // namespace
 
 double synthClipLength(std::string_view name) {
-    for (const Spec& s : kSpecs) {
+    for (const ClipLengthEntry& s : kSpecs) {
         if (s.name == name) return double(std::llround(s.seconds * kRate)) / kRate;
     }
     return 0;
@@ -398,7 +398,7 @@ bool synthesizeClip(std::string_view name, AudioClip& out) {
 
 std::vector<std::string> synthClipNames() {
     std::vector<std::string> out;
-    for (const Spec& s : kSpecs)
+    for (const ClipLengthEntry& s : kSpecs)
         out.emplace_back(s.name);
     return out;
 }
