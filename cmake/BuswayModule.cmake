@@ -9,10 +9,12 @@ function(busway_module)
   target_link_libraries(busway_${M_NAME} PUBLIC ${M_DEPS} PRIVATE busway_warnings ${M_PRIVATE_DEPS})
 endfunction()
 
-# busway_test(NAME <name> SOURCES <files...> DEPS <targets...>)
-# One GoogleTest executable per test folder, registered with CTest.
+# busway_test(NAME <name> [SERIAL] SOURCES <files...> DEPS <targets...>)
+# One GoogleTest executable per test folder, registered with CTest. SERIAL tests run alone:
+# the window tests draw with the software rasterizer and time real frames, so they must not
+# share the two cores with other tests.
 function(busway_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "NAME" "SOURCES;DEPS" ${ARGN})
   if(NOT T_SOURCES)
     file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -26,6 +28,10 @@ function(busway_test)
   target_compile_definitions(test_${T_NAME} PRIVATE
     BUSWAY_SOURCE_DIR="${PROJECT_SOURCE_DIR}" BUSWAY_BINARY_DIR="${PROJECT_BINARY_DIR}")
   include(GoogleTest)
+  set(serial FALSE)
+  if(T_SERIAL)
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(test_${T_NAME} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" RUN_SERIAL ${serial})
 endfunction()

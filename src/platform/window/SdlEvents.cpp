@@ -38,7 +38,9 @@ int mouseButton(Uint8 b) {
 
 void updateFocus(WindowState& s) {
     bool foreground = s.focused && !s.minimized;
-    if (!foreground && appInForeground()) Input::releaseAll();
+    // Every loss of focus lets go of held keys, even when the app already counted as in the
+    // background (the X server moves focus on its own as windows come and go).
+    if (!foreground) Input::releaseAll();
     notifyAppFocus(foreground);
 }
 
