@@ -45,7 +45,7 @@ std::function<std::string(Settings&, const toml::node&)> oneOf(std::string Setti
     };
 }
 
-const std::vector<KeySpec>& specs() {
+const std::vector<KeySpec>& settingKeys() {
     static const std::vector<KeySpec> s = {
         {"window.width", typed(&Settings::windowWidth, "a whole number")},
         {"window.height", typed(&Settings::windowHeight, "a whole number")},
@@ -94,9 +94,9 @@ Settings loadSettings(const std::string& path, std::vector<std::string>& errors)
         for (auto& [key, value] : *sub) {
             std::string full = std::string(section.str()) + "." + std::string(key.str());
             s.raw[full] = asText(value);
-            auto spec = std::find_if(specs().begin(), specs().end(),
-                                     [&](const KeySpec& k) { return full == k.key; });
-            if (spec == specs().end()) {
+            auto known = std::find_if(settingKeys().begin(), settingKeys().end(),
+                                      [&](const KeySpec& k) { return full == k.key; });
+            if (known == settingKeys().end()) {
                 if (section.str() == "ads") {
                     s.adsOverrides[std::string(key.str())] = asText(value);
                     continue;
@@ -104,7 +104,7 @@ Settings loadSettings(const std::string& path, std::vector<std::string>& errors)
                 errors.push_back(path + ":" + lineOf(value) + ": " + full + ": unknown setting");
                 continue;
             }
-            if (auto err = spec->read(s, value); !err.empty()) {
+            if (auto err = known->read(s, value); !err.empty()) {
                 errors.push_back(path + ":" + lineOf(value) + ": " + full + ": " + err +
                                  " (the default stands)");
             }
@@ -115,7 +115,7 @@ Settings loadSettings(const std::string& path, std::vector<std::string>& errors)
 
 std::string describeSettingsKeys() {
     std::string out;
-    for (const auto& k : specs())
+    for (const auto& k : settingKeys())
         out += std::string(k.key) + "\n";
     return out;
 }

@@ -90,7 +90,7 @@ class BusVehicle : public Component {
     float tyreGrip = 1.3f;             // friction slip
     float rollInfluence = 0.12f;       // how much of the side force may lean the bus (1: all)
     float antiRollStiffness = 180000;  // newtons per metre of left-right suspension difference
-    DriveTrainSpec driveTrain;
+    DriveTrainTuning driveTrain;
     float topSpeed = 25;  // m/s (90 km/h): the governor
     float reverseTopSpeed = 5;
     float brakeForce = 90000;  // newtons at full pedal, all wheels together

@@ -8,7 +8,7 @@
 
 namespace bw {
 
-struct DriveTrainSpec {
+struct DriveTrainTuning {
     std::vector<Vec2> torqueCurve{
         {600, 900}, {1000, 1500}, {1500, 1600}, {2000, 1300}, {2400, 900}};
     float idleRpm = 600;
@@ -21,30 +21,30 @@ struct DriveTrainSpec {
     float shiftDownRpm = 950;
     float shiftTime = 0.3f;  // seconds without drive while a gear changes
 
-    static void reflect(RecordBuilder<DriveTrainSpec>& r) {
-        r.field("torqueCurve", &DriveTrainSpec::torqueCurve)  // [[rpm, newton-metres], ...]
-            .field("idleRpm", &DriveTrainSpec::idleRpm)
-            .field("maxRpm", &DriveTrainSpec::maxRpm)
-            .field("gearRatios", &DriveTrainSpec::gearRatios)
-            .field("reverseRatio", &DriveTrainSpec::reverseRatio)
-            .field("finalDrive", &DriveTrainSpec::finalDrive)
-            .field("efficiency", &DriveTrainSpec::efficiency)
-            .field("shiftUpRpm", &DriveTrainSpec::shiftUpRpm)
-            .field("shiftDownRpm", &DriveTrainSpec::shiftDownRpm)
-            .field("shiftTime", &DriveTrainSpec::shiftTime);
+    static void reflect(RecordBuilder<DriveTrainTuning>& r) {
+        r.field("torqueCurve", &DriveTrainTuning::torqueCurve)  // [[rpm, newton-metres], ...]
+            .field("idleRpm", &DriveTrainTuning::idleRpm)
+            .field("maxRpm", &DriveTrainTuning::maxRpm)
+            .field("gearRatios", &DriveTrainTuning::gearRatios)
+            .field("reverseRatio", &DriveTrainTuning::reverseRatio)
+            .field("finalDrive", &DriveTrainTuning::finalDrive)
+            .field("efficiency", &DriveTrainTuning::efficiency)
+            .field("shiftUpRpm", &DriveTrainTuning::shiftUpRpm)
+            .field("shiftDownRpm", &DriveTrainTuning::shiftDownRpm)
+            .field("shiftTime", &DriveTrainTuning::shiftTime);
     }
 };
 
 // Newton-metres at rpm, by straight lines between the curve's points; flat beyond its ends
 // and zero past the limiter.
-float engineTorque(const DriveTrainSpec& spec, float rpm);
+float engineTorque(const DriveTrainTuning& tuning, float rpm);
 
 class DriveTrain {
   public:
     // direction: +1 forward gears, -1 reverse, 0 neutral (engine off, or no pedal asks).
     // wheelSpeed: road speed of the driven wheels, m/s, positive forward.
     // Returns the total drive force at the driven tyres, newtons, signed along the bus.
-    float step(const DriveTrainSpec& spec, int direction, float throttle, float wheelSpeed,
+    float step(const DriveTrainTuning& tuning, int direction, float throttle, float wheelSpeed,
                float wheelRadius, float dt);
 
     int gear() const { return gear_; }  // -1 reverse, 0 neutral, 1.. forward
@@ -53,7 +53,7 @@ class DriveTrain {
     void reset();
 
   private:
-    float totalRatio(const DriveTrainSpec& spec) const;
+    float totalRatio(const DriveTrainTuning& tuning) const;
     int gear_ = 0;
     float rpm_ = 0;
     float shiftTimer_ = 0;

@@ -7,44 +7,44 @@ namespace bw {
 namespace {
 
 TEST(EngineTorque, FollowsTheCurveAndCutsAtTheLimiter) {
-    DriveTrainSpec spec;
-    spec.torqueCurve = {{1000, 1000}, {2000, 2000}};
-    spec.maxRpm = 2500;
-    EXPECT_FLOAT_EQ(engineTorque(spec, 500), 1000);
-    EXPECT_FLOAT_EQ(engineTorque(spec, 1500), 1500);
-    EXPECT_FLOAT_EQ(engineTorque(spec, 2400), 2000);
-    EXPECT_FLOAT_EQ(engineTorque(spec, 2600), 0);
+    DriveTrainTuning tuning;
+    tuning.torqueCurve = {{1000, 1000}, {2000, 2000}};
+    tuning.maxRpm = 2500;
+    EXPECT_FLOAT_EQ(engineTorque(tuning, 500), 1000);
+    EXPECT_FLOAT_EQ(engineTorque(tuning, 1500), 1500);
+    EXPECT_FLOAT_EQ(engineTorque(tuning, 2400), 2000);
+    EXPECT_FLOAT_EQ(engineTorque(tuning, 2600), 0);
 }
 
 TEST(DriveTrain, ChangesUpOneGearAtATimeAsTheBusGathersSpeed) {
-    DriveTrainSpec spec;
+    DriveTrainTuning tuning;
     DriveTrain dt;
     std::vector<int> gears;
     for (float v = 0; v < 25; v += 0.05f) {
-        dt.step(spec, 1, 1, v, 0.5f, 1.0f / 60);
+        dt.step(tuning, 1, 1, v, 0.5f, 1.0f / 60);
         if (gears.empty() || gears.back() != dt.gear()) gears.push_back(dt.gear());
     }
     EXPECT_EQ(gears, (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
 TEST(DriveTrain, NoDriveWhileShiftingOrInNeutral) {
-    DriveTrainSpec spec;
+    DriveTrainTuning tuning;
     DriveTrain dt;
-    EXPECT_EQ(dt.step(spec, 1, 1, 0, 0.5f, 0.01f), 0.0f);  // engaging first takes shiftTime
+    EXPECT_EQ(dt.step(tuning, 1, 1, 0, 0.5f, 0.01f), 0.0f);  // engaging first takes shiftTime
     float f = 0;
     for (int i = 0; i < 60; ++i)
-        f = dt.step(spec, 1, 1, 0, 0.5f, 0.01f);
+        f = dt.step(tuning, 1, 1, 0, 0.5f, 0.01f);
     EXPECT_GT(f, 10000.0f);
-    EXPECT_EQ(dt.step(spec, 0, 1, 0, 0.5f, 0.01f), 0.0f);
+    EXPECT_EQ(dt.step(tuning, 0, 1, 0, 0.5f, 0.01f), 0.0f);
     EXPECT_EQ(dt.gear(), 0);
 }
 
 TEST(DriveTrain, ReversePushesBackwards) {
-    DriveTrainSpec spec;
+    DriveTrainTuning tuning;
     DriveTrain dt;
     float f = 0;
     for (int i = 0; i < 60; ++i)
-        f = dt.step(spec, -1, 1, 0, 0.5f, 0.01f);
+        f = dt.step(tuning, -1, 1, 0, 0.5f, 0.01f);
     EXPECT_EQ(dt.gear(), -1);
     EXPECT_LT(f, -10000.0f);
 }
