@@ -5,6 +5,7 @@
 #include "ads/AdsComponents.h"
 #include "app/Modules.h"
 #include "app/Paths.h"
+#include "menus/MenusComponents.h"
 #include "app/ScriptRunner.h"
 #include "platform/ads_sdk/AdsSdk.h"
 #include "platform/backend/Backend.h"
@@ -29,6 +30,7 @@ void registerGameComponents() {
     registerShellComponents(r);
     registerServicesComponents(r);
     registerAdsComponents(r);
+    registerMenusComponents(r);
 }
 
 namespace {
