@@ -25,10 +25,10 @@ float segmentDistance(Vec2 p, Vec2 a, Vec2 b) {
 }  // namespace
 
 void LevelFailWatch::start() {
-    loadRoute();
+    reloadRoute();
 }
 
-void LevelFailWatch::loadRoute() {
+void LevelFailWatch::reloadRoute() {
     route_.clear();
     char path[128];
     std::snprintf(path, sizeof path, routeFormat.c_str(), selectedLevel());

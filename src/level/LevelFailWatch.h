@@ -22,13 +22,13 @@ class LevelFailWatch : public Component {
     // Why the level was lost ("" while it is not).
     const std::string& reason() const { return reason_; }
     float distanceFromRoute(const Vec3& p) const;  // metres on the ground; -1 with no route
+    void reloadRoute();  // reads the route again (its objects are built with the scene)
 
     void start() override;
     void update() override;
     static void reflect(ClassBuilder<LevelFailWatch>& c);
 
   private:
-    void loadRoute();
     void failWith(const std::string& why);
     std::vector<Vec3> route_;
     float turnedOver_ = 0;
