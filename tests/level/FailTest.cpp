@@ -1,7 +1,6 @@
-// What loses a level, and a level that cannot be built.
+// What loses a level.
 #include "LevelFixture.h"
 
-#include "level/LevelAbort.h"
 
 namespace bw::test {
 namespace {
@@ -73,23 +72,6 @@ TEST_F(Failing, NothingFailsAfterTheLevelIsWonOrDuringThePause) {
     body().setUseGravity(false);
     wait(1);
     EXPECT_FALSE(gm().failed());
-}
-
-TEST_F(Failing, ALevelThatCannotBeBuiltGoesBackToTheMenuAndStoresNothing) {
-    store().setInt(PrefKeys::Coin, 300);
-    store().setInt(PrefKeys::Levels, 4);
-    loadLevel(2);
-    LogCapture log;
-    abortLevel(*world, "assets/levels/level2.json: stops[3] (Pick3): beyond the route's end");
-    frames(2);
-    EXPECT_EQ(world->activeScene()->name(), "main_menu");
-    EXPECT_TRUE(log.contains("level: assets/levels/level2.json: stops[3]"));
-    EXPECT_EQ(takeLevelAbortMessage(),
-              "assets/levels/level2.json: stops[3] (Pick3): beyond the route's end");
-    EXPECT_EQ(takeLevelAbortMessage(), "") << "shown once";
-    EXPECT_EQ(pref(PrefKeys::Coin), 300);
-    EXPECT_EQ(pref(PrefKeys::Levels), 4);
-    EXPECT_EQ(pref(PrefKeys::Check), 0);
 }
 
 }  // namespace

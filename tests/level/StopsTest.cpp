@@ -18,6 +18,13 @@ class Stops : public LevelFixture {
         return bus().findChild("Door")->getComponent<Animator>()->currentState();
     }
     bool zoneColliderOn(Object* zone) { return zone->getComponent<BoxCollider>()->enabled(); }
+    // Cosine of the angle between the stop camera's view and the way to the door.
+    float looksAtDoor() {
+        Transform& cam = at("Buses/Bus0/StopCamera")->transform();
+        Vec3 toDoor = glm::normalize(bus().findChild("Door")->transform().position() +
+                                     Vec3(0, 1.2f, 0) - cam.position());
+        return glm::dot(cam.forward(), toDoor);
+    }
     float distanceTo(Object* marker) {
         Vec3 d = bus().transform().position() - marker->transform().position();
         return glm::length(Vec2(d.x, d.z));
@@ -37,6 +44,8 @@ TEST_F(Stops, APickUpStopParksTheBusWaitsForTheDoorAndBoardsThePassengers) {
     EXPECT_TRUE(shown("Buses/Bus0/StopCamera"));
     EXPECT_FALSE(shown("Main Camera"));
     EXPECT_FALSE(shown("Controls"));
+    frames(1);
+    EXPECT_GT(looksAtDoor(), 0.97f) << "the stop camera faces the bus's door";
     EXPECT_TRUE(shown("Buses/Bus0/GettingOn"));
     EXPECT_FALSE(at("Buses/Bus0/GettingOn")->getComponent<TimelinePlayer>()->enabled());
     EXPECT_EQ(pref(PrefKeys::Check), 0);
@@ -65,7 +74,9 @@ TEST_F(Stops, APickUpStopParksTheBusWaitsForTheDoorAndBoardsThePassengers) {
     wait(2.0);
     EXPECT_EQ(at("Buses/Bus0/StopCamera")->getComponent<Animator>()->currentState(),
               "BusGateView-1");
-    wait(6.0);
+    wait(2.6);
+    EXPECT_GT(looksAtDoor(), 0.97f) << "closer, still on the door";
+    wait(3.4);
     EXPECT_TRUE(shown("HUD/Instruction2"));
     EXPECT_FALSE(shown("HUD/SkipBtn"));
     EXPECT_TRUE(log.contains("Its wrkin2"));
