@@ -5,8 +5,9 @@
 #include "ads/AdsComponents.h"
 #include "app/Modules.h"
 #include "app/Paths.h"
-#include "menus/MenusComponents.h"
 #include "app/ScriptRunner.h"
+#include "content/pickups/PickupsComponents.h"
+#include "menus/MenusComponents.h"
 #include "platform/ads_sdk/AdsSdk.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/Log.h"
@@ -31,6 +32,7 @@ void registerGameComponents() {
     registerServicesComponents(r);
     registerAdsComponents(r);
     registerMenusComponents(r);
+    registerPickupsComponents(r);
 }
 
 namespace {
