@@ -7,6 +7,7 @@
 #include "app/Paths.h"
 #include "app/ScriptRunner.h"
 #include "content/levels/LevelsComponents.h"
+#include "content/pickups/PickupsComponents.h"
 #include "menus/MenusComponents.h"
 #include "platform/ads_sdk/AdsSdk.h"
 #include "platform/backend/Backend.h"
@@ -33,6 +34,7 @@ void registerGameComponents() {
     registerAdsComponents(r);
     registerMenusComponents(r);
     registerLevelsComponents(r);
+    registerPickupsComponents(r);
 }
 
 namespace {
