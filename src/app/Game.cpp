@@ -6,6 +6,8 @@
 #include "app/Modules.h"
 #include "app/Paths.h"
 #include "app/ScriptRunner.h"
+#include "content/levels/LevelsComponents.h"
+#include "content/pickups/PickupsComponents.h"
 #include "level/LevelComponents.h"
 #include "menus/MenusComponents.h"
 #include "platform/ads_sdk/AdsSdk.h"
@@ -32,6 +34,8 @@ void registerGameComponents() {
     registerServicesComponents(r);
     registerAdsComponents(r);
     registerMenusComponents(r);
+    registerLevelsComponents(r);
+    registerPickupsComponents(r);
     registerLevelComponents(r);
 }
 
