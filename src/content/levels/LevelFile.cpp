@@ -113,7 +113,6 @@ class Reader {
     std::string& error_;
 };
 
-
 std::string placeName(const json& j) {
     if (j.is_object()) {
         for (const char* k : {"name", "zone", "prefab"}) {
@@ -277,7 +276,8 @@ struct Parser {
         std::string n = placeName(j);
         p.where = listName + "[" + std::to_string(i) + "]" + (n.empty() ? "" : " (" + n + ")");
         if (!r.object(j, p.where,
-                      {"prefab", "zone", "name", "at", "side", "height", "turn", "set", "group", "tag", "count", "every"}))
+                      {"prefab", "zone", "name", "at", "side", "height", "turn", "set", "group",
+                       "tag", "count", "every"}))
             return std::nullopt;
         p.at = r.num(j, "at", -1, p.where);
         p.side = r.num(j, "side", defaultSide, p.where);
@@ -312,7 +312,8 @@ struct Parser {
             if (j.contains("zone")) r.fail(p.where, "zones go in \"stops\" or \"zones\"");
             if (r.ok() && (p.count < 1 || p.count > 200 || p.every <= 0))
                 r.fail(p.where, "\"count\" is 1 to 200 and \"every\" more than 0 m");
-            if (r.ok() && p.count > 1) checkAt(p.at + p.every * float(p.count - 1), p.where + " (its last copy)");
+            if (r.ok() && p.count > 1)
+                checkAt(p.at + p.every * float(p.count - 1), p.where + " (its last copy)");
         }
         checkAt(p.at, p.where);
         if (r.ok() && !prefabExists(p.prefab))
