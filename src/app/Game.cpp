@@ -8,6 +8,7 @@
 #include "app/ScriptRunner.h"
 #include "content/levels/LevelsComponents.h"
 #include "content/pickups/PickupsComponents.h"
+#include "level/LevelComponents.h"
 #include "menus/MenusComponents.h"
 #include "platform/ads_sdk/AdsSdk.h"
 #include "platform/backend/Backend.h"
@@ -35,6 +36,7 @@ void registerGameComponents() {
     registerMenusComponents(r);
     registerLevelsComponents(r);
     registerPickupsComponents(r);
+    registerLevelComponents(r);
 }
 
 namespace {
