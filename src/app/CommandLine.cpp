@@ -49,6 +49,7 @@ options:
                       (default $XDG_DATA_HOME/busway)
   --config FILE       the settings file (default $XDG_CONFIG_HOME/busway/settings.toml)
   --assets DIR        the game's data files (default: the assets folder of this build)
+  --version           print the version and exit
   --help              this text
 )";
 }
@@ -72,6 +73,8 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
             cl.help = true;
+        } else if (a == "--version") {
+            cl.version = true;
         } else if (a == "--headless") {
             cl.headless = true;
         } else if (a == "--dt" || a == "--seconds") {

@@ -9,6 +9,7 @@ namespace bw {
 struct CommandLine {
     bool headless = false;
     bool help = false;
+    bool version = false;
     double dt = 1.0 / 60.0;
     std::optional<double> seconds;
     std::optional<long> frames;

@@ -22,9 +22,10 @@ inline std::string quoteArg(const std::string& s) {
     return out + "'";
 }
 
-inline RunResult runBusway(const std::string& args) {
+// env: extra VAR=value words put before the program.
+inline RunResult runBusway(const std::string& args, const std::string& env = "") {
     std::string cmd =
-        std::string("SDL_AUDIODRIVER=dummy ") + BUSWAY_BINARY_DIR + "/busway " + args + " 2>&1";
+        "SDL_AUDIODRIVER=dummy " + env + " " + BUSWAY_BINARY_DIR + "/busway " + args + " 2>&1";
     RunResult r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -141,6 +143,22 @@ struct ScreenshotRequest {
     std::string path;
     std::function<void(bool)> done;
 };
+// F12's file: DIR/busway-2026-12-24_18-05-09.png, with -2, -3 ... for more in one second.
+std::string screenshotFileName(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+    std::string base = dir + "/busway-" + stamp;
+    std::string path = base + ".png";
+    for (int n = 2; std::filesystem::exists(path, ec); ++n)
+        path = base + "-" + std::to_string(n) + ".png";
+    return path;
+}
+
 std::vector<ScreenshotRequest>& screenshotRequests() {
     static std::vector<ScreenshotRequest> requests;
     return requests;
@@ -315,8 +333,9 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
 
         if (state.screenshotKey) {
             state.screenshotKey = false;
-            requestScreenshot("busway-" + std::to_string(SDL_GetTicks()) + ".png", [](bool ok) {
-                if (ok) logInfo("window: screenshot written");
+            std::string path = screenshotFileName(opts.screenshotDir);
+            requestScreenshot(path, [path](bool ok) {
+                if (ok) logInfo("window: screenshot written to " + path);
             });
         }
         auto requests = std::move(screenshotRequests());
