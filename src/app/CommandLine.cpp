@@ -37,7 +37,9 @@ usage:
 
 options:
   --headless          no window, no audio device; a fixed time step
-  --dt SECONDS        the headless time step (default 1/60)
+  --fast              (window) do not keep to the wall clock: every frame advances the game
+                      by the time step (--dt) and the next one follows at once (for tests)
+  --dt SECONDS        the time step of headless and --fast runs (default 1/60)
   --seconds S         stop after S seconds of game time
   --frames N          stop after N frames
   --scene NAME        start the long-lived objects of the start-up scene, then go to NAME
@@ -77,6 +79,8 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
             cl.version = true;
         } else if (a == "--headless") {
             cl.headless = true;
+        } else if (a == "--fast") {
+            cl.fast = true;
         } else if (a == "--dt" || a == "--seconds") {
             auto v = value(a);
             double d = 0;

@@ -28,6 +28,14 @@ int runWindowed(bw::Game& game, const bw::CommandLine& cl, bw::ScriptRunner* run
     opts.height = s.windowHeight;
     opts.fullscreen = s.fullscreen;
     opts.vsync = s.vsync;
+    // A player's window keeps to the wall clock even where vsync does not hold the frames (a
+    // virtual display); tests that want speed ask for fixed steps instead.
+    if (cl.fast) {
+        opts.fixedStep = cl.dt;
+        opts.vsync = false;
+    } else {
+        opts.paced = true;
+    }
     opts.screenshotPath = cl.screenshot;
     opts.screenshotDir = bw::screenshotDir(game.dataDir());
     if (cl.frames) opts.frames = int(*cl.frames);
@@ -54,7 +62,9 @@ int runInWindow([[maybe_unused]] bw::Game& game, const bw::CommandLine& cl,
     std::string why;
 #ifdef BUSWAY_HAS_PLATFORM_WINDOW
     if (bw::displayAvailable(&why)) return runWindowed(game, cl, runner);
-    std::fprintf(stderr, "busway: no display (%s); use --headless, or run under xvfb-run\n",
+    std::fprintf(stderr,
+                 "busway: no display (%s): add --headless to run without a window, or run it "
+                 "in a virtual display: xvfb-run -a tools/play.sh (or xvfb-run -a busway)\n",
                  why.c_str());
     return 1;
 #else
@@ -90,8 +100,7 @@ int runGame(const bw::CommandLine& cl) {
         std::fprintf(stderr, "busway: the game cannot start:\n%s\n", err->c_str());
         return 3;
     }
-    if (script)
-        runner = std::make_unique<bw::ScriptRunner>(game->world(), std::move(*script), cl.dt);
+    if (script) runner = std::make_unique<bw::ScriptRunner>(game->world(), std::move(*script));
     int code = 0;
     if (cl.headless) {
         bw::RunBounds bounds{cl.dt, cl.seconds, cl.frames};
