@@ -51,6 +51,7 @@ options:
                       (default $XDG_DATA_HOME/busway)
   --config FILE       the settings file (default $XDG_CONFIG_HOME/busway/settings.toml)
   --assets DIR        the game's data files (default: the assets folder of this build)
+  --version           print the version and exit
   --help              this text
 )";
 }
@@ -74,6 +75,8 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
             cl.help = true;
+        } else if (a == "--version") {
+            cl.version = true;
         } else if (a == "--headless") {
             cl.headless = true;
         } else if (a == "--fast") {

@@ -10,6 +10,7 @@
 #include "app/PrefsCommand.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "app/Version.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
@@ -51,6 +52,7 @@ int runWindowed(bw::Game& game, const bw::CommandLine& cl, bw::ScriptRunner* run
         opts.paced = true;
     }
     opts.screenshotPath = cl.screenshot;
+    opts.screenshotDir = bw::screenshotDir(game.dataDir());
     if (cl.frames) opts.frames = int(*cl.frames);
     if (cl.seconds) opts.seconds = *cl.seconds;
     int scriptCode = 0;
@@ -136,6 +138,10 @@ int main(int argc, char** argv) {
     }
     if (cl->help) {
         std::fputs(bw::helpText().c_str(), stdout);
+        return 0;
+    }
+    if (cl->version) {
+        std::printf("busway %s\n", bw::versionText());
         return 0;
     }
     if (cl->prefs) {

@@ -22,8 +22,9 @@ struct WindowOptions {
     int frames = -1;             // stop after this many frames (-1: no limit)
     double seconds = -1;         // stop after this much real time (-1: no limit)
     std::string title = "Busway";
-    bool audio = true;   // false: no sound device is opened
-    bool stats = false;  // the frame-time overlay (F3 toggles it)
+    std::string screenshotDir = ".";  // where F12 writes busway-DATE_TIME.png
+    bool audio = true;                // false: no sound device is opened
+    bool stats = false;               // the frame-time overlay (F3 toggles it)
 };
 
 // Whether a window can be opened here; why says what is missing when not.
