@@ -188,7 +188,8 @@ struct Parser {
             return;
         spec.origin = r.vec2(j, "origin", spec.origin, w);
         spec.heading = r.num(j, "heading", 0, w);
-        float height = r.num(j, "height", 0, w);
+        // 5 cm above y 0, so a ground plane the scene may carry at 0 never shows through.
+        float height = r.num(j, "height", 0.05f, w);
         spec.arrowsAtTurns = r.flag(j, "arrowsAtTurns", true, w);
         const json* path = r.list(j, "path", w);
         if (!path || path->empty()) {
