@@ -381,7 +381,7 @@ struct Parser {
             s.where = "scenery[" + std::to_string(i) + "]";
             if (!r.object(j, s.where,
                           {"kind", "from", "to", "every", "offset", "side", "jitter", "scale",
-                           "height", "width", "seed", "colors"}))
+                           "height", "width", "seed", "colors", "roofs"}))
                 return;
             s.kind = r.str(j, "kind", "", s.where);
             if (r.ok() && !kinds.count(s.kind)) {
@@ -408,6 +408,10 @@ struct Parser {
             if (const json* cs = r.list(j, "colors", s.where)) {
                 for (const json& c : *cs)
                     s.colors.push_back(r.color(c, Vec4(1), s.where + ".colors"));
+            }
+            if (const json* cs = r.list(j, "roofs", s.where)) {
+                for (const json& c : *cs)
+                    s.roofs.push_back(r.color(c, Vec4(1), s.where + ".roofs"));
             }
             if (r.ok() && s.every < 1) r.fail(s.where, "\"every\" should be 1 m or more");
             if (r.ok() && s.to > spec.route.length() + 0.5f)
