@@ -9,6 +9,9 @@
 #include "app/Paths.h"
 #include "app/ScriptRunner.h"
 #include "app/Version.h"
+#include "content/levels/LevelsComponents.h"
+#include "content/pickups/PickupsComponents.h"
+#include "level/LevelComponents.h"
 #include "menus/MenusComponents.h"
 #include "platform/ads_sdk/AdsSdk.h"
 #include "platform/backend/Backend.h"
@@ -35,6 +38,9 @@ void registerGameComponents() {
     registerServicesComponents(r);
     registerAdsComponents(r);
     registerMenusComponents(r);
+    registerLevelsComponents(r);
+    registerPickupsComponents(r);
+    registerLevelComponents(r);
 }
 
 namespace {
