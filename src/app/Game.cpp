@@ -5,8 +5,10 @@
 #include "ads/AdsComponents.h"
 #include "app/Modules.h"
 #include "app/Paths.h"
-#include "menus/MenusComponents.h"
 #include "app/ScriptRunner.h"
+#include "content/orbit/OrbitComponents.h"
+#include "menus/MenuLinks.h"
+#include "menus/MenusComponents.h"
 #include "platform/ads_sdk/AdsSdk.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/Log.h"
@@ -31,6 +33,7 @@ void registerGameComponents() {
     registerServicesComponents(r);
     registerAdsComponents(r);
     registerMenusComponents(r);
+    registerOrbitComponents(r);
 }
 
 namespace {
@@ -90,6 +93,7 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
     Device::setNetworkMode(networkModeFrom(game->settings_.networkMode));
     Device::setSystemMemoryOverrideMB(game->settings_.memoryMB);
     Device::setOpenURLsForReal(!cl.headless);
+    menuLinks() = game->settings_.links;
 
     registerGameComponents();
     ScriptRunner::registerBuiltins();
