@@ -37,8 +37,10 @@ void MenuKeys::update() {
 
 void MenuKeys::Escape() {
     const MenuPanelKeys* top = topPanel();
-    if (top && pressFirst(top->back)) return;
-    if (top && !top->back.empty()) return;  // its back button is not pressable just now
+    if (top) {
+        pressFirst(top->back);  // a panel without a back button (the loading screen) keeps Esc
+        return;
+    }
     if (!quitPrompt) return;
     if (auto& alert = AlertMessage::Instance) {
         alert->ShowAlert_YesNo("Quit", "Leave Busway?", [] { Device::quit(); }, {});
