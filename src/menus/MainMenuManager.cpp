@@ -64,6 +64,11 @@ void MainMenuManager::consumeLaunchRequest() {
     int level = *request.level;
     std::optional<int> bus = request.bus;
     request = LaunchRequest{};  // once: coming back to the menu later is an ordinary visit
+    if (bus && (*bus < 0 || *bus > 3)) {
+        logError("menu: launch request: no bus " + std::to_string(*bus) +
+                 "; the garage's bus stays");
+        bus.reset();
+    }
     if (bus) {
         auto garage = BusSelection::instance;
         if (!garage || garage->destroyed()) {

@@ -1,7 +1,11 @@
+#include <fstream>
+
 #include "MenuScene.h"
+#include "app/Settings.h"
 #include "content/orbit/SmoothOrbitCam.h"
 #include "menus/MenuLinks.h"
 #include "shell/PrefKeys.h"
+#include "support/TempAssets.h"
 
 namespace bw::test {
 namespace {
@@ -145,6 +149,21 @@ TEST_F(MainMenu, LinkButtonsOpenOnlyWebAddresses) {
     menu().RateUS();
     EXPECT_EQ(Device::openedURLs().size(), before + 1) << "refused";
     menuLinks() = saved;
+}
+
+TEST(MenuLinkSettings, OnlyWebAddressesAreTakenFromTheSettingsFile) {
+    TempAssets dir;
+    dir.write("settings.toml",
+              "[links]\nprivacy = \"https://example.org/privacy\"\n"
+              "rate_us = \"file:///etc/passwd\"\n");
+    std::vector<std::string> errors;
+    Settings s = loadSettings((dir.dir() / "settings.toml").string(), errors);
+    EXPECT_EQ(s.links.privacy, "https://example.org/privacy");
+    EXPECT_EQ(s.links.rateUs, MenuLinks{}.rateUs) << "the default stands";
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(":3: links.rate_us: expected an http or https address"),
+              std::string::npos)
+        << errors[0];
 }
 
 }  // namespace

@@ -178,6 +178,30 @@ TEST_F(Orbit, PanKeyOnThePrimaryButtonTurnsOneFingerDragsIntoPans) {
     EXPECT_EQ(two.velocityPanX, 0) << "one finger only orbits";
 }
 
+TEST_F(Orbit, MouseDragsOrbitWithTheOrbitKeyAndPanWithThePanKey) {
+    auto& cam =
+        load(R"(, "InputSelection": 1, "orbitKey": 323, "enablePanning": true, "panKey": 324,
+                        "xMinLimit": 0, "xMaxLimit": 0)");
+    auto drag = [&](int button) {
+        Input::queueMouseMove({400, 300});
+        frames(1);  // the pointer goes back first: that move is no drag
+        Input::queueMouseButton(button, true);
+        frames(1);
+        for (int i = 1; i <= 5; ++i) {
+            Input::queueMouseMove({400.0f + 15 * i, 300});
+            frames(1);
+        }
+        Input::queueMouseButton(button, false);
+        frames(1);
+    };
+    float yaw = cam.rotationYAxis;
+    drag(0);
+    EXPECT_GT(cam.rotationYAxis, yaw + 1) << "the primary button orbits";
+    EXPECT_EQ(cam.velocityPanX, 0);
+    drag(1);
+    EXPECT_NE(cam.velocityPanX, 0) << "the secondary button pans";
+}
+
 TEST_F(Orbit, TheInterfaceBlocksDragsButNotTheWheel) {
     auto& cam = load(
         R"(, "InputSelection": 1, "orbitKey": 323, "UiBlocksInteraction": true, "distance": 8)");
