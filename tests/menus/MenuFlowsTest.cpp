@@ -41,5 +41,10 @@ TEST_F(MenuFlows, SettingsAreStoredAndShownAgain) {
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
+TEST_F(MenuFlows, EnterAndEscapeWalkThePanels) {
+    auto r = run("keys.txt");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
 }  // namespace
 }  // namespace bw::test
