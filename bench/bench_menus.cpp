@@ -1,4 +1,5 @@
-// The main menu: time to load its scene headless (target under 100 ms on one core), and its
+// The main menu: time to load its scene headless (target under 100 ms on one core), the game's
+// share of one frame headless, and its
 // frame time in a 1280x720 window with the garage panel up over the bus on its podium
 // (target: no slower than the reference scene of bench_render). Needs a display for the
 // window part:
@@ -53,6 +54,23 @@ void BM_LoadMenuScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadMenuScene)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The game's share of a menu frame (components, physics, routines, interface events), no
+// drawing: what the window frame costs beyond rendering.
+void BM_MenuFrameHeadless(benchmark::State& state) {
+    bw::setLogToStderr(false);
+    auto world = menuWorld();
+    if (auto err = world->loadSceneNow("main_menu")) {
+        state.SkipWithError(err->c_str());
+        return;
+    }
+    world->frame(bw::kFixedStep);
+    world->findPath("Canvas/MainPanel")->setActive(false);
+    world->findPath("Canvas/Garage")->setActive(true);
+    for (auto _ : state)
+        world->frame(bw::kFixedStep);
+}
+BENCHMARK(BM_MenuFrameHeadless)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
 void BM_MenuGarageFrame(benchmark::State& state) {
     bw::setLogToStderr(false);
     const int warmup = 60, measured = int(state.range(0));
@@ -76,23 +94,24 @@ void BM_MenuGarageFrame(benchmark::State& state) {
                 world->findPath("Canvas/MainPanel")->setActive(false);
                 world->findPath("Canvas/Garage")->setActive(true);
             }
+            }
             if (n > warmup)
                 frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
             last = now;
             return true;
-        });
-        if (rc != 0) {
-            state.SkipWithError("the window did not run (no display? run under xvfb-run)");
-            return;
-        }
-        double total = 0;
-        for (double ms : frameMs)
-            total += ms;
-        state.SetIterationTime(total / 1000.0 / double(std::max<size_t>(1, frameMs.size())));
+    });
+    if (rc != 0) {
+        state.SkipWithError("the window did not run (no display? run under xvfb-run)");
+        return;
     }
-    state.counters["median_ms"] = percentile(frameMs, 0.5);
-    state.counters["p95_ms"] = percentile(frameMs, 0.95);
-    state.counters["max_ms"] = percentile(frameMs, 1.0);
+    double total = 0;
+    for (double ms : frameMs)
+        total += ms;
+    state.SetIterationTime(total / 1000.0 / double(std::max<size_t>(1, frameMs.size())));
+}
+state.counters["median_ms"] = percentile(frameMs, 0.5);
+state.counters["p95_ms"] = percentile(frameMs, 0.95);
+state.counters["max_ms"] = percentile(frameMs, 1.0);
 }
 BENCHMARK(BM_MenuGarageFrame)
     ->Arg(300)
