@@ -94,24 +94,23 @@ void BM_MenuGarageFrame(benchmark::State& state) {
                 world->findPath("Canvas/MainPanel")->setActive(false);
                 world->findPath("Canvas/Garage")->setActive(true);
             }
-            }
             if (n > warmup)
                 frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
             last = now;
             return true;
-    });
-    if (rc != 0) {
-        state.SkipWithError("the window did not run (no display? run under xvfb-run)");
-        return;
+        });
+        if (rc != 0) {
+            state.SkipWithError("the window did not run (no display? run under xvfb-run)");
+            return;
+        }
+        double total = 0;
+        for (double ms : frameMs)
+            total += ms;
+        state.SetIterationTime(total / 1000.0 / double(std::max<size_t>(1, frameMs.size())));
     }
-    double total = 0;
-    for (double ms : frameMs)
-        total += ms;
-    state.SetIterationTime(total / 1000.0 / double(std::max<size_t>(1, frameMs.size())));
-}
-state.counters["median_ms"] = percentile(frameMs, 0.5);
-state.counters["p95_ms"] = percentile(frameMs, 0.95);
-state.counters["max_ms"] = percentile(frameMs, 1.0);
+    state.counters["median_ms"] = percentile(frameMs, 0.5);
+    state.counters["p95_ms"] = percentile(frameMs, 0.95);
+    state.counters["max_ms"] = percentile(frameMs, 1.0);
 }
 BENCHMARK(BM_MenuGarageFrame)
     ->Arg(300)
