@@ -1,6 +1,7 @@
 #include "content/pickups/PickupsComponents.h"
 
 #include "content/pickups/ChangeTexture.h"
+#include "content/pickups/CoinFly.h"
 #include "content/pickups/CoinParticles.h"
 #include "content/pickups/CoinsAddingController.h"
 #include "content/pickups/DirectionalArrows.h"
@@ -38,6 +39,7 @@ void registerPickupsComponents(ComponentRegistry& r) {
     r.add<PickupLetter>("PickupLetter");
     r.add<WordPanel>("WordPanel");
     r.add<PickupSpin>("PickupSpin");
+    r.add<CoinFly>("CoinFly");
 }
 
 }  // namespace bw
