@@ -6,7 +6,9 @@
 #include "app/Modules.h"
 #include "app/Paths.h"
 #include "app/ScriptRunner.h"
+#include "content/levels/LevelsComponents.h"
 #include "content/pickups/PickupsComponents.h"
+#include "level/LevelComponents.h"
 #include "menus/MenusComponents.h"
 #include "platform/ads_sdk/AdsSdk.h"
 #include "platform/backend/Backend.h"
@@ -32,7 +34,9 @@ void registerGameComponents() {
     registerServicesComponents(r);
     registerAdsComponents(r);
     registerMenusComponents(r);
+    registerLevelsComponents(r);
     registerPickupsComponents(r);
+    registerLevelComponents(r);
 }
 
 namespace {
