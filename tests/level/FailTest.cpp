@@ -1,7 +1,6 @@
 // What loses a level.
 #include "LevelFixture.h"
 
-
 namespace bw::test {
 namespace {
 

@@ -86,7 +86,8 @@ class LevelFixture : public ::testing::Test {
         if (fs::exists(dir)) return dir;
         fs::create_directories(dir / "prefabs");
         for (const auto& e : fs::directory_iterator(real)) {
-            if (e.path().filename() != "prefabs") fs::create_symlink(e.path(), dir / e.path().filename());
+            if (e.path().filename() != "prefabs")
+                fs::create_symlink(e.path(), dir / e.path().filename());
         }
         for (const auto& e : fs::directory_iterator(real / "prefabs"))
             fs::create_symlink(e.path(), dir / "prefabs" / e.path().filename());
