@@ -8,6 +8,7 @@
 #include "content/pickups/Env_ObjectSpawner.h"
 #include "content/pickups/INSTRUCTION.h"
 #include "content/pickups/ParticlesController.h"
+#include "content/pickups/PickupCollectors.h"
 #include "content/pickups/PickupLetter.h"
 #include "content/pickups/PickupSpin.h"
 #include "content/pickups/PlayerMovement.h"
@@ -40,6 +41,7 @@ void registerPickupsComponents(ComponentRegistry& r) {
     r.add<WordPanel>("WordPanel");
     r.add<PickupSpin>("PickupSpin");
     r.add<CoinFly>("CoinFly");
+    r.add<PickupCollectors>("PickupCollectors");
 }
 
 }  // namespace bw
