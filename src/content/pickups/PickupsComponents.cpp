@@ -12,6 +12,7 @@
 #include "content/pickups/PickupLetter.h"
 #include "content/pickups/PickupSpin.h"
 #include "content/pickups/PlayerMovement.h"
+#include "content/pickups/RewardCard.h"
 #include "content/pickups/Test.h"
 #include "content/pickups/TextTypeWritter.h"
 #include "content/pickups/WordPanel.h"
@@ -42,6 +43,7 @@ void registerPickupsComponents(ComponentRegistry& r) {
     r.add<PickupSpin>("PickupSpin");
     r.add<CoinFly>("CoinFly");
     r.add<PickupCollectors>("PickupCollectors");
+    r.add<RewardCard>("RewardCard");
 }
 
 }  // namespace bw
