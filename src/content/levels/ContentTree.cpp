@@ -330,18 +330,22 @@ std::vector<std::vector<Vec3>> routeLegs(const LevelSpec& spec) {
     return legs;
 }
 
-bool buildContent(World& world, const LevelSpec& spec, const std::string& meshKey, ContentTree& out,
-                  std::string& error) {
+bool buildContent(World& world, const LevelSpec& spec, ContentTree& out, std::string& error) {
     Tree t(world, out);
-    std::string prefix = meshPrefix(spec, meshKey);
     buildRoute(t, spec);
     if (!buildZones(world, t, spec, error)) return false;
     if (!buildPlaces(world, t, spec, error)) return false;
+    buildLook(t, spec);
+    return true;
+}
+
+void buildGeometry(World& world, const LevelSpec& spec, const std::string& meshKey,
+                   ContentTree& out) {
+    Tree t(world, out);
+    std::string prefix = meshPrefix(spec, meshKey);
     buildRoadObject(t, spec, prefix);
     buildGround(t, spec);
     buildSceneryObjects(t, spec, prefix);
-    buildLook(t, spec);
-    return true;
 }
 
 }  // namespace bw::levels

@@ -19,9 +19,13 @@ struct ContentTree {
     size_t objectCount = 0;
 };
 
-// meshKey names the level's meshes (the level file's name); false and error on failure.
-bool buildContent(World& world, const LevelSpec& spec, const std::string& meshKey, ContentTree& out,
-                  std::string& error);
+// The light part of a level: Start, Route, Zones, placed prefabs (arrows, pickups) and its
+// Look; false and error on failure.
+bool buildContent(World& world, const LevelSpec& spec, ContentTree& out, std::string& error);
+// The heavy part: Road, Ground, Scenery and Lamps, meshes and colliders. meshKey names the
+// level's meshes (the level file's name).
+void buildGeometry(World& world, const LevelSpec& spec, const std::string& meshKey,
+                   ContentTree& out);
 
 // Waypoints of each leg (start -> first stop -> ... -> final stop), on the ground, in order.
 std::vector<std::vector<Vec3>> routeLegs(const LevelSpec& spec);

@@ -6,13 +6,31 @@
 #include <sstream>
 
 #include "content/levels/ContentTree.h"
+#include "content/levels/LevelsEnableManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
 namespace bw {
 
 void LevelBuilder::awake() {
-    build();
+    if (build() && !deferGeometry) buildGeometry();
+}
+
+void LevelBuilder::onEnable() {
+    // Shown by the set-up (or again later): the level is about to be played.
+    auto setup = LevelsEnableManager::Instance;
+    if (deferGeometry && built_ && setup && setup->selectedLevel() != 0) buildGeometry();
+}
+
+void LevelBuilder::buildGeometry() {
+    Object* root = gameObject();
+    if (!built_ || geometryBuilt_ || !root) return;
+    geometryBuilt_ = true;
+    levels::ContentTree tree;
+    levels::buildGeometry(root->world(), *spec_, file, tree);
+    objects_ += tree.objectCount;
+    for (auto& part : tree.parts)
+        root->world().attachDetached(std::move(part), root);
 }
 
 bool LevelBuilder::build() {
@@ -36,7 +54,7 @@ bool LevelBuilder::build() {
     }
     spec_ = std::make_shared<levels::LevelSpec>(std::move(*spec));
     levels::ContentTree tree;
-    if (!levels::buildContent(world, *spec_, file, tree, err)) {
+    if (!levels::buildContent(world, *spec_, tree, err)) {
         error_ = err;
         logError(error_);
         return false;
@@ -49,7 +67,7 @@ bool LevelBuilder::build() {
 }
 
 void LevelBuilder::reflect(ClassBuilder<LevelBuilder>& c) {
-    c.field("file", &LevelBuilder::file);
+    c.field("file", &LevelBuilder::file).field("deferGeometry", &LevelBuilder::deferGeometry);
 }
 
 }  // namespace bw

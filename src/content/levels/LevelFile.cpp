@@ -188,7 +188,8 @@ struct Parser {
             return;
         spec.origin = r.vec2(j, "origin", spec.origin, w);
         spec.heading = r.num(j, "heading", 0, w);
-        float height = r.num(j, "height", 0, w);
+        // 5 cm above y 0, so a ground plane the scene may carry at 0 never shows through.
+        float height = r.num(j, "height", 0.05f, w);
         spec.arrowsAtTurns = r.flag(j, "arrowsAtTurns", true, w);
         const json* path = r.list(j, "path", w);
         if (!path || path->empty()) {
@@ -380,7 +381,7 @@ struct Parser {
             s.where = "scenery[" + std::to_string(i) + "]";
             if (!r.object(j, s.where,
                           {"kind", "from", "to", "every", "offset", "side", "jitter", "scale",
-                           "height", "width", "seed", "colors"}))
+                           "height", "width", "seed", "colors", "roofs"}))
                 return;
             s.kind = r.str(j, "kind", "", s.where);
             if (r.ok() && !kinds.count(s.kind)) {
@@ -407,6 +408,10 @@ struct Parser {
             if (const json* cs = r.list(j, "colors", s.where)) {
                 for (const json& c : *cs)
                     s.colors.push_back(r.color(c, Vec4(1), s.where + ".colors"));
+            }
+            if (const json* cs = r.list(j, "roofs", s.where)) {
+                for (const json& c : *cs)
+                    s.roofs.push_back(r.color(c, Vec4(1), s.where + ".roofs"));
             }
             if (r.ok() && s.every < 1) r.fail(s.where, "\"every\" should be 1 m or more");
             if (r.ok() && s.to > spec.route.length() + 0.5f)

@@ -75,6 +75,7 @@ struct SceneryRule {
     float width = 0;   // water: metres across
     unsigned seed = 1;
     std::vector<Vec4> colors;
+    std::vector<Vec4> roofs;  // houses: roof colours to pick from
     std::string where;
 };
 

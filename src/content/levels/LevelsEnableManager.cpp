@@ -34,6 +34,7 @@ void LevelsEnableManager::selectLevel() {
     }
     root->setActive(true);
     if (levelFailed(*root)) return;
+    if (auto* builder = root->getComponent<LevelBuilder>()) builder->buildGeometry();
 
     StartPose pose;
     if (size_t(level) <= PlayerPos.size()) {

@@ -110,9 +110,14 @@ class Placer {
             float sc = r.scale * rnd.range(0.9f, 1.25f);
             if (!clear(s, 4.5f * sc)) return;
             Vec4 wall = r.colors.empty() ? rgb(0.93f, 0.87f, 0.75f) : s.color;
-            Vec4 roof = rgb(rnd.range(0.45f, 0.75f), rnd.range(0.2f, 0.3f), 0.18f);
+            // The roof's own colour is a tile red; a tint of colour / red paints it that colour.
+            Vec4 roofTint = Vec4(rnd.range(0.7f, 1.1f), rnd.range(0.85f, 1.2f), 1.0f, 1);
+            if (!r.roofs.empty()) {
+                Vec4 want = r.roofs[size_t(rnd.unit() * float(r.roofs.size() - 1) + 0.5f)];
+                roofTint = want / Vec4(0.68f, 0.24f, 0.19f, 1);
+            }
             chunk(s.along).stamp("house", placeMatrix(s.position, faceRoad, Vec3(sc)),
-                                 {wall, roof * Vec4(1.5f, 1.2f, 1.2f, 1), Vec4(1)},
+                                 {wall, roofTint, Vec4(1)},
                                  spec_.look.night ? std::vector<int>{2} : std::vector<int>{});
             solidBox(s.position + Vec3(0, 2 * sc, 0), Vec3(6, 4, 5) * sc, faceRoad);
         } else if (k == "blocks" || k == "warehouses") {
