@@ -1,12 +1,14 @@
 #include "app/Game.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "ads/AdsComponents.h"
 #include "app/Modules.h"
 #include "app/Paths.h"
-#include "menus/MenusComponents.h"
 #include "app/ScriptRunner.h"
+#include "app/Version.h"
+#include "menus/MenusComponents.h"
 #include "platform/ads_sdk/AdsSdk.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/Log.h"
@@ -35,6 +37,14 @@ void registerGameComponents() {
 
 namespace {
 
+std::string missingDataMessage(const std::string& asked) {
+    if (!asked.empty()) return "no game data in " + asked + " (it has no scenes/build.json)";
+    std::string where;
+    for (const auto& dir : assetsSearchPath())
+        where += (where.empty() ? "" : ", ") + dir;
+    return "no game data found; looked in " + where + " (set BUSWAY_ASSETS or pass --assets DIR)";
+}
+
 NetworkMode networkModeFrom(const std::string& s) {
     return s == "on" ? NetworkMode::On : s == "off" ? NetworkMode::Off : NetworkMode::Auto;
 }
@@ -45,6 +55,13 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
     std::unique_ptr<Game> game(new Game);
     game->dataDir_ = cl.dataDir.empty() ? defaultDataDir() : cl.dataDir;
     game->assetsDir_ = cl.assetsDir.empty() ? defaultAssetsDir() : cl.assetsDir;
+    if (!holdsGameData(game->assetsDir_)) {
+        const char* fromEnv = std::getenv("BUSWAY_ASSETS");
+        error = missingDataMessage(!cl.assetsDir.empty() ? cl.assetsDir
+                                   : fromEnv && *fromEnv ? std::string(fromEnv)
+                                                         : std::string());
+        return nullptr;
+    }
     std::error_code ec;
     std::filesystem::create_directories(game->dataDir_, ec);
     if (ec) {
@@ -52,6 +69,7 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
         return nullptr;
     }
     openLogFile(game->dataDir_ + "/busway.log");
+    logInfo(std::string("busway ") + versionText() + " (data " + game->assetsDir_ + ")");
 
     std::vector<std::string> settingsErrors;
     std::string configFile = cl.configFile.empty() ? defaultConfigFile() : cl.configFile;

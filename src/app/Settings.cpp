@@ -1,7 +1,11 @@
 #include "app/Settings.h"
 
+#include <charconv>
 #include <filesystem>
 #include <functional>
+#include <limits>
+#include <optional>
+#include <type_traits>
 
 #include <toml++/toml.h>
 
@@ -18,11 +22,28 @@ std::string lineOf(const toml::node& n) {
     return std::to_string(n.source().begin.line);
 }
 
+// toml++'s value<T>() converts between kinds (an integer reads as true); a setting takes only
+// the kind its docs show.
+template <class T>
+std::optional<T> exactly(const toml::node& n) {
+    if constexpr (std::is_same_v<T, bool>) {
+        if (n.is_boolean()) return n.value_exact<bool>();
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (n.is_string()) return n.value_exact<std::string>();
+    } else {
+        static_assert(std::is_same_v<T, int>);
+        auto v = n.is_integer() ? n.value_exact<int64_t>() : std::nullopt;
+        if (v && *v >= std::numeric_limits<int>::min() && *v <= std::numeric_limits<int>::max())
+            return int(*v);
+    }
+    return std::nullopt;
+}
+
 template <class T>
 std::function<std::string(Settings&, const toml::node&)> typed(T Settings::*member,
                                                                const char* what) {
     return [member, what](Settings& s, const toml::node& n) -> std::string {
-        if (auto v = n.value<T>()) {
+        if (auto v = exactly<T>(n)) {
             s.*member = *v;
             return {};
         }
@@ -33,7 +54,7 @@ std::function<std::string(Settings&, const toml::node&)> typed(T Settings::*memb
 std::function<std::string(Settings&, const toml::node&)> oneOf(std::string Settings::*member,
                                                                std::vector<std::string> allowed) {
     return [member, allowed](Settings& s, const toml::node& n) -> std::string {
-        auto v = n.value<std::string>();
+        auto v = exactly<std::string>(n);
         std::string list;
         for (const auto& a : allowed)
             list += (list.empty() ? "" : ", ") + ("\"" + a + "\"");
@@ -63,11 +84,16 @@ const std::vector<KeySpec>& settingKeys() {
     return s;
 }
 
+// The value as the text it was written as: 2 stays "2", 0.3 stays "0.3".
 std::string asText(const toml::node& n) {
-    if (auto s = n.value<std::string>()) return *s;
-    if (auto b = n.value<bool>()) return *b ? "true" : "false";
-    if (auto i = n.value<int64_t>()) return std::to_string(*i);
-    if (auto d = n.value<double>()) return std::to_string(*d);
+    if (n.is_string()) return *n.value_exact<std::string>();
+    if (n.is_boolean()) return *n.value_exact<bool>() ? "true" : "false";
+    if (n.is_integer()) return std::to_string(*n.value_exact<int64_t>());
+    if (n.is_floating_point()) {
+        char buf[32];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *n.value_exact<double>());
+        return ec == std::errc() ? std::string(buf, end) : std::string();
+    }
     return {};
 }
 

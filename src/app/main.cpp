@@ -10,6 +10,7 @@
 #include "app/PrefsCommand.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "app/Version.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
@@ -27,7 +28,16 @@ int runWindowed(bw::Game& game, const bw::CommandLine& cl, bw::ScriptRunner* run
     opts.height = s.windowHeight;
     opts.fullscreen = s.fullscreen;
     opts.vsync = s.vsync;
+    // A player's window keeps to the wall clock even where vsync does not hold the frames (a
+    // virtual display); tests that want speed ask for fixed steps instead.
+    if (cl.fast) {
+        opts.fixedStep = cl.dt;
+        opts.vsync = false;
+    } else {
+        opts.paced = true;
+    }
     opts.screenshotPath = cl.screenshot;
+    opts.screenshotDir = bw::screenshotDir(game.dataDir());
     if (cl.frames) opts.frames = int(*cl.frames);
     if (cl.seconds) opts.seconds = *cl.seconds;
     int scriptCode = 0;
@@ -52,7 +62,9 @@ int runInWindow([[maybe_unused]] bw::Game& game, const bw::CommandLine& cl,
     std::string why;
 #ifdef BUSWAY_HAS_PLATFORM_WINDOW
     if (bw::displayAvailable(&why)) return runWindowed(game, cl, runner);
-    std::fprintf(stderr, "busway: no display (%s); use --headless, or run under xvfb-run\n",
+    std::fprintf(stderr,
+                 "busway: no display (%s): add --headless to run without a window, or run it "
+                 "in a virtual display: xvfb-run -a tools/play.sh (or xvfb-run -a busway)\n",
                  why.c_str());
     return 1;
 #else
@@ -88,8 +100,7 @@ int runGame(const bw::CommandLine& cl) {
         std::fprintf(stderr, "busway: the game cannot start:\n%s\n", err->c_str());
         return 3;
     }
-    if (script)
-        runner = std::make_unique<bw::ScriptRunner>(game->world(), std::move(*script), cl.dt);
+    if (script) runner = std::make_unique<bw::ScriptRunner>(game->world(), std::move(*script));
     int code = 0;
     if (cl.headless) {
         bw::RunBounds bounds{cl.dt, cl.seconds, cl.frames};
@@ -112,6 +123,10 @@ int main(int argc, char** argv) {
     }
     if (cl->help) {
         std::fputs(bw::helpText().c_str(), stdout);
+        return 0;
+    }
+    if (cl->version) {
+        std::printf("busway %s\n", bw::versionText());
         return 0;
     }
     if (cl->prefs) {

@@ -58,6 +58,28 @@ TEST_F(SceneFiles, TheStartUpSceneConfiguresFourSlotsAndOneUnitOfEachFormat) {
     EXPECT_EQ(find("Ads")->scene(), &world->keptAlive());
 }
 
+// Remote configuration changes only the keys the manager asks for: the shipped file must carry
+// exactly those, with the scene's own units as their values, so that turning the remote path
+// on changes nothing until someone edits a value.
+TEST_F(SceneFiles, TheShippedRemoteConfigurationHoldsTheManagersKeysWithTheScenesUnits) {
+    load("startup");
+    m().JsonDataUpdate();
+    std::ifstream in(std::string(BUSWAY_SOURCE_DIR) + "/assets/remote_config.json");
+    nlohmann::json shipped = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(shipped.is_object());
+    std::map<std::string, std::string> file;
+    for (auto it = shipped.begin(); it != shipped.end(); ++it) {
+        ASSERT_TRUE(it.value().is_string()) << it.key();
+        file[it.key()] = it.value().get<std::string>();
+    }
+    std::map<std::string, std::string> published;
+    for (const auto& [key, value] : m().tempdict)
+        published[key] = value.text();
+    EXPECT_EQ(file, published);
+    EXPECT_EQ(published.size(), 16u) << "four banner slots and one unit of each other format";
+    EXPECT_EQ(published["Admob_Banner_ANDROID_0"], m()._BannerAdUnit[0].ANDROID);
+}
+
 TEST_F(SceneFiles, TheTrialSceneOffersEveryFormat) {
     load("ad-trial");
     for (const char* path :

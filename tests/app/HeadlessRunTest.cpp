@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <iterator>
+#include <sstream>
+#include <vector>
 
 #include "RunBusway.h"
 
@@ -31,6 +33,23 @@ TEST_F(HeadlessRun, AFailedExpectationNamesItsLineAndWhatWasFound) {
     EXPECT_NE(r.output.find("s.txt:3: expect-scene: expected scene 1, found loading"),
               std::string::npos)
         << r.output;
+}
+
+TEST_F(HeadlessRun, WithoutADisplayAWindowRunSaysSoInOneLineAndHowToRunAnyway) {
+    auto r = runBusway(
+        "--data-dir " + quoteArg(data.str()) + " --config " + quoteArg(data.str() + "/none.toml"),
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    std::vector<std::string> said;  // the lines about the display
+    std::istringstream out(r.output);
+    for (std::string l; std::getline(out, l);)
+        if (l.find("display") != std::string::npos) said.push_back(l);
+    ASSERT_EQ(said.size(), 1u) << r.output;
+    const std::string& line = said[0];
+    EXPECT_EQ(line.find("busway: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)"), 0u)
+        << line;
+    EXPECT_NE(line.find("--headless"), std::string::npos) << line;
+    EXPECT_NE(line.find("xvfb-run -a tools/play.sh"), std::string::npos) << line;
 }
 
 TEST_F(HeadlessRun, ScriptsThatDoNotParseExitTwoWithFileAndLine) {

@@ -132,6 +132,8 @@ void Button::reflect(ClassBuilder<Button>& c) {
         .field("disabledSprite", &Button::disabledSprite)
         .field("fadeDuration", &Button::fadeDuration)
         .field("pressedScale", &Button::pressedScale)
+        .field("cancel", &Button::cancel)
+        .field("submit", &Button::submit)
         .op("Press", ArgKind::None, [](Button& b, const OpArg&) { b.press(); });
 }
 

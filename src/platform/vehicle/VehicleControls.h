@@ -8,7 +8,10 @@
 //   TouchButtons   steer-left and steer-right buttons
 //   Tilt           steering by tilting the device
 //   SteeringWheel  an on-screen wheel to grab and turn
-// The accelerator and brake buttons show in every scheme.
+// The accelerator and brake buttons show in every scheme. While the player drives with keys or
+// a gamepad the on-screen controls hide; the first touch or click shows them again. The
+// gamepad: left stick steers, right trigger accelerates, left trigger brakes, A handbrake,
+// bumpers indicators, Y headlights.
 #include <memory>
 
 #include "platform/core/Component.h"
@@ -62,6 +65,8 @@ class VehicleControls : public Component {
     std::shared_ptr<Held> held_ = std::make_shared<Held>();
     ControlScheme shown_ = ControlScheme::TouchButtons;
     bool schemeShown_ = false;
+    bool onScreenShown_ = true;
+    bool claimsArrows_ = false;
     VehicleInput last_;
 };
 

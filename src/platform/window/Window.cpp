@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,7 +71,7 @@ class SdlWindow {
             error = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
             return false;
         }
-        if (o.vsync) {
+        if (o.vsync && o.fixedStep <= 0) {
             if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
         } else {
             SDL_GL_SetSwapInterval(0);
@@ -82,6 +84,13 @@ class SdlWindow {
         SDL_GL_GetDrawableSize(window_, &s.drawableWidth, &s.drawableHeight);
     }
     void swap() const { SDL_GL_SwapWindow(window_); }
+    // The display's refresh rate, 60 where it does not say (Xvfb, say).
+    int refreshRate() const {
+        SDL_DisplayMode mode;
+        if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+            return mode.refresh_rate;
+        return 60;
+    }
     SDL_Window* window() const { return window_; }
 
   private:
@@ -141,6 +150,22 @@ struct ScreenshotRequest {
     std::string path;
     std::function<void(bool)> done;
 };
+// F12's file: DIR/busway-2026-12-24_18-05-09.png, with -2, -3 ... for more in one second.
+std::string screenshotFileName(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+    std::string base = dir + "/busway-" + stamp;
+    std::string path = base + ".png";
+    for (int n = 2; std::filesystem::exists(path, ec); ++n)
+        path = base + "-" + std::to_string(n) + ".png";
+    return path;
+}
+
 std::vector<ScreenshotRequest>& screenshotRequests() {
     static std::vector<ScreenshotRequest> requests;
     return requests;
@@ -179,7 +204,7 @@ bool writePng(const std::string& path, int width, int height, const unsigned cha
 bool displayAvailable(std::string* why) {
     bool offscreen = envIs("SDL_VIDEODRIVER", "offscreen");
     if (!offscreen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        if (why) *why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        if (why) *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
         return false;
     }
     // Starting video here is not wasted: runWindow's own start only counts up SDL's user count.
@@ -304,7 +329,9 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
         Screen::setSize(state.drawableWidth, state.drawableHeight);
 
         Uint64 t = SDL_GetPerformanceCounter();
-        double dt = std::min(kMaxFrameSeconds, double(t - last) / double(freq));
+        double dt = opts.fixedStep > 0
+                        ? opts.fixedStep
+                        : std::min(kMaxFrameSeconds, double(t - last) / double(freq));
         last = t;
         now = double(t - start) / double(freq);
         runInputStep(world, dt);
@@ -315,8 +342,9 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
 
         if (state.screenshotKey) {
             state.screenshotKey = false;
-            requestScreenshot("busway-" + std::to_string(SDL_GetTicks()) + ".png", [](bool ok) {
-                if (ok) logInfo("window: screenshot written");
+            std::string path = screenshotFileName(opts.screenshotDir);
+            requestScreenshot(path, [path](bool ok) {
+                if (ok) logInfo("window: screenshot written to " + path);
             });
         }
         auto requests = std::move(screenshotRequests());
@@ -357,8 +385,17 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
         if (afterFrame && !afterFrame()) break;
         if (done) break;
         if (opts.seconds >= 0 && now >= opts.seconds) break;
-        int fps = world.clock().targetFrameRate;
-        if (fps > 0 && !opts.vsync) {
+        int fps = 0;  // 0: no limit
+        if (opts.fixedStep <= 0) {
+            int target = world.clock().targetFrameRate;
+            if (opts.paced) {
+                fps = target > 0 ? target : window.refreshRate();
+            } else if (!opts.vsync) {
+                fps = target;
+            }
+        }
+        if (fps > 0) {
+            // A frame held back by vsync has no time to spare, so this never fights it.
             double spare = 1.0 / fps - double(SDL_GetPerformanceCounter() - t) / double(freq);
             if (spare > 0.001) SDL_Delay(Uint32(spare * 1000));
         }
