@@ -104,6 +104,11 @@ function(busway_test)
   if(T_SERIAL)
     set(serial TRUE)
   endif()
+  # The leak suppressions go with every test, not only with `ctest --preset`: the run tests
+  # start the window program, whose display libraries leak on their own.
   gtest_discover_tests(test_${T_NAME} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" RUN_SERIAL ${serial})
+    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy"
+               ENVIRONMENT_MODIFICATION
+               "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0"
+               RUN_SERIAL ${serial})
 endfunction()
