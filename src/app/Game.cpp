@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "ads/AdsComponents.h"
+#include "app/ControlSettings.h"
 #include "app/Modules.h"
 #include "app/Paths.h"
 #include "app/ScriptRunner.h"
@@ -79,6 +80,8 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
     game->settings_ = loadSettings(configFile, settingsErrors);
     for (const auto& e : settingsErrors)
         logError("settings: " + e);
+    applyControlSettings(game->settings_);
+    installUserSettings(game->settings_, configFile);
 
     std::string storeError;
     auto s = Store::open(game->dataDir_, &storeError);

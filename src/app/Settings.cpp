@@ -1,6 +1,7 @@
 #include "app/Settings.h"
 
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -8,6 +9,8 @@
 #include <type_traits>
 
 #include <toml++/toml.h>
+
+#include "platform/input/KeyBindings.h"
 
 namespace bw {
 
@@ -66,6 +69,20 @@ std::function<std::string(Settings&, const toml::node&)> oneOf(std::string Setti
     };
 }
 
+std::function<std::string(Settings&, const toml::node&)> between(double Settings::*member,
+                                                                 double lo, double hi) {
+    return [member, lo, hi](Settings& s, const toml::node& n) -> std::string {
+        std::optional<double> v;
+        if (n.is_floating_point()) v = n.value_exact<double>();
+        if (n.is_integer()) v = double(*n.value_exact<int64_t>());
+        char range[64];
+        std::snprintf(range, sizeof range, "a number from %g to %g", lo, hi);
+        if (!v || !(*v >= lo && *v <= hi)) return std::string("expected ") + range;
+        s.*member = *v;
+        return {};
+    };
+}
+
 const std::vector<KeySpec>& settingKeys() {
     static const std::vector<KeySpec> s = {
         {"window.width", typed(&Settings::windowWidth, "a whole number")},
@@ -80,6 +97,10 @@ const std::vector<KeySpec>& settingKeys() {
         {"backend.dependency_status", typed(&Settings::dependencyStatus, "a text")},
         {"ads.server", typed(&Settings::adServer, "a text (URL)")},
         {"ads.viewer", oneOf(&Settings::adViewer, {"watch", "close-early", "fail"})},
+        {"controls.scheme",
+         oneOf(&Settings::controlScheme,
+               {"auto", "keyboard", "gamepad", "touch_buttons", "tilt", "steering_wheel"})},
+        {"controls.steering_sensitivity", between(&Settings::steeringSensitivity, 0.25, 2.0)},
     };
     return s;
 }
@@ -125,6 +146,17 @@ Settings loadSettings(const std::string& path, std::vector<std::string>& errors)
             if (known == settingKeys().end()) {
                 if (section.str() == "ads") {
                     s.adsOverrides[std::string(key.str())] = asText(value);
+                    continue;
+                }
+                if (section.str() == "controls" && KeyBindings::actionNamed(key.str())) {
+                    std::string why;
+                    if (!value.is_string() || !KeyBindings::parse(asText(value), &why)) {
+                        if (!value.is_string()) why = "expected a text of key names";
+                        errors.push_back(path + ":" + lineOf(value) + ": " + full + ": " + why +
+                                         " (the default stands)");
+                    } else {
+                        s.keyBindings[std::string(key.str())] = asText(value);
+                    }
                     continue;
                 }
                 errors.push_back(path + ":" + lineOf(value) + ": " + full + ": unknown setting");

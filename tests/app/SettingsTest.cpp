@@ -35,6 +35,16 @@ std::string readAs(const Settings& s, const KeyCase& c) {
     if (full == "backend.dependency_status") return s.dependencyStatus;
     if (full == "ads.server") return s.adServer;
     if (full == "ads.viewer") return s.adViewer;
+    if (full == "controls.scheme") return s.controlScheme;
+    if (full == "controls.steering_sensitivity") {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", s.steeringSensitivity);
+        return buf;
+    }
+    if (std::string(c.section) == "controls") {
+        auto it = s.keyBindings.find(c.key);
+        return it == s.keyBindings.end() ? "unread" : it->second;
+    }
     // The other [ads] keys reach the ads through the network's overrides, read by kind.
     configureAdsSdk({.overrides = s.adsOverrides});
     switch (c.kind) {
@@ -93,6 +103,12 @@ TEST(Settings, EveryDocumentedKeyReadsInTheFormItsDocsShow) {
         {"ads", "fill_latency", "0", Kind::Number, "0"},
         {"ads", "fill_latency", "1", Kind::Number, "1"},
         {"ads", "fill_latency", "0.3", Kind::Number, "0.3"},
+        {"controls", "scheme", "\"auto\"", Kind::Text, "auto"},
+        {"controls", "scheme", "\"steering_wheel\"", Kind::Text, "steering_wheel"},
+        {"controls", "steering_sensitivity", "1", Kind::Number, "1"},
+        {"controls", "steering_sensitivity", "0.6", Kind::Number, "0.6"},
+        {"controls", "accelerate", "\"up, w\"", Kind::Text, "up, w"},
+        {"controls", "horn", "\"h\"", Kind::Text, "h"},
     };
     TempDir dir;
     for (const auto& c : cases) {

@@ -103,6 +103,20 @@ std::optional<std::array<KeyCode, 2>> parse(std::string_view s, std::string* why
     return out;
 }
 
+std::vector<HelpRow> helpRows() {
+    std::vector<HelpRow> rows;
+    for (const auto& a : kActions) {
+        std::string keys = text(a.action);
+        rows.push_back({std::string(a.label), keys.empty() ? "-" : keys, std::string(a.gamepad)});
+    }
+    rows.push_back({"Move between buttons", "arrows, tab", "d-pad, left stick"});
+    rows.push_back({"Press the button", "return", "A"});
+    rows.push_back({"This help", "f1", ""});
+    rows.push_back({"Frame times", "f3", ""});
+    rows.push_back({"Screenshot", "f12", ""});
+    return rows;
+}
+
 bool held(Action a) {
     for (KeyCode k : keys(a))
         if (k != K::None && Input::getKey(k)) return true;

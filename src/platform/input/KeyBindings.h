@@ -53,6 +53,13 @@ std::string text(Action a);
 std::optional<std::array<KeyCode, 2>> parse(std::string_view text, std::string* why);
 void set(Action a, std::array<KeyCode, 2> keys);
 
+// The rows of the help overlay (F1): what, the keys, the gamepad; driving actions as bound
+// now, then the keys that are always the same.
+struct HelpRow {
+    std::string what, keys, gamepad;
+};
+std::vector<HelpRow> helpRows();
+
 bool held(Action a);
 bool pressed(Action a);  // went down this frame
 

@@ -17,6 +17,14 @@ ControlScheme& currentScheme() {
     static ControlScheme s = ControlScheme::TouchButtons;
     return s;
 }
+bool& onScreenAllowed() {
+    static bool allowed = true;
+    return allowed;
+}
+float& steeringSensitivity() {
+    static float s = 1;
+    return s;
+}
 
 // Presses and releases of an on-screen button set one flag of the shared state.
 void hook(const ObjectRef& button, std::shared_ptr<VehicleControls::Held> held,
@@ -35,6 +43,7 @@ constexpr KeyCode kPadRightBumper = KeyCode(int(KeyCode::JoystickButton0) + 10);
 
 // Keys and pads drive without the on-screen controls; a touch or a click brings them back.
 bool touchControlsWanted() {
+    if (!onScreenAllowed()) return false;
     InputDevice d = Input::lastDevice();
     return d != InputDevice::Keyboard && d != InputDevice::Gamepad;
 }
@@ -55,6 +64,16 @@ ControlScheme VehicleControls::scheme() {
 }
 void VehicleControls::setScheme(ControlScheme s) {
     currentScheme() = s;
+    onScreenAllowed() = true;
+}
+void VehicleControls::setOnScreenControls(bool allowed) {
+    onScreenAllowed() = allowed;
+}
+bool VehicleControls::onScreenControls() {
+    return onScreenAllowed();
+}
+void VehicleControls::setSteeringSensitivity(float s) {
+    steeringSensitivity() = std::isfinite(s) ? std::clamp(s, 0.25f, 2.0f) : 1.0f;
 }
 
 void VehicleControls::awake() {
@@ -107,7 +126,8 @@ VehicleInput VehicleControls::read() const {
     float vertical = Input::getAxisRaw("Vertical");
     in.throttle = std::max({0.0f, vertical, Input::gamepadAxis(GamepadAxis::RightTrigger)});
     in.brake = std::max({0.0f, -vertical, Input::gamepadAxis(GamepadAxis::LeftTrigger)});
-    float keySteer = Input::getAxisRaw("Horizontal");
+    float keySteer =
+        std::clamp(Input::getAxisRaw("Horizontal") * steeringSensitivity(), -1.0f, 1.0f);
     in.handbrake = KeyBindings::held(Action::Handbrake) || Input::getKey(kPadA);
 
     if (held_->gas) in.throttle = 1;

@@ -29,7 +29,14 @@ enum class ControlScheme { TouchButtons = 0, Tilt = 1, SteeringWheel = 2 };
 class VehicleControls : public Component {
   public:
     static ControlScheme scheme();
+    // Choosing a scheme also lets the on-screen controls show again.
     static void setScheme(ControlScheme scheme);
+    // false: keys and pads only, the on-screen controls never show (the settings' keyboard
+    // and gamepad schemes).
+    static void setOnScreenControls(bool allowed);
+    static bool onScreenControls();
+    // Scales the steering of keys and sticks (0.25 .. 2; 1 as the bus is tuned).
+    static void setSteeringSensitivity(float s);
 
     Ref<BusVehicle> vehicle;  // empty: the active player vehicle
     ObjectRef touchButtons;   // shown with TouchButtons (holds the left and right buttons)

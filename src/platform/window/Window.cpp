@@ -19,6 +19,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/input/KeyBindings.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/GlyphAtlas.h"
 #include "platform/ui/IconCache.h"
@@ -141,6 +142,31 @@ void drawStats(const SceneRenderer& scene, const UiRenderer& ui, double frameMs)
     ImVec2 size = ImGui::CalcTextSize(line);
     fg->AddRectFilled(ImVec2(8, 8), ImVec2(20 + size.x, 16 + size.y), IM_COL32(0, 0, 0, 160), 4);
     fg->AddText(ImVec2(14, 12), IM_COL32(255, 255, 255, 255), line);
+}
+
+// F1: the keys and gamepad controls, as bound now, in a panel over the middle of the screen.
+void drawHelp(int width, int height) {
+    auto rows = KeyBindings::helpRows();
+    ImDrawList* fg = ImGui::GetForegroundDrawList();
+    const float lineH = ImGui::GetTextLineHeight() + 6, colKeys = 230, colPad = 420, w = 620;
+    float h = lineH * float(rows.size() + 2) + 24;
+    ImVec2 at(std::max(8.0f, (float(width) - w) / 2), std::max(8.0f, (float(height) - h) / 2));
+    fg->AddRectFilled(ImVec2(0, 0), ImVec2(float(width), float(height)), IM_COL32(0, 0, 0, 110));
+    fg->AddRectFilled(at, ImVec2(at.x + w, at.y + h), IM_COL32(16, 24, 36, 250), 10);
+    const ImU32 head = IM_COL32(255, 210, 63, 255), text = IM_COL32(255, 255, 255, 255);
+    float y = at.y + 12;
+    fg->AddText(ImVec2(at.x + 16, y), head, "Controls");
+    fg->AddText(ImVec2(at.x + colKeys, y), head, "Keys");
+    fg->AddText(ImVec2(at.x + colPad, y), head, "Gamepad");
+    y += lineH * 1.5f;
+    for (const auto& r : rows) {
+        fg->AddText(ImVec2(at.x + 16, y), text, r.what.c_str());
+        fg->AddText(ImVec2(at.x + colKeys, y), text, r.keys.c_str());
+        fg->AddText(ImVec2(at.x + colPad, y), text, r.gamepad.c_str());
+        y += lineH;
+    }
+    fg->AddText(ImVec2(at.x + 16, y + 4), IM_COL32(190, 200, 210, 255),
+                "Keys are changed in Settings > Controls.  F1 closes this.");
 }
 
 }  // namespace
@@ -281,6 +307,7 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
     WindowState state;
     state.toggleStats = false;
     bool stats = opts.stats;
+    bool help = false;
     window.sizes(state);
     Screen::setSize(state.drawableWidth, state.drawableHeight);
     double frameMs = 0;
@@ -305,6 +332,7 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
     };
     ui.setOverlay([&] {
         if (stats) drawStats(scene, ui, frameMs);
+        if (help) drawHelp(state.drawableWidth, state.drawableHeight);
     });
 
     AudioOutput audio;
@@ -335,6 +363,7 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
         last = t;
         now = double(t - start) / double(freq);
         runInputStep(world, dt);
+        if (Input::getKeyDown(KeyCode::F1)) help = !help;  // scripts can open it too
         world.frame(secondsToTicks(dt));
         audio.update(world);
         ++frames;

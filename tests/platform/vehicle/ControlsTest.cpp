@@ -267,3 +267,25 @@ TEST(KeyBindingsText, ReadsWhatItWritesAndNamesWhatItCannotRead) {
 
 }  // namespace
 }  // namespace bw::test
+
+namespace bw::test {
+namespace {
+
+TEST(KeyBindingsHelp, TheOverlayShowsTheKeysAsBoundNow) {
+    auto find = [](const std::string& what) {
+        for (const auto& r : KeyBindings::helpRows())
+            if (r.what == what) return r;
+        return KeyBindings::HelpRow{};
+    };
+    EXPECT_EQ(find("Accelerate").keys, "up, w");
+    EXPECT_EQ(find("Accelerate").gamepad, "right trigger");
+    KeyBindings::set(Action::Accelerate, {KeyCode::I, KeyCode::None});
+    EXPECT_EQ(find("Accelerate").keys, "i");
+    KeyBindings::set(Action::Accelerate, {KeyCode::None, KeyCode::None});
+    EXPECT_EQ(find("Accelerate").keys, "-") << "an action without keys says so";
+    KeyBindings::resetToDefaults();
+    EXPECT_EQ(find("This help").keys, "f1");
+}
+
+}  // namespace
+}  // namespace bw::test
