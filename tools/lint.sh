@@ -32,6 +32,13 @@ if grep -nE "^\s*#\s*include\s+[<\"]($libs)" $(printf '%s\n' "${files[@]}" | gre
   fail=1
 fi
 
+# Modules tell the program what they add through their hooks (docs/conventions.md); a switch
+# on a module's presence would now be silently off.
+if grep -nE 'BUSWAY_HAS_' "${files[@]}"; then
+  echo "lint: no BUSWAY_HAS_* switches: register through the module's HOOKS" >&2
+  fail=1
+fi
+
 echo "lint: clang-tidy"
 if [ ! -f build/release/compile_commands.json ]; then
   cmake --preset release >/dev/null
