@@ -19,6 +19,7 @@
 #include "platform/device/Device.h"
 #include "platform/store/Store.h"
 #include "services/ServicesComponents.h"
+#include "shell/SettingsScreen.h"
 #include "shell/ShellComponents.h"
 
 namespace bw {
@@ -90,6 +91,7 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
         return nullptr;
     }
     setStore(std::move(s));
+    SettingsScreen::applyStoredVolumes();
 
     BackendSettings backendSettings;
     backendSettings.dataDir = game->dataDir_;

@@ -3,6 +3,7 @@
 #include "AdsFixture.h"
 #include "ads/ConsentController.h"
 #include "ads/RewardReadyCheck.h"
+#include "platform/anim/Anim.h"
 
 namespace bw::test {
 namespace {
@@ -10,6 +11,7 @@ namespace {
 class SceneFiles : public AdsFixture {
   protected:
     void load(const std::string& scene) {
+        registerAnimComponents(registry);  // the start-up scene's splash runs on a timeline
         BackendSettings b;
         b.remoteConfigAddress = "";
         configureBackend(b);

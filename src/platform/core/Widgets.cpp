@@ -310,6 +310,7 @@ void AudioSource::reflect(ClassBuilder<AudioSource>& c) {
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
         .field("mute", &AudioSource::mute)
+        .field("music", &AudioSource::music)
         .op("Play", ArgKind::None, [](AudioSource& a, const OpArg&) { a.play(); })
         .op("Stop", ArgKind::None, [](AudioSource& a, const OpArg&) { a.stop(); });
 }

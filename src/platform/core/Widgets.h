@@ -229,6 +229,8 @@ class AudioSource : public Component {
     bool loop = false;
     bool playOnAwake = false;
     bool mute = false;
+    // Music follows the game's music volume, everything else its effects volume.
+    bool music = false;
 
     void play();
     void stop();

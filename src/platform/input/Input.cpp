@@ -546,6 +546,7 @@ void setPointerOverUiQuery(std::function<bool(Vec2)> query) {
 
 namespace Screen {
 namespace {
+std::optional<Mode> g_modeRequest;
 int g_width = 1280, g_height = 720;
 float g_dpi = 96;
 }  // namespace
@@ -565,6 +566,17 @@ void setSize(int w, int h) {
 void setDpi(float d) {
     g_dpi = d > 0 ? d : 96;
 }
+void requestMode(Mode mode) {
+    mode.width = std::clamp(mode.width, 640, 7680);
+    mode.height = std::clamp(mode.height, 480, 4320);
+    g_modeRequest = mode;
+}
+std::optional<Mode> takeModeRequest() {
+    auto m = g_modeRequest;
+    g_modeRequest.reset();
+    return m;
+}
+
 }  // namespace Screen
 
 }  // namespace bw

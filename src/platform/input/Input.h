@@ -131,6 +131,16 @@ int height();
 float dpi();
 void setSize(int width, int height);
 void setDpi(float dpi);
+
+// A change of the window asked for by a settings screen; the window applies it at the start of
+// its next frame (headless runs only note it).
+struct Mode {
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+};
+void requestMode(Mode mode);
+std::optional<Mode> takeModeRequest();  // the front end's side: the latest request, once
 }  // namespace Screen
 
 }  // namespace bw

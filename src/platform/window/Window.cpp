@@ -85,6 +85,24 @@ class SdlWindow {
         SDL_GL_GetDrawableSize(window_, &s.drawableWidth, &s.drawableHeight);
     }
     void swap() const { SDL_GL_SwapWindow(window_); }
+    // A settings screen's display change: full screen on the desktop's mode, or a window of
+    // the size asked for, centred; vsync on or off.
+    void apply(const Screen::Mode& m, bool fixedStep) {
+        SDL_SetWindowFullscreen(window_, m.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (!m.fullscreen) {
+            SDL_SetWindowSize(window_, m.width, m.height);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+        if (m.vsync && !fixedStep) {
+            if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+        } else {
+            SDL_GL_SetSwapInterval(0);
+        }
+        logInfo("window: " +
+                (m.fullscreen ? std::string("full screen")
+                              : std::to_string(m.width) + "x" + std::to_string(m.height)) +
+                (m.vsync ? ", vsync" : ", no vsync"));
+    }
     // The display's refresh rate, 60 where it does not say (Xvfb, say).
     int refreshRate() const {
         SDL_DisplayMode mode;
@@ -353,6 +371,7 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
             stats = !stats;
             state.toggleStats = false;
         }
+        if (auto mode = Screen::takeModeRequest()) window.apply(*mode, opts.fixedStep > 0);
         window.sizes(state);
         Screen::setSize(state.drawableWidth, state.drawableHeight);
 
