@@ -246,8 +246,7 @@ void registerExpectations() {
                 err = "wait-scene: expected a time-out in seconds, found '" + a[1] + "'";
                 return {};
             }
-            std::string want = a[0];
-            return waitFor(w, t, [&w, want](std::string& found) {
+            return waitFor(w, t, [&w, want = a[0]](std::string& found) {
                 Scene* s = w.activeScene();
                 long n = 0;
                 bool ok = parseCount(want, n) ? s->buildIndex() == n : s->name() == want;
@@ -262,8 +261,7 @@ void registerExpectations() {
                 err = "wait-shown: expected a time-out in seconds, found '" + a[1] + "'";
                 return {};
             }
-            std::string path = a[0];
-            return waitFor(w, t, [&w, path](std::string& found) {
+            return waitFor(w, t, [&w, path = a[0]](std::string& found) {
                 Object* o = w.findPath(path);
                 found = "'" + path + "' was not shown in time; found " + describeObjectState(o);
                 return o && o->activeInHierarchy();
@@ -276,8 +274,7 @@ void registerExpectations() {
                 err = "wait-log: expected a time-out in seconds, found '" + a[1] + "'";
                 return {};
             }
-            std::string text = a[0];
-            return waitFor(w, t, [text](std::string& found) {
+            return waitFor(w, t, [text = a[0]](std::string& found) {
                 found = "no log line containing \"" + text + "\" in time";
                 return logContains(text);
             });
