@@ -14,8 +14,6 @@ namespace bw {
 
 namespace {
 
-bool* g_quit = nullptr;
-
 bool parseSeconds(const std::string& s, double& out) {
     try {
         size_t used = 0;
@@ -103,10 +101,8 @@ void registerTimeCommands() {
         }
         return waitFrames(n);
     });
-    add("quit", "quit", 0, 0, [](World&, const auto&, std::string&) -> ScriptStep {
-        if (g_quit) *g_quit = true;
-        return {};
-    });
+    // The runner ends the run itself on `quit` (beforeFrame); the entry gives it its usage.
+    add("quit", "quit", 0, 0, [](World&, const auto&, std::string&) -> ScriptStep { return {}; });
     add("network", "network on|off", 1, 1,
         [](World&, const auto& a, std::string& err) -> ScriptStep {
             if (a[0] != "on" && a[0] != "off") {
@@ -250,8 +246,7 @@ void registerExpectations() {
                 err = "wait-scene: expected a time-out in seconds, found '" + a[1] + "'";
                 return {};
             }
-            std::string want = a[0];
-            return waitFor(w, t, [&w, want](std::string& found) {
+            return waitFor(w, t, [&w, want = a[0]](std::string& found) {
                 Scene* s = w.activeScene();
                 long n = 0;
                 bool ok = parseCount(want, n) ? s->buildIndex() == n : s->name() == want;
@@ -266,8 +261,7 @@ void registerExpectations() {
                 err = "wait-shown: expected a time-out in seconds, found '" + a[1] + "'";
                 return {};
             }
-            std::string path = a[0];
-            return waitFor(w, t, [&w, path](std::string& found) {
+            return waitFor(w, t, [&w, path = a[0]](std::string& found) {
                 Object* o = w.findPath(path);
                 found = "'" + path + "' was not shown in time; found " + describeObjectState(o);
                 return o && o->activeInHierarchy();
@@ -280,8 +274,7 @@ void registerExpectations() {
                 err = "wait-log: expected a time-out in seconds, found '" + a[1] + "'";
                 return {};
             }
-            std::string text = a[0];
-            return waitFor(w, t, [text](std::string& found) {
+            return waitFor(w, t, [text = a[0]](std::string& found) {
                 found = "no log line containing \"" + text + "\" in time";
                 return logContains(text);
             });
@@ -310,13 +303,16 @@ ScriptRunner::Status ScriptRunner::fail(const ScriptLine& line, const std::strin
 }
 
 ScriptRunner::Status ScriptRunner::beforeFrame() {
-    g_quit = &quit_;
     while (status_ == Status::Running && !waiting_ && !quit_) {
         if (next_ >= script_.lines.size()) {
             status_ = Status::Passed;
             break;
         }
         const ScriptLine& line = script_.lines[next_++];
+        if (line.command == "quit") {
+            quit_ = true;
+            break;
+        }
         const ScriptCommand* cmd = findScriptCommand(line.command);
         std::string err;
         ScriptStep step = cmd->start(world_, line.args, err);
@@ -327,7 +323,6 @@ ScriptRunner::Status ScriptRunner::beforeFrame() {
         }
     }
     if (quit_ && status_ == Status::Running) status_ = Status::Passed;
-    g_quit = nullptr;
     return status_;
 }
 

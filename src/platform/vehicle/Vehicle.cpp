@@ -1,5 +1,6 @@
 #include "platform/vehicle/Vehicle.h"
 
+#include "platform/core/ModuleHooks.h"
 #include "platform/core/Registry.h"
 #include "platform/vehicle/Autopilot.h"
 #include "platform/vehicle/BusVehicle.h"
@@ -17,6 +18,10 @@ void registerVehicleComponents(ComponentRegistry& registry) {
     registry.add<ChaseCamera>("ChaseCamera");
     registry.add<Autopilot>("Autopilot");
     registerDriveCommands();
+}
+
+void addVehicleHooks(ModuleHooks& hooks) {
+    hooks.components.push_back(registerVehicleComponents);
 }
 
 }  // namespace bw
