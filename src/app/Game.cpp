@@ -5,8 +5,11 @@
 #include "ads/AdsComponents.h"
 #include "app/Modules.h"
 #include "app/Paths.h"
-#include "menus/MenusComponents.h"
 #include "app/ScriptRunner.h"
+#include "content/cameras/CamerasComponents.h"
+#include "content/cutscenes/CutscenesComponents.h"
+#include "level/cockpit/CockpitComponents.h"
+#include "menus/MenusComponents.h"
 #include "platform/ads_sdk/AdsSdk.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/Log.h"
@@ -31,6 +34,9 @@ void registerGameComponents() {
     registerServicesComponents(r);
     registerAdsComponents(r);
     registerMenusComponents(r);
+    registerCamerasComponents(r);
+    registerCockpitComponents(r);
+    registerCutscenesComponents(r);
 }
 
 namespace {
