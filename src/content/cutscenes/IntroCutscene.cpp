@@ -135,6 +135,7 @@ void IntroCutscene::onEnable() {
         p->setActive(true);
     }
     if (Object* cam = camera.get()) cam->setActive(true);
+    if (Object* bars = letterbox.get()) bars->setActive(true);
     placeBus();
     lateUpdate();
 }
@@ -142,9 +143,8 @@ void IntroCutscene::onEnable() {
 void IntroCutscene::onDisable() {
     if (Object* group = bus.get()) group->setActive(false);
     if (Object* p = passengers.get()) p->setActive(false);
-    if (Text* c = caption.get()) {
-        if (c->gameObject()) c->gameObject()->setActive(false);
-    }
+    if (Object* panel = captionPanel.get()) panel->setActive(false);
+    if (Object* bars = letterbox.get()) bars->setActive(false);
     if (Object* b = hiddenBus_.get()) {
         if (!b->activeSelf()) b->setActive(true);
     }
@@ -209,7 +209,12 @@ void IntroCutscene::lateUpdate() {
             if (time_ >= cap.start && time_ < cap.start + cap.duration) now = &cap;
         }
         if (now && c->text != now->text) c->text = now->text;
-        if (c->gameObject()) c->gameObject()->setActive(now != nullptr);
+    }
+    if (Object* panel = captionPanel.get()) {
+        bool on = false;
+        for (const auto& cap : captions)
+            on = on || (time_ >= cap.start && time_ < cap.start + cap.duration);
+        if (panel->activeSelf() != on) panel->setActive(on);
     }
 }
 
@@ -223,6 +228,8 @@ void IntroCutscene::reflect(ClassBuilder<IntroCutscene>& c) {
         .field("bus", &IntroCutscene::bus)
         .field("passengers", &IntroCutscene::passengers)
         .field("caption", &IntroCutscene::caption)
+        .field("captionPanel", &IntroCutscene::captionPanel)
+        .field("letterbox", &IntroCutscene::letterbox)
         .field("arriveStart", &IntroCutscene::arriveStart)
         .field("arriveDuration", &IntroCutscene::arriveDuration)
         .field("arriveDistance", &IntroCutscene::arriveDistance)

@@ -66,6 +66,8 @@ class IntroCutscene : public Component {
     ObjectRef bus;             // the intro's bus, one child per garage bus number
     ObjectRef passengers;      // figures placed at the first stop
     Ref<Text> caption;
+    ObjectRef captionPanel;  // shown while a caption is on
+    ObjectRef letterbox;     // the black bars, shown while the intro plays
     float arriveStart = 0, arriveDuration = 6, arriveDistance = 45;
     std::vector<CutsceneShot> shots;
     std::vector<CutsceneCaption> captions;

@@ -30,11 +30,11 @@ Object* startButton(World& world) {
 }
 
 Object* typingSound(World& world) {
-    return world.findPath("Cutscenes/Audio/TypingSound");
+    return world.findPath("Cutscenes/TypingSound");
 }
 
 Object* levelInstruction(World& world) {
-    return world.findPath("Cutscenes/Canvas/LevelInstruction");
+    return world.findPath("Cutscenes/LevelInstruction");
 }
 
 namespace {
