@@ -44,13 +44,13 @@ class LevelSceneFixture : public ::testing::Test {
         BusSelection::instance.reset();
         Device::setNetworkMode(NetworkMode::Auto);
     }
-    // Loads the level scene for a level and bus; level 0 loads no menu record (level 1).
-    void load(int level, int bus = 0, bool withBus = true) {
-        std::string menu = level ? R"({"name": "Menu", "components": [{"type": "MainMenuManager",
+    // Loads the level scene for a level and bus; without the menu's record it plays level 1.
+    void load(int level, int bus = 0, bool withMenu = true, bool withBus = true) {
+        std::string menu = withMenu ? R"({"name": "Menu", "components": [{"type": "MainMenuManager",
             "leveslNo": )" + std::to_string(level) +
-                                       R"(}, {"type": "BusSelection", "currentCar": )" +
-                                       std::to_string(bus) + "}]},"
-                                 : "";
+                                          R"(}, {"type": "BusSelection", "currentCar": )" +
+                                          std::to_string(bus) + "}]},"
+                                    : "";
         std::string busNode =
             withBus ? R"({"prefab": "bus_0", "name": "Bus", "position": [0, 0, 0]},)" : "";
         assets.scene("level", R"({"objects": [)" + menu + busNode + R"(
