@@ -9,6 +9,9 @@
 #include "content/cameras/CamerasComponents.h"
 #include "content/cutscenes/CutscenesComponents.h"
 #include "level/cockpit/CockpitComponents.h"
+#include "content/levels/LevelsComponents.h"
+#include "content/pickups/PickupsComponents.h"
+#include "level/LevelComponents.h"
 #include "menus/MenusComponents.h"
 #include "platform/ads_sdk/AdsSdk.h"
 #include "platform/backend/Backend.h"
@@ -37,6 +40,9 @@ void registerGameComponents() {
     registerCamerasComponents(r);
     registerCockpitComponents(r);
     registerCutscenesComponents(r);
+    registerLevelsComponents(r);
+    registerPickupsComponents(r);
+    registerLevelComponents(r);
 }
 
 namespace {

@@ -1,0 +1,38 @@
+#pragma once
+// Builds one level's content under its own object (Levels/LevelN) from its level file
+// (assets/levels/<file>.json) when the object is created: Start, Route/Leg1.., Zones (the
+// zone prefabs), Road, Ground, Scenery, Lamps, Arrows, Props and Look (its sun, sky and fog),
+// as ordinary scene objects. A file with an error builds nothing: error() names the file and
+// the place, the line is logged once, and the level set-up takes the game back to the menu.
+#include <memory>
+#include <string>
+
+#include "content/levels/LevelFile.h"
+#include "platform/core/Component.h"
+#include "platform/core/Registry.h"
+
+namespace bw {
+
+class LevelBuilder : public Component {
+  public:
+    std::string file;  // the level file's name under assets/levels, without ".json"
+
+    void awake() override;
+    // Builds now if not built yet; false (and error()) when the file is refused.
+    bool build();
+    bool built() const { return built_; }
+    const std::string& error() const { return error_; }
+    const levels::LevelSpec* spec() const { return spec_.get(); }
+    size_t objectCount() const { return objects_; }
+
+    static void reflect(ClassBuilder<LevelBuilder>& c);
+
+  private:
+    bool built_ = false;
+    bool tried_ = false;
+    std::string error_;
+    std::shared_ptr<levels::LevelSpec> spec_;
+    size_t objects_ = 0;
+};
+
+}  // namespace bw
