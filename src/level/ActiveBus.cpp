@@ -10,7 +10,7 @@ void ActiveBus::onEnable() {
     if (chosen_) return;
     chosen_ = true;
     ensureLevelSelection();
-    const int bus = selectedBus();
+    const int bus = playedBus();
     if (bus < 0 || bus > 3 || size_t(bus) >= Players.size()) {
         logError("ActiveBus: no bus model for bus number " + std::to_string(bus));
         return;

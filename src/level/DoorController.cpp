@@ -33,16 +33,16 @@ void DoorController::onEnable() {
 }
 
 void DoorController::TabToOpenDoor() {
-    if (!isKnownBus(selectedBus())) return;
+    if (!isKnownBus(playedBus())) return;
     playDoorState("DoorOpen");
     if (store().getInt(PrefKeys::Check) != 1) return;
     if (auto& bus = PlayerScript::Instance) bus->startBoarding();
-    const int level = selectedLevel();
+    const int level = playedLevel();
     logInfo(level == 1 ? std::string("Pick") : "Pick" + std::to_string(level));
 }
 
 void DoorController::TabToCloseDoor() {
-    if (!isKnownBus(selectedBus())) return;
+    if (!isKnownBus(playedBus())) return;
     playDoorState("DoorCloseAnim");
 }
 

@@ -65,7 +65,7 @@ GameManager::GameManager() = default;
 void GameManager::awake() {
     Instance = self<GameManager>();
     ensureLevelSelection();
-    if (Text* t = LevelNumber.get()) t->setText(std::to_string(selectedLevel()));
+    if (Text* t = LevelNumber.get()) t->setText(std::to_string(playedLevel()));
 }
 
 void GameManager::onEnable() {
@@ -105,8 +105,8 @@ void GameManager::setCompleteView(int child, bool shown) {
 
 void GameManager::LevelComplete() {
     if (!gameObject()) return;  // the scene has gone; the record pays nothing
-    const int level = selectedLevel();
-    logAnalytics("Level Complete: ", std::to_string(level), std::to_string(selectedMode()));
+    const int level = playedLevel();
+    logAnalytics("Level Complete: ", std::to_string(level), std::to_string(playedMode()));
     if (finishes) return;
     setShown(SkipBtn, false);
     setShown(SkipBtn1, false);
@@ -134,7 +134,7 @@ Routine GameManager::waitComplete() {
 
 void GameManager::LevelFail() {
     if (!gameObject()) return;
-    logAnalytics("Level Failed: ", std::to_string(selectedLevel()), std::to_string(selectedMode()));
+    logAnalytics("Level Failed: ", std::to_string(playedLevel()), std::to_string(playedMode()));
     Time::setTimeScale(1.0f);
     if (fail) return;
     fail = true;
@@ -185,9 +185,9 @@ void GameManager::Next() {
     playClick();
     Time::setTimeScale(1.0f);
     World& w = gameObject()->world();
-    const int level = selectedLevel();
+    const int level = playedLevel();
     if (level < kLastLevelOfTheNextChain) {
-        setSelectedLevel(level + 1);
+        setPlayedLevel(level + 1);
         Scene* scene = w.activeScene();
         w.loadScene(scene && scene->buildIndex() >= 0 ? scene->buildIndex() : 2);
         hideBanner(2);

@@ -31,7 +31,7 @@ void LevelFailWatch::start() {
 void LevelFailWatch::reloadRoute() {
     route_.clear();
     char path[128];
-    std::snprintf(path, sizeof path, routeFormat.c_str(), selectedLevel());
+    std::snprintf(path, sizeof path, routeFormat.c_str(), playedLevel());
     Object* route = gameObject()->world().findPath(path);
     if (!route) return;
     // The legs in order, each leg's waypoints in order.

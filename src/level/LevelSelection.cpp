@@ -23,19 +23,19 @@ void ensureLevelSelection() {
     }
 }
 
-int selectedLevel() {
+int playedLevel() {
     return MainMenuManager::Instance ? MainMenuManager::Instance->leveslNo : 1;
 }
 
-int selectedBus() {
+int playedBus() {
     return BusSelection::instance ? BusSelection::instance->currentCar : 0;
 }
 
-int selectedMode() {
+int playedMode() {
     return MainMenuManager::mode;
 }
 
-void setSelectedLevel(int level) {
+void setPlayedLevel(int level) {
     ensureLevelSelection();
     MainMenuManager::Instance->leveslNo = level;
 }

@@ -8,10 +8,10 @@ namespace bw {
 // never ran. Called when the level scene is created, before anything reads them.
 void ensureLevelSelection();
 
-int selectedLevel();  // 1 to 10
-int selectedBus();    // 0 to 3 as picked; other values pass through unchanged
-int selectedMode();
+int playedLevel();  // 1 to 10
+int playedBus();    // 0 to 3 as picked; other values pass through unchanged
+int playedMode();
 // Moves the selection to another level (the next-level button).
-void setSelectedLevel(int level);
+void setPlayedLevel(int level);
 
 }  // namespace bw

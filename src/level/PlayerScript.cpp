@@ -114,7 +114,7 @@ void PlayerScript::startBoarding() {
 }
 
 Routine PlayerScript::CallLevel1() {
-    const int level = selectedLevel();
+    const int level = playedLevel();
     co_await WaitForSeconds(0.5);
     setShown(GateOpen, false);
     setShown(GateOff, false);
@@ -214,7 +214,7 @@ void PlayerScript::update() {
 }
 
 void PlayerScript::watchGauge() {
-    if (!CheckFuel || selectedLevel() != kFuelLevel) return;
+    if (!CheckFuel || playedLevel() != kFuelLevel) return;
     Image* img = gaugeImage();
     if (!img || img->fillAmount != 1.0f) return;
     setShown(GateOpen, true);

@@ -23,7 +23,7 @@ void showChild(Object& zone, size_t index, bool shown) {
 void PlayerScript::onTriggerEnter(Collider& other) {
     Object* zone = other.gameObject();
     if (!zone) return;
-    const int level = selectedLevel();
+    const int level = playedLevel();
     ObjectRef ref(zone);
     if (zone->compareTag("toolBarrier")) {
         if (auto* anim = zone->getComponent<Animator>()) anim->setEnabled(true);
@@ -52,7 +52,7 @@ Routine PlayerScript::setArrows(ObjectRef zone) {
     co_await WaitForSeconds(10);
     if (!zone) co_return;
     showChild(*zone, 0, true);
-    if (selectedLevel() == 3) showChild(*zone, 1, false);
+    if (playedLevel() == 3) showChild(*zone, 1, false);
 }
 
 Routine PlayerScript::pickStop(ObjectRef zone) {
@@ -75,11 +75,11 @@ Routine PlayerScript::pickStop(ObjectRef zone) {
     setControl(true, true);
     store().setInt(PrefKeys::Check, 1);
     setShown(GateOpen, true);
-    if (selectedLevel() == 1) setShown(ArrowsLevel1, true);
+    if (playedLevel() == 1) setShown(ArrowsLevel1, true);
 }
 
 Routine PlayerScript::dropStop(ObjectRef zone) {
-    const int level = selectedLevel();
+    const int level = playedLevel();
     // Parked at the final stop's marker with the door open, so the passengers of the zone's
     // timeline step out of the door rather than through the bus's side.
     snapToMarker(*zone);

@@ -67,8 +67,7 @@ class LevelFixture : public ::testing::Test {
     void loadLevel(int level = 1, int bus = 0) {
         launchRequest().level = level;
         launchRequest().bus = bus;
-        world = std::make_unique<World>(ComponentRegistry::global(),
-                                        std::filesystem::path(BUSWAY_SOURCE_DIR) / "assets");
+        world = std::make_unique<World>(ComponentRegistry::global(), fixtureAssets());
         installWorldModules(*world);
         Object* logger = world->createObject("Firebase");
         world->keepAlive(logger);
@@ -77,6 +76,23 @@ class LevelFixture : public ::testing::Test {
         ASSERT_FALSE(err) << *err;
         frames(2);
         ASSERT_TRUE(GameManager::Instance);
+    }
+    // The game's assets with the level content left out: the zones a test needs are placed
+    // by hand, so no level file (nor its route) takes part.
+    std::filesystem::path fixtureAssets() {
+        namespace fs = std::filesystem;
+        const fs::path real = fs::path(BUSWAY_SOURCE_DIR) / "assets";
+        const fs::path dir = temp.dir() / "assets";
+        if (fs::exists(dir)) return dir;
+        fs::create_directories(dir / "prefabs");
+        for (const auto& e : fs::directory_iterator(real)) {
+            if (e.path().filename() != "prefabs") fs::create_symlink(e.path(), dir / e.path().filename());
+        }
+        for (const auto& e : fs::directory_iterator(real / "prefabs"))
+            fs::create_symlink(e.path(), dir / "prefabs" / e.path().filename());
+        fs::remove(dir / "prefabs" / "level_content.json");
+        std::ofstream(dir / "prefabs" / "level_content.json") << R"({"name": "Levels"})";
+        return dir;
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i)
