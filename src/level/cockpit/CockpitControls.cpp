@@ -76,7 +76,11 @@ Routine CockpitControls::SoundsSett() {
     co_await WaitForSeconds(1.5);
     setShown(EngineGreenBtn, false);
     setShown(Controls, true);
-    setShown(GPMusic, true);
+    if (gameObject()) {
+        World& w = gameObject()->world();
+        setShown(LevelLinks::drivingControls(w), true);
+        setShown(LevelLinks::gameplayMusic(w, GPMusic.get()), true);
+    }
 }
 
 void CockpitControls::CamSet() {
@@ -262,8 +266,12 @@ void CockpitControls::Indicators(int side) {
         bus->setIndicators(IndicatorState::Off);
 }
 
+Object* CockpitControls::music() const {
+    return gameObject() ? LevelLinks::gameplayMusic(gameObject()->world(), GPMusic.get()) : nullptr;
+}
+
 void CockpitControls::PlayMusic(int track) {
-    Object* music = GPMusic.get();
+    Object* music = this->music();
     if (!music || track < 0 || track >= int(musicTracks.size())) return;
     music->setActive(true);
     if (AudioSource* source = music->getComponent<AudioSource>()) {
@@ -274,7 +282,7 @@ void CockpitControls::PlayMusic(int track) {
 }
 
 void CockpitControls::StopMusic() {
-    Object* music = GPMusic.get();
+    Object* music = this->music();
     if (AudioSource* source = music ? music->getComponent<AudioSource>() : nullptr) source->stop();
 }
 

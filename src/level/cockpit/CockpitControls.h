@@ -24,7 +24,7 @@ class CockpitControls : public Component {
 
     // engine start
     ObjectRef EngineGreenBtn;
-    ObjectRef Controls;
+    ObjectRef Controls;  // the cockpit's buttons; the level's driving controls show with them
     ObjectRef GPMusic;
     ObjectRef rccCamera;
     float shakeDuration = 0.5f;
@@ -79,6 +79,7 @@ class CockpitControls : public Component {
     void Indicators(int side);  // 0 off, 1 left, 2 right: that side on, or off when on
     void PlayMusic(int track);  // index into musicTracks; shows the gameplay music
     void StopMusic();
+    Object* music() const;  // the gameplay music the items play
 
     // What tests and the docs read.
     bool menuOpen(int menu) const;  // 0 horn, 1 main controls, 2 music

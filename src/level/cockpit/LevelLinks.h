@@ -1,9 +1,10 @@
 #pragma once
 // The objects of the level controller and the player's bus that the cockpit and the
-// cutscenes switch: the bus's wiper and headlights, the start button, the typing sound and
-// the level-3 instruction. They belong to other parts of the level scene; this is the one
-// place that knows where to find them, so the cockpit and cutscene code reads the same
-// whichever part of the scene holds them. Each returns nullptr when there is none.
+// cutscenes switch: the bus's wiper and headlights, the start button, the typing sound, the
+// level-3 instruction, the driving controls and the music. They are the level controller's
+// and the player behaviour's fields; where the scene leaves one unset (or has no controller,
+// as the cockpit's trial scene), the cockpit's or the cutscenes' own object stands in.
+// Each returns nullptr when there is none.
 namespace bw {
 
 class Object;
@@ -16,6 +17,9 @@ Object* headlights(World& world);        // PlayerScript.Instance.headlights
 Object* startButton(World& world);       // PlayerScript.Instance.startButton
 Object* typingSound(World& world);       // GameManager.Instance.TypingSOund
 Object* levelInstruction(World& world);  // GameManager.Instance.LevelInstrution
+Object* drivingControls(World& world);   // GameManager.Instance.Controls
+// GameManager.Instance.GPMusic, or the cockpit's own music in a scene without the controller.
+Object* gameplayMusic(World& world, Object* own);
 
 // The object that carries the driving camera (CutScenesController.Instance.RccCamera). The
 // cutscene module, which owns that controller, tells this module how to reach it.

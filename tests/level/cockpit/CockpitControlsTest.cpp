@@ -40,9 +40,9 @@ TEST_F(Cockpit, EngineStartShakesTheCameraAndShowsTheControlsAfterOneAndAHalfSec
     advance(0.3);
     EXPECT_EQ(camera()->transform().localPosition(), Vec3(0.3f, 0.2f, -0.5f));
     EXPECT_TRUE(shown("Cutscenes/RccCamera"));
-    EXPECT_FALSE(shown("Cockpit/Controls"));
+    EXPECT_FALSE(shown("Cockpit/Buttons"));
     advance(0.75);  // 1.55 s after the press
-    EXPECT_TRUE(shown("Cockpit/Controls"));
+    EXPECT_TRUE(shown("Cockpit/Buttons"));
     EXPECT_TRUE(shown("Cockpit/Audio/GPMusic"));
     EXPECT_FALSE(shown("Cockpit/EngineStart"));
     EXPECT_TRUE(BusVehicle::active()->engineRunning());
@@ -57,7 +57,7 @@ TEST_F(Cockpit, EngineStartWithoutABusStillShowsTheControls) {
     advance(0.2);
     EXPECT_EQ(camera()->transform().localPosition(), before);
     advance(1.35);
-    EXPECT_TRUE(shown("Cockpit/Controls"));
+    EXPECT_TRUE(shown("Cockpit/Buttons"));
 }
 
 struct MenuCase {
@@ -67,9 +67,9 @@ struct MenuCase {
     const char* path;
 };
 const MenuCase kMenus[] = {
-    {"horn", &CockpitControls::HornMainOpen, 0, "Cockpit/Controls/HornMenu"},
-    {"main controls", &CockpitControls::MainControlOpen, 1, "Cockpit/Controls/MainControlMenu"},
-    {"music", &CockpitControls::MainMusic, 2, "Cockpit/Controls/MusicMenu"},
+    {"horn", &CockpitControls::HornMainOpen, 0, "Cockpit/Buttons/HornMenu"},
+    {"main controls", &CockpitControls::MainControlOpen, 1, "Cockpit/Buttons/MainControlMenu"},
+    {"music", &CockpitControls::MainMusic, 2, "Cockpit/Buttons/MusicMenu"},
 };
 
 TEST_F(Cockpit, MenusOpenAndCloseOneSecondAfterTheClosingPress) {
@@ -139,7 +139,7 @@ TEST_F(Cockpit, WeatherWithoutNetworkOrAdsShowsTheNoticeAndChangesNothing) {
     for (const auto& c : cases) {
         Device::setNetworkMode(c.network ? NetworkMode::On : NetworkMode::Off);
         find(c.notice)->setActive(false);
-        std::string rainSprite = sprite("Cockpit/Controls/Row/Rain");
+        std::string rainSprite = sprite("Cockpit/Buttons/Row/Rain");
         (cockpit().*c.press)();
         EXPECT_TRUE(shown(c.notice)) << c.name;
         advance(1.25);
@@ -148,7 +148,7 @@ TEST_F(Cockpit, WeatherWithoutNetworkOrAdsShowsTheNoticeAndChangesNothing) {
         EXPECT_TRUE(shown("Cockpit/Weather/ThunderStorm")) << c.name;
         EXPECT_FALSE(cockpit().raining()) << c.name;
         EXPECT_FALSE(cockpit().stormSwitchedOff()) << c.name;
-        EXPECT_EQ(sprite("Cockpit/Controls/Row/Rain"), rainSprite) << c.name;
+        EXPECT_EQ(sprite("Cockpit/Buttons/Row/Rain"), rainSprite) << c.name;
     }
 }
 
@@ -158,12 +158,12 @@ TEST_F(Cockpit, WiperHeadlightsAndSeatBeltToggle) {
     ASSERT_FALSE(sweep->enabled());
     cockpit().WraperControl();
     EXPECT_TRUE(sweep->enabled());
-    EXPECT_EQ(sprite("Cockpit/Controls/Row/Wiper"), "circle");
+    EXPECT_EQ(sprite("Cockpit/Buttons/Row/Wiper"), "circle");
     advance(0.5);
     EXPECT_NE(sweep->currentState(), "");
     cockpit().WraperControl();
     EXPECT_FALSE(sweep->enabled());
-    EXPECT_EQ(sprite("Cockpit/Controls/Row/Wiper"), "ring");
+    EXPECT_EQ(sprite("Cockpit/Buttons/Row/Wiper"), "ring");
 
     Object* lamps = bus->findChild("Headlights");
     cockpit().headLight();
@@ -181,8 +181,8 @@ TEST_F(Cockpit, WiperHeadlightsAndSeatBeltToggle) {
         cockpit().Seat = s.before;
         cockpit().SeatBalt();
         EXPECT_EQ(cockpit().Seat, s.after) << s.before;
-        EXPECT_EQ(find("Cockpit/Controls/BeltOn")->activeSelf(), s.after == 1) << s.before;
-        EXPECT_EQ(find("Cockpit/Controls/BeltArrow")->activeSelf(), s.after == 0) << s.before;
+        EXPECT_EQ(find("Cockpit/Buttons/BeltOn")->activeSelf(), s.after == 1) << s.before;
+        EXPECT_EQ(find("Cockpit/Buttons/BeltArrow")->activeSelf(), s.after == 0) << s.before;
         EXPECT_EQ(log.countExact(s.line), 1) << s.before;
     }
 }
