@@ -67,6 +67,7 @@ class LevelSceneFixture : public ::testing::Test {
         world = std::make_unique<World>(ComponentRegistry::global(), assets.dir());
         auto err = world->loadSceneNow("level");
         ASSERT_FALSE(err.has_value()) << *err;
+        world->frame(kFixedStep);  // the first frame: every part has started
     }
     void advance(double seconds) {
         int frames = int(seconds * 60 + 0.5);

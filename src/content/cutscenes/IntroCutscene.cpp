@@ -116,6 +116,15 @@ const CutsceneShot* IntroCutscene::shotAt(float t) const {
 
 void IntroCutscene::onEnable() {
     time_ = 0;
+    prepared_ = false;
+    if (Object* cam = camera.get()) cam->setActive(true);
+    if (Object* bars = letterbox.get()) bars->setActive(true);
+}
+
+// Runs in the intro's first after-update pass, once the level set-up has built the level's
+// content and put the player's bus at its start, whatever order the parts started in.
+void IntroCutscene::prepare() {
+    prepared_ = true;
     gather();
     // The player's bus stands at the start while its double drives in; the cutscene
     // controller shows it again when it hands over to driving.
@@ -130,14 +139,11 @@ void IntroCutscene::onEnable() {
             group->child(i)->setActive(int(i) == std::clamp(car, 0, int(group->childCount()) - 1));
     }
     if (Object* p = passengers.get()) {
-        p->transform().setPosition(stopPos_ + rightOf(stopFwd_) * 4.2f);
-        p->transform().lookAt(stopPos_ + rightOf(stopFwd_) * 4.2f - rightOf(stopFwd_));
+        Vec3 at = stopPos_ + rightOf(stopFwd_) * 4.2f;
+        p->transform().setPosition(at);
+        p->transform().lookAt(at - rightOf(stopFwd_));
         p->setActive(true);
     }
-    if (Object* cam = camera.get()) cam->setActive(true);
-    if (Object* bars = letterbox.get()) bars->setActive(true);
-    placeBus();
-    lateUpdate();
 }
 
 void IntroCutscene::onDisable() {
@@ -198,6 +204,7 @@ void IntroCutscene::placeCamera(const CutsceneShot& s, float k) {
 }
 
 void IntroCutscene::lateUpdate() {
+    if (!prepared_) prepare();
     placeBus();
     if (const CutsceneShot* s = shotAt(time_)) {
         float k = s->duration > 0 ? std::clamp((time_ - s->start) / s->duration, 0.0f, 1.0f) : 1;

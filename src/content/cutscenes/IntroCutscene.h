@@ -86,6 +86,7 @@ class IntroCutscene : public Component {
     static void reflect(ClassBuilder<IntroCutscene>& c);
 
   private:
+    void prepare();
     void gather();
     Vec3 along(float distance) const;  // a point of the route, distance metres from its start
     Vec3 tangent(float distance) const;
@@ -98,6 +99,7 @@ class IntroCutscene : public Component {
     float length_ = 0;
     Vec3 startPos_{0, 0, 0}, startFwd_{0, 0, 1}, stopPos_{0, 0, 0}, stopFwd_{0, 0, 1};
     float time_ = 0;
+    bool prepared_ = false;
     ObjectRef hiddenBus_;  // the player's bus, out of sight while its double arrives
 };
 
