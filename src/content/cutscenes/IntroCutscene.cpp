@@ -7,6 +7,8 @@
 #include "platform/anim/Ease.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/vehicle/BusVehicle.h"
 
 namespace bw {
@@ -126,17 +128,26 @@ void IntroCutscene::onEnable() {
 void IntroCutscene::prepare() {
     prepared_ = true;
     gather();
-    // The player's bus stands at the start while its double drives in; the cutscene
-    // controller shows it again when it hands over to driving.
+    // The player's bus stands at the start, out of sight, while its double drives in: only
+    // its looks are switched off, so the bus itself and everything on it stays as the level
+    // set it up. The double is a picture only: it neither drives nor collides.
     if (BusVehicle* b = BusVehicle::active()) {
-        hiddenBus_ = b->gameObject();
-        b->gameObject()->setActive(false);
+        for (MeshRenderer* r : b->gameObject()->getComponentsInChildren<MeshRenderer>(true)) {
+            if (!r->enabled()) continue;
+            r->setEnabled(false);
+            hiddenLooks_.emplace_back(r);
+        }
     }
     if (Object* group = bus.get()) {
         group->setActive(true);
         int car = CutScenesController::currentCar();
-        for (size_t i = 0; i < group->childCount(); ++i)
-            group->child(i)->setActive(int(i) == std::clamp(car, 0, int(group->childCount()) - 1));
+        for (size_t i = 0; i < group->childCount(); ++i) {
+            Object* double_ = group->child(i);
+            for (Collider* c : double_->getComponentsInChildren<Collider>(true))
+                c->setEnabled(false);
+            if (auto* v = double_->getComponent<BusVehicle>()) v->setEnabled(false);
+            double_->setActive(int(i) == std::clamp(car, 0, int(group->childCount()) - 1));
+        }
     }
     if (Object* p = passengers.get()) {
         Vec3 at = stopPos_ + rightOf(stopFwd_) * 4.2f;
@@ -151,10 +162,10 @@ void IntroCutscene::onDisable() {
     if (Object* p = passengers.get()) p->setActive(false);
     if (Object* panel = captionPanel.get()) panel->setActive(false);
     if (Object* bars = letterbox.get()) bars->setActive(false);
-    if (Object* b = hiddenBus_.get()) {
-        if (!b->activeSelf()) b->setActive(true);
+    for (const auto& r : hiddenLooks_) {
+        if (MeshRenderer* m = r.get()) m->setEnabled(true);
     }
-    hiddenBus_.reset();
+    hiddenLooks_.clear();
 }
 
 void IntroCutscene::update() {

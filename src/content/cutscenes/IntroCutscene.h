@@ -20,6 +20,8 @@
 
 namespace bw {
 
+class MeshRenderer;
+
 struct CutsceneShot {
     float start = 0, duration = 1;
     // flyover: along the route from `from` to `to` (fractions of its length), `height` up,
@@ -100,7 +102,7 @@ class IntroCutscene : public Component {
     Vec3 startPos_{0, 0, 0}, startFwd_{0, 0, 1}, stopPos_{0, 0, 0}, stopFwd_{0, 0, 1};
     float time_ = 0;
     bool prepared_ = false;
-    ObjectRef hiddenBus_;  // the player's bus, out of sight while its double arrives
+    std::vector<Ref<MeshRenderer>> hiddenLooks_;  // the player's bus, out of sight meanwhile
 };
 
 }  // namespace bw

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "content/cutscenes/IntroCutscene.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/vehicle/BusVehicle.h"
+
+#include <algorithm>
 #include "support/LevelSceneFixture.h"
 
 namespace bw::test {
@@ -14,6 +17,12 @@ class Cutscenes : public LevelSceneFixture {
     void turnCamera() { pivot()->transform().setLocalEulerAngles(Vec3(0, 40, 0)); }
     bool cameraTurnedBack() { return std::abs(pivot()->transform().localEulerAngles().y) < 0.01f; }
     std::string intro(int level) { return "Cutscenes/Intros/Level" + std::to_string(level); }
+    // The player's bus is drawn (while its double drives in during an intro, it is not).
+    bool busDrawn() {
+        auto looks = find("Bus")->getComponentsInChildren<MeshRenderer>(true);
+        return !looks.empty() && std::all_of(looks.begin(), looks.end(),
+                                             [](MeshRenderer* r) { return r->enabled(); });
+    }
 };
 
 TEST_F(Cutscenes, IntrosPlayTheirLengthThenTheInstructionThenTheStartButton) {
@@ -24,7 +33,9 @@ TEST_F(Cutscenes, IntrosPlayTheirLengthThenTheInstructionThenTheStartButton) {
         EXPECT_TRUE(shown(intro(level))) << level;
         EXPECT_TRUE(shown("Cutscenes/Skip")) << level;
         EXPECT_FALSE(shown("Cutscenes/RccCamera")) << level;
-        EXPECT_FALSE(shown("Bus")) << level << ": the intro's own bus drives in";
+        EXPECT_TRUE(shown("Bus")) << level;
+        EXPECT_FALSE(busDrawn()) << level << ": the intro's own bus drives in";
+        EXPECT_TRUE(shown("Cutscenes/IntroBus")) << level;
         EXPECT_EQ(shown("Cutscenes/LevelInstruction"), level == 3) << level;
         advance(length - 0.05);
         EXPECT_TRUE(shown(intro(level))) << level;
@@ -32,7 +43,8 @@ TEST_F(Cutscenes, IntrosPlayTheirLengthThenTheInstructionThenTheStartButton) {
         EXPECT_FALSE(shown(intro(level))) << level;
         EXPECT_FALSE(shown("Cutscenes/Skip")) << level;
         EXPECT_TRUE(shown("Cutscenes/RccCamera")) << level;
-        EXPECT_TRUE(shown("Bus")) << level;
+        EXPECT_TRUE(busDrawn()) << level;
+        EXPECT_FALSE(shown("Cutscenes/IntroBus")) << level;
         EXPECT_TRUE(shown("Cutscenes/Instruction1")) << level;
         EXPECT_FALSE(shown("Cutscenes/LevelInstruction")) << level;
         advance(7.9);
@@ -60,7 +72,7 @@ TEST_F(Cutscenes, ASkipAtAnyMomentHandsOverOnceAndClosesEightSecondsLater) {
         EXPECT_FALSE(shown("Cutscenes/Skip")) << c.level << " at " << c.skipAt;
         EXPECT_FALSE(shown(intro(c.level))) << c.level;
         EXPECT_TRUE(shown("Cutscenes/RccCamera")) << c.level;
-        EXPECT_TRUE(shown("Bus")) << c.level;
+        EXPECT_TRUE(busDrawn()) << c.level;
         EXPECT_TRUE(shown("Cutscenes/Instruction1")) << c.level;
         EXPECT_FALSE(shown("Cutscenes/LevelInstruction")) << c.level;
         advance(7.9);
