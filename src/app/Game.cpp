@@ -1,14 +1,17 @@
 #include "app/Game.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "ads/AdsComponents.h"
+#include "app/ControlSettings.h"
 #include "app/Modules.h"
 #include "app/Paths.h"
 #include "app/ScriptRunner.h"
 #include "content/cameras/CamerasComponents.h"
 #include "content/cutscenes/CutscenesComponents.h"
 #include "level/cockpit/CockpitComponents.h"
+#include "app/Version.h"
 #include "content/levels/LevelsComponents.h"
 #include "content/pickups/PickupsComponents.h"
 #include "level/LevelComponents.h"
@@ -22,6 +25,7 @@
 #include "platform/device/Device.h"
 #include "platform/store/Store.h"
 #include "services/ServicesComponents.h"
+#include "shell/SettingsScreen.h"
 #include "shell/ShellComponents.h"
 
 namespace bw {
@@ -47,6 +51,14 @@ void registerGameComponents() {
 
 namespace {
 
+std::string missingDataMessage(const std::string& asked) {
+    if (!asked.empty()) return "no game data in " + asked + " (it has no scenes/build.json)";
+    std::string where;
+    for (const auto& dir : assetsSearchPath())
+        where += (where.empty() ? "" : ", ") + dir;
+    return "no game data found; looked in " + where + " (set BUSWAY_ASSETS or pass --assets DIR)";
+}
+
 NetworkMode networkModeFrom(const std::string& s) {
     return s == "on" ? NetworkMode::On : s == "off" ? NetworkMode::Off : NetworkMode::Auto;
 }
@@ -57,6 +69,13 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
     std::unique_ptr<Game> game(new Game);
     game->dataDir_ = cl.dataDir.empty() ? defaultDataDir() : cl.dataDir;
     game->assetsDir_ = cl.assetsDir.empty() ? defaultAssetsDir() : cl.assetsDir;
+    if (!holdsGameData(game->assetsDir_)) {
+        const char* fromEnv = std::getenv("BUSWAY_ASSETS");
+        error = missingDataMessage(!cl.assetsDir.empty() ? cl.assetsDir
+                                   : fromEnv && *fromEnv ? std::string(fromEnv)
+                                                         : std::string());
+        return nullptr;
+    }
     std::error_code ec;
     std::filesystem::create_directories(game->dataDir_, ec);
     if (ec) {
@@ -64,6 +83,7 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
         return nullptr;
     }
     openLogFile(game->dataDir_ + "/busway.log");
+    logInfo(std::string("busway ") + versionText() + " (data " + game->assetsDir_ + ")");
 
     std::vector<std::string> settingsErrors;
     std::string configFile = cl.configFile.empty() ? defaultConfigFile() : cl.configFile;
@@ -73,6 +93,8 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
     game->settings_ = loadSettings(configFile, settingsErrors);
     for (const auto& e : settingsErrors)
         logError("settings: " + e);
+    applyControlSettings(game->settings_);
+    installUserSettings(game->settings_, configFile);
 
     std::string storeError;
     auto s = Store::open(game->dataDir_, &storeError);
@@ -81,6 +103,7 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
         return nullptr;
     }
     setStore(std::move(s));
+    SettingsScreen::applyStoredVolumes();
 
     BackendSettings backendSettings;
     backendSettings.dataDir = game->dataDir_;

@@ -110,6 +110,8 @@ void GameManager::LevelComplete() {
     if (finishes) return;
     setShown(SkipBtn, false);
     setShown(SkipBtn1, false);
+    // The final stop's skip too: left up, it would stand over the complete panel.
+    setShown(DropSkipBtn, false);
     Time::setTimeScale(1.0f);
     Store& s = store();
     s.setInt(PrefKeys::Coin, s.getInt(PrefKeys::Coin) + kLevelReward);

@@ -113,9 +113,6 @@ class Reader {
     std::string& error_;
 };
 
-const char* const kPlaceKeys[] = {"prefab", "zone", "name", "at",   "side",
-                                  "height", "turn", "set",  "group"};
-
 std::string placeName(const json& j) {
     if (j.is_object()) {
         for (const char* k : {"name", "zone", "prefab"}) {
@@ -279,8 +276,8 @@ struct Parser {
         std::string n = placeName(j);
         p.where = listName + "[" + std::to_string(i) + "]" + (n.empty() ? "" : " (" + n + ")");
         if (!r.object(j, p.where,
-                      {kPlaceKeys[0], kPlaceKeys[1], kPlaceKeys[2], kPlaceKeys[3], kPlaceKeys[4],
-                       kPlaceKeys[5], kPlaceKeys[6], kPlaceKeys[7], kPlaceKeys[8]}))
+                      {"prefab", "zone", "name", "at", "side", "height", "turn", "set", "group",
+                       "tag", "count", "every"}))
             return std::nullopt;
         p.at = r.num(j, "at", -1, p.where);
         p.side = r.num(j, "side", defaultSide, p.where);
@@ -309,7 +306,14 @@ struct Parser {
             p.prefab = r.str(j, "prefab", it == table.end() ? "" : it->second, p.where);
         } else {
             p.prefab = r.str(j, "prefab", "", p.where);
+            p.tag = r.str(j, "tag", "", p.where);
+            p.count = int(r.num(j, "count", 1, p.where));
+            p.every = r.num(j, "every", 10, p.where);
             if (j.contains("zone")) r.fail(p.where, "zones go in \"stops\" or \"zones\"");
+            if (r.ok() && (p.count < 1 || p.count > 200 || p.every <= 0))
+                r.fail(p.where, "\"count\" is 1 to 200 and \"every\" more than 0 m");
+            if (r.ok() && p.count > 1)
+                checkAt(p.at + p.every * float(p.count - 1), p.where + " (its last copy)");
         }
         checkAt(p.at, p.where);
         if (r.ok() && !prefabExists(p.prefab))

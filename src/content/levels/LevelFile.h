@@ -57,6 +57,8 @@ struct Placement {
     float side = 0;
     float height = 0;
     float turn = 0;
+    int count = 1;  // copies, every metres apart
+    float every = 10;
     nlohmann::json set;  // field overrides, as in scene files
     std::string where;   // "stops[2] (Pick3)", for messages
 };

@@ -155,7 +155,10 @@ class Placer {
             out_.lampHeads.push_back(base + q * Vec3(0, 4.8f, 1.0f));
             solidBox(base + Vec3(0, 1.5f, 0), Vec3(0.3f, 3, 0.3f), yaw);
         } else if (k == "cars") {
-            if (!clear(s, 2.4f)) return;
+            // Parked at the pavement's edge, clear of the lane.
+            if (spec_.route.distanceTo(s.position) < spec_.road.half() + 1.1f ||
+                !clear(s, 2.4f, true))
+                return;
             Vec4 paint = r.colors.empty() ? rgb(rnd.range(0.2f, 0.9f), rnd.range(0.2f, 0.6f),
                                                 rnd.range(0.2f, 0.9f))
                                           : s.color;
