@@ -8,6 +8,9 @@
 #include "app/Modules.h"
 #include "app/Paths.h"
 #include "app/ScriptRunner.h"
+#include "content/cameras/CamerasComponents.h"
+#include "content/cutscenes/CutscenesComponents.h"
+#include "level/cockpit/CockpitComponents.h"
 #include "app/Version.h"
 #include "content/levels/LevelsComponents.h"
 #include "content/pickups/PickupsComponents.h"
@@ -40,6 +43,9 @@ void registerGameComponents() {
     registerServicesComponents(r);
     registerAdsComponents(r);
     registerMenusComponents(r);
+    registerCamerasComponents(r);
+    registerCockpitComponents(r);
+    registerCutscenesComponents(r);
     registerLevelsComponents(r);
     registerPickupsComponents(r);
     registerLevelComponents(r);
