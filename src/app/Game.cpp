@@ -9,10 +9,13 @@
 #include "app/Paths.h"
 #include "app/ScriptRunner.h"
 #include "app/Version.h"
+#include "content/cameras/CamerasComponents.h"
+#include "content/cutscenes/CutscenesComponents.h"
 #include "content/levels/LevelsComponents.h"
 #include "content/orbit/OrbitComponents.h"
 #include "content/pickups/PickupsComponents.h"
 #include "level/LevelComponents.h"
+#include "level/cockpit/CockpitComponents.h"
 #include "menus/MenuLinks.h"
 #include "menus/MenusComponents.h"
 #include "platform/ads_sdk/AdsSdk.h"
@@ -40,6 +43,9 @@ void registerGameComponents() {
     registerServicesComponents(r);
     registerAdsComponents(r);
     registerMenusComponents(r);
+    registerCamerasComponents(r);
+    registerCockpitComponents(r);
+    registerCutscenesComponents(r);
     registerLevelsComponents(r);
     registerPickupsComponents(r);
     registerLevelComponents(r);

@@ -116,7 +116,7 @@ float AlertMessage::canvasWidth() const {
     Object* o = canvasRect ? canvasRect->gameObject() : gameObject();
     for (; o; o = o->parent()) {
         if (auto* canvas = o->getComponent<Canvas>()) {
-            Vec2 screen(float(Screen::width()), float(Screen::height()));
+            Vec2 screen{float(Screen::width()), float(Screen::height())};
             return screen.x / canvasScaleFactor(*canvas, screen);
         }
     }

@@ -6,6 +6,7 @@
 
 #include "ads/AdsController.h"
 #include "content/orbit/SmoothOrbitCam.h"
+#include "menus/AlertMessage.h"
 #include "menus/BusSelection.h"
 #include "menus/MenuLinks.h"
 #include "platform/core/Log.h"
@@ -15,6 +16,7 @@
 #include "platform/vehicle/VehicleControls.h"
 #include "services/FirebaseAnalyticsHandler.h"
 #include "shell/LaunchRequest.h"
+#include "shell/MenuAlert.h"
 #include "shell/PrefKeys.h"
 
 namespace bw {
@@ -56,6 +58,18 @@ void MainMenuManager::start() {
         ads->HideBannerAd_Admob(3);
     }
     consumeLaunchRequest();
+    showMenuAlert();
+}
+
+// A level that could not be played comes back here with its reason.
+void MainMenuManager::showMenuAlert() {
+    auto alert = takeMenuAlert();
+    if (!alert) return;
+    if (auto& dialog = AlertMessage::Instance; dialog && !dialog->destroyed()) {
+        dialog->ShowAlert_Ok(alert->title, alert->message);
+    } else {
+        logError("menu: " + alert->title + ": " + alert->message);
+    }
 }
 
 void MainMenuManager::consumeLaunchRequest() {

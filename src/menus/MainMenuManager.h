@@ -78,6 +78,7 @@ class MainMenuManager : public Component {
     Routine popUpAds();
     void K1();
     void consumeLaunchRequest();
+    void showMenuAlert();
 };
 
 }  // namespace bw

@@ -4,6 +4,7 @@
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiSystem.h"
+#include "shell/SettingsScreen.h"
 
 namespace bw {
 
@@ -28,10 +29,17 @@ const MenuPanelKeys* MenuKeys::topPanel() const {
 }
 
 void MenuKeys::update() {
-    if (Input::getKeyDown(KeyCode::Escape)) {
+    // The gamepad's B and A do what Esc and Enter do.
+    const KeyCode padA = KeyCode::JoystickButton0, padB = KeyCode(int(padA) + 1);
+    if (SettingsScreen::anyOpen()) return;  // it takes the keys while it is up
+    if (Input::getKeyDown(KeyCode::Escape) || Input::getKeyDown(padB)) {
         Escape();
-    } else if (Input::getKeyDown(KeyCode::Return) || Input::getKeyDown(KeyCode::KeypadEnter)) {
-        if (!UiSystem::instance().focusedField()) Enter();
+    } else if (Input::getKeyDown(KeyCode::Return) || Input::getKeyDown(KeyCode::KeypadEnter) ||
+               Input::getKeyDown(padA)) {
+        // A field being edited takes Enter; an element the arrows moved to is pressed by the
+        // interface's own navigation, so the panel's main button is not pressed as well.
+        const UiSystem& ui = UiSystem::instance();
+        if (!ui.focusedField() && !ui.navigationFocus()) Enter();
     }
 }
 

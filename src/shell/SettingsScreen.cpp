@@ -100,9 +100,19 @@ void SettingsScreen::show() {
     showControls();
 }
 
+void SettingsScreen::setOpen(bool open) {
+    if (open != open_) openScreens_ += open ? 1 : -1;
+    open_ = open;
+}
+
+void SettingsScreen::onDestroy() {
+    setOpen(false);
+}
+
 void SettingsScreen::Open() {
     Object* r = root ? root.get() : gameObject();
     if (r) r->setActive(true);
+    setOpen(true);
     waiting_ = -1;
     show();
     ShowTab(0);
@@ -110,6 +120,7 @@ void SettingsScreen::Open() {
 
 void SettingsScreen::Close() {
     waiting_ = -1;
+    setOpen(false);
     Object* r = root ? root.get() : gameObject();
     if (r) r->setActive(false);
 }

@@ -50,6 +50,9 @@ class SettingsScreen : public Component {
     void ResetKeys();
 
     int waitingFor() const { return waiting_; }  // the action waiting for a key, -1 for none
+    // Whether a settings screen is up: the panels under it leave Esc and Enter to it.
+    static bool anyOpen() { return openScreens_ > 0; }
+    void onDestroy() override;
 
     // The volumes from the store into the mixer (the game's start does this too).
     static void applyStoredVolumes();
@@ -66,6 +69,9 @@ class SettingsScreen : public Component {
     void stepScheme(int by);
     void saveKeys();
 
+    void setOpen(bool open);
+    static inline int openScreens_ = 0;
+    bool open_ = false;
     int width_ = 1280, height_ = 720;
     bool fullscreen_ = false, vsync_ = true;
     std::string scheme_ = "auto";

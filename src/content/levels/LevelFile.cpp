@@ -27,7 +27,8 @@ class Reader {
             fail(where, "should be an object");
             return false;
         }
-        for (const auto& [k, v] : j.items()) {
+        for (const auto& item : j.items()) {
+            const std::string& k = item.key();
             if (std::none_of(keys.begin(), keys.end(), [&](const char* a) { return k == a; })) {
                 fail(where, "unknown key \"" + k + "\"");
                 return false;

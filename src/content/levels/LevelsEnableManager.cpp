@@ -1,5 +1,7 @@
 #include "content/levels/LevelsEnableManager.h"
 
+#include "shell/MenuAlert.h"
+
 #include "content/levels/LevelBuilder.h"
 #include "menus/MainMenuManager.h"
 #include "platform/core/Log.h"
@@ -54,6 +56,7 @@ bool LevelsEnableManager::levelFailed(Object& root) {
     auto* builder = root.getComponent<LevelBuilder>();
     if (!builder || builder->build()) return false;
     pendingAlert = builder->error();
+    postMenuAlert({"This level cannot be played", pendingAlert});
     logError("LevelsEnableManager: level " + std::to_string(selected_) +
              " cannot be played; back to the main menu");
     if (Object* o = gameObject()) o->world().loadScene(menuBuildIndex);

@@ -6,6 +6,7 @@
 #include "platform/vehicle/BusVehicle.h"
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/DriveCommands.h"
+#include "platform/vehicle/DriveHud.h"
 #include "platform/vehicle/SteeringWheel.h"
 #include "platform/vehicle/VehicleControls.h"
 
@@ -16,6 +17,7 @@ void registerVehicleComponents(ComponentRegistry& registry) {
     registry.add<VehicleControls>("VehicleControls");
     registry.add<SteeringWheel>("SteeringWheel");
     registry.add<ChaseCamera>("ChaseCamera");
+    registry.add<DriveHud>("DriveHud");
     registry.add<Autopilot>("Autopilot");
     registerDriveCommands();
 }

@@ -16,7 +16,7 @@ void registerWindowScriptCommands() {
                  return {};
              }
              auto state = std::make_shared<int>(0);  // 0 waiting, 1 written, 2 failed
-             std::string path = a[0];
+             const std::string& path = a[0];
              requestScreenshot(path, [state](bool ok) { *state = ok ? 1 : 2; });
              return [state, path]() {
                  if (*state == 0) return StepResult::running();
