@@ -1,5 +1,6 @@
 // What loses a level, and a level whose file is refused.
 #include "LevelFixture.h"
+#include "shell/MenuAlert.h"
 
 #include "content/levels/LevelsEnableManager.h"
 #include "menus/AlertMessage.h"
@@ -97,7 +98,7 @@ TEST_F(Failing, ARefusedLevelFileGoesBackToTheMenusAlertAndStoresNothing) {
     store().setInt(PrefKeys::Coin, 300);
     store().setInt(PrefKeys::Levels, 4);
     AlertMessage::Instance.reset();
-    LevelsEnableManager::pendingAlert.clear();
+    takeMenuAlert();
     launchRequest().level = 2;
     world = std::make_unique<World>(ComponentRegistry::global(), dir);
     installWorldModules(*world);
@@ -108,7 +109,7 @@ TEST_F(Failing, ARefusedLevelFileGoesBackToTheMenusAlertAndStoresNothing) {
     EXPECT_TRUE(AlertMessage::Instance->showAlertCalled());
     const std::string shown = AlertMessage::Instance->messageText->text;
     EXPECT_NE(shown.find("level2.json"), std::string::npos) << shown;
-    EXPECT_TRUE(LevelsEnableManager::pendingAlert.empty()) << "shown once";
+    EXPECT_FALSE(takeMenuAlert()) << "shown once";
     EXPECT_EQ(pref(PrefKeys::Coin), 300);
     EXPECT_EQ(pref(PrefKeys::Levels), 4);
 }

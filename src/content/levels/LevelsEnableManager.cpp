@@ -55,8 +55,7 @@ void LevelsEnableManager::selectLevel() {
 bool LevelsEnableManager::levelFailed(Object& root) {
     auto* builder = root.getComponent<LevelBuilder>();
     if (!builder || builder->build()) return false;
-    pendingAlert = builder->error();
-    postMenuAlert({"This level cannot be played", pendingAlert});
+    postMenuAlert({"This level cannot be played", builder->error()});
     logError("LevelsEnableManager: level " + std::to_string(selected_) +
              " cannot be played; back to the main menu");
     if (Object* o = gameObject()) o->world().loadScene(menuBuildIndex);

@@ -25,9 +25,6 @@ struct StartPose {
 class LevelsEnableManager : public Component {
   public:
     static inline std::shared_ptr<LevelsEnableManager> Instance;
-    // The message of the last level file refused at the set-up; the menu shows it in its
-    // alert dialog and clears it.
-    static inline std::string pendingAlert;
 
     std::vector<ObjectRef> levels;     // content root of level i+1 in entry i
     std::vector<StartPose> PlayerPos;  // start pose of level i+1; empty: each root's Start

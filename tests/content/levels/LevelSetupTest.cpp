@@ -12,6 +12,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ProceduralMesh.h"
 #include "platform/vehicle/BusVehicle.h"
+#include "shell/MenuAlert.h"
 
 namespace bw::test {
 namespace {
@@ -116,10 +117,11 @@ TEST_F(LevelSetup, ARefusedLevelFileSendsTheGameToTheMenuWithItsMessage) {
     loadLevel(4);
     frames(2);
     EXPECT_EQ(world->activeScene()->name(), "menu");
-    EXPECT_NE(
-        LevelsEnableManager::pendingAlert.find("level4.json: start: the start pose is missing"),
-        std::string::npos)
-        << LevelsEnableManager::pendingAlert;
+    const auto alert = takeMenuAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_NE(alert->message.find("level4.json: start: the start pose is missing"),
+              std::string::npos)
+        << alert->message;
 }
 
 TEST_F(LevelSetup, ARefusedFileOfAnotherLevelLeavesThisOnePlayable) {
@@ -131,7 +133,7 @@ TEST_F(LevelSetup, ARefusedFileOfAnotherLevelLeavesThisOnePlayable) {
     loadLevel(1);  // levels 2 to 10 have no file
     EXPECT_EQ(world->activeScene()->name(), "drive");
     EXPECT_TRUE(find("Levels/Level1/Route/Leg1"));
-    EXPECT_TRUE(LevelsEnableManager::pendingAlert.empty());
+    EXPECT_FALSE(takeMenuAlert());
 }
 
 }  // namespace

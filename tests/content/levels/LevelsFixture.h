@@ -14,6 +14,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "shell/MenuAlert.h"
 #include "support/TempAssets.h"
 
 namespace bw::test {
@@ -24,7 +25,7 @@ class LevelsFixture : public ::testing::Test {
         registerGameComponents();
         MainMenuManager::Instance.reset();
         LevelsEnableManager::Instance.reset();
-        LevelsEnableManager::pendingAlert.clear();
+        takeMenuAlert();
         namespace fs = std::filesystem;
         fs::remove(assets.dir() / "prefabs");
         fs::create_directory_symlink(BUSWAY_SOURCE_DIR "/assets/prefabs", assets.dir() / "prefabs");
