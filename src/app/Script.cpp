@@ -1,5 +1,6 @@
 #include "app/Script.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -80,6 +81,11 @@ std::optional<Script> parseScript(const std::string& file, const std::string& te
 }
 
 std::optional<Script> loadScript(const std::string& file, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = file + ": is a folder, not a script";
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = file + ": cannot open the script";
@@ -87,6 +93,10 @@ std::optional<Script> loadScript(const std::string& file, std::string& error) {
     }
     std::stringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) {
+        error = file + ": cannot read the script";
+        return std::nullopt;
+    }
     return parseScript(file, ss.str(), error);
 }
 

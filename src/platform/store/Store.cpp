@@ -172,6 +172,9 @@ void Store::setFloat(const std::string& key, float value) {
 void Store::setString(const std::string& key, const std::string& value) {
     impl_->set(key, value);
 }
+void Store::set(const std::string& key, const StoreValue& value) {
+    impl_->set(key, value);
+}
 
 bool Store::flush() {
     Impl& s = *impl_;

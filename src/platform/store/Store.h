@@ -23,7 +23,7 @@ struct StoreEntry {
 };
 
 class Store {
-public:
+  public:
     // Opens (or creates) <dataDir>/store.db. A damaged or unreadable file is moved aside
     // (an error line names both paths) and the store starts empty. Returns nothing, with an
     // error line, when another process holds the same data directory.
@@ -32,7 +32,7 @@ public:
     static std::unique_ptr<Store> inMemory();
     ~Store();
 
-    int32_t getInt(const std::string& key) const;                   // absent: 0
+    int32_t getInt(const std::string& key) const;                    // absent: 0
     int32_t getInt(const std::string& key, int32_t fallback) const;  // absent: fallback
     float getFloat(const std::string& key, float fallback = 0.0f) const;
     std::string getString(const std::string& key) const;  // absent: ""
@@ -42,16 +42,17 @@ public:
     void setInt(const std::string& key, int32_t value);
     void setFloat(const std::string& key, float value);
     void setString(const std::string& key, const std::string& value);
+    void set(const std::string& key, const StoreValue& value);  // of the value's own kind
 
-    bool flush();                // commits every dirty key now; false (and an error line) on failure
-    void tick(double realNow);   // flushes when the oldest unflushed write is >= 1 s old
+    bool flush();               // commits every dirty key now; false (and an error line) on failure
+    void tick(double realNow);  // flushes when the oldest unflushed write is >= 1 s old
     size_t dirtyCount() const;
     std::vector<StoreEntry> entries() const;  // sorted by key
     const std::string& path() const;          // empty for in-memory
 
     struct Impl;
 
-private:
+  private:
     explicit Store(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };

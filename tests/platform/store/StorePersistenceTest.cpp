@@ -228,7 +228,7 @@ TEST_F(StorePersistence, RowsItCannotReadAreSkippedAndKept) {
         std::string error;
         ASSERT_TRUE(
             raw.file->exec("INSERT INTO prefs(key, kind, value) VALUES"
-                           "('future', 9, x'00'), ('wide', 0, 5000000000)",
+                           "('future', 9, x'00'), ('wide', 0, 5000000000), ('huge', 1, 1e300)",
                            &error))
             << error;
     }
@@ -237,12 +237,14 @@ TEST_F(StorePersistence, RowsItCannotReadAreSkippedAndKept) {
         auto s = open();
         EXPECT_FALSE(s->hasKey("future"));
         EXPECT_FALSE(s->hasKey("wide"));
+        EXPECT_FALSE(s->hasKey("huge")) << "a float beyond 32 bits is not read as infinity";
         EXPECT_EQ(s->getInt("ours"), 1);
         s->setInt("ours", 2);
         s->setInt("more", 3);
     }
     EXPECT_TRUE(log.contains("'future'"));
     EXPECT_TRUE(log.contains("'wide'"));
+    EXPECT_TRUE(log.contains("'huge'"));
 
     auto raw = StoreFile::open(dbPath());
     ASSERT_NE(raw.file, nullptr);
@@ -250,7 +252,7 @@ TEST_F(StorePersistence, RowsItCannotReadAreSkippedAndKept) {
     std::vector<std::string> skipped;
     ASSERT_TRUE(raw.file->readAll(&rows, &skipped, nullptr));
     EXPECT_EQ(rows.size(), 2u);
-    EXPECT_EQ(skipped.size(), 2u);
+    EXPECT_EQ(skipped.size(), 3u) << "the unreadable rows are still in the file";
 }
 
 }  // namespace
