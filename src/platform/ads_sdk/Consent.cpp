@@ -65,27 +65,21 @@ void remember() {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json j;
-    std::string why = text.str().size() > 4096 ? "larger than 4 KiB" : parseJsonText(text.str(), j);
-    bool ok = why.empty() && j.is_object() && j.contains("status") && j["status"].is_string() &&
-              j["status"].get<std::string>() == "obtained" && j.contains("personalised") &&
-              j["personalised"].is_boolean();
+    bool personalised = false;
+    std::string why = readConsentAnswer(text.str(), personalised);
+    bool ok = why.empty();
     if (!ok) {
         // Set aside, not deleted, as a damaged store is: the answer is asked again, and the
         // file stays for whoever wants to see what happened to it.
         std::string moveError;
         auto aside = moveAsideDamaged(path, &moveError);
-        logError("ads consent: " + path + " is damaged (" +
-                 (why.empty() ? std::string("expected {\"status\": \"obtained\", "
-                                            "\"personalised\": true or false}")
-                              : why) +
-                 "); " +
+        logError("ads consent: " + path + " is damaged (" + why + "); " +
                  (aside ? "moved it to " + *aside : "could not move it aside: " + moveError) +
                  "; the player is asked again");
         return;
     }
     s.status = ConsentStatus::Obtained;
-    s.personalised = j["personalised"].get<bool>();
+    s.personalised = personalised;
 }
 
 void save(bool personalised) {
@@ -125,6 +119,18 @@ void answer(bool personalised) {
 }
 
 }  // namespace
+
+std::string readConsentAnswer(const std::string& text, bool& personalised) {
+    if (text.size() > 4096) return "larger than 4 KiB";
+    nlohmann::json j;
+    if (auto why = parseJsonText(text, j); !why.empty()) return why;
+    bool ok = j.is_object() && j.contains("status") && j["status"].is_string() &&
+              j["status"].get<std::string>() == "obtained" && j.contains("personalised") &&
+              j["personalised"].is_boolean();
+    if (!ok) return "expected {\"status\": \"obtained\", \"personalised\": true or false}";
+    personalised = j["personalised"].get<bool>();
+    return {};
+}
 
 namespace ConsentInformation {
 
