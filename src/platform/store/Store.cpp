@@ -1,6 +1,9 @@
 #include "platform/store/Store.h"
 
+#include <sys/statvfs.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 #include <unordered_map>
@@ -26,6 +29,11 @@ struct Store::Impl {
     // realNow of the first tick that saw the oldest pending write; writes carry no clock,
     // so a write is at least this old, and a flush never comes early.
     std::optional<double> dirtySince;
+    // A failing disk is reported once when saving starts to fail and once when it works
+    // again, and retried once a second of wall-clock time: a headless run's frames pass far
+    // faster than its game clock says.
+    bool failing = false;
+    std::chrono::steady_clock::time_point retryAt{};
 
     std::string path;
     std::unique_ptr<DataDirLock> lock;  // declared before file: released only once it is closed
@@ -56,6 +64,17 @@ struct Store::Impl {
 };
 
 namespace {
+
+// A full disk is the usual reason writes fail on a desktop; say so, and where, rather than
+// leaving the player with SQLite's "disk I/O error".
+std::string describeFailure(const std::string& why, const std::string& path) {
+    struct statvfs fs {};
+    std::string dir = std::filesystem::path(path).parent_path().string();
+    if (::statvfs(dir.c_str(), &fs) == 0 && fs.f_bavail == 0) {
+        return why + ": the disk holding " + dir + " is full";
+    }
+    return why;
+}
 
 std::unique_ptr<Store> refuse(const std::string& message, std::string* error) {
     logError(message);
@@ -117,7 +136,10 @@ std::unique_ptr<Store> Store::open(const std::string& dataDir, std::string* erro
                  " and started with an empty store");
         opened = StoreFile::open(path);
     }
-    if (!opened.file) return refuse("store: cannot open " + path + ": " + opened.reason, error);
+    if (!opened.file) {
+        return refuse("store: cannot open " + path + ": " + describeFailure(opened.reason, path),
+                      error);
+    }
 
     for (const auto& note : skipped) {
         logWarning("store: " + path + ": left " + note + " in the file and did not load it");
@@ -191,9 +213,18 @@ bool Store::flush() {
     if (ok) ok = s.file->commit(&why);
     if (!ok) {
         s.file->rollback();
-        logError("store: could not save " + std::to_string(s.dirty.size()) + " changed keys to " +
-                 s.path + ": " + why + " (they stay in memory and are tried again)");
+        if (!s.failing) {
+            logError("store: could not save " + std::to_string(s.dirty.size()) +
+                     " changed keys to " + s.path + ": " + describeFailure(why, s.path) +
+                     " (saving is failing; they stay in memory and are tried again every second)");
+        }
+        s.failing = true;
+        s.retryAt = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         return false;
+    }
+    if (s.failing) {
+        s.failing = false;
+        logInfo("store: saving to " + s.path + " works again; every changed key is saved");
     }
     s.markClean();
     return true;
@@ -207,7 +238,7 @@ void Store::tick(double realNow) {
         return;
     }
     if (realNow - *s.dirtySince < 1.0) return;
-    // After a failure, wait another second rather than retrying (and logging) every frame.
+    if (s.failing && std::chrono::steady_clock::now() < s.retryAt) return;
     if (!flush()) s.dirtySince = realNow;
 }
 

@@ -196,19 +196,23 @@ TEST_F(StorePersistence, FailedFlushKeepsEveryKeyAndSucceedsLater) {
     EXPECT_EQ(s->dirtyCount(), 2u);
     EXPECT_EQ(s->getString("b"), "two");
 
-    // Failed tick-driven flushes wait another second instead of retrying every frame.
-    s->tick(10.0);
+    // While it keeps failing nothing more is said, however fast the frames come (a headless
+    // run's game clock races ahead of the wall clock), and retries wait for a real second.
     {
         LogCapture log;
-        s->tick(11.0);
-        EXPECT_EQ(log.count("could not save"), 1);
-        s->tick(11.5);
-        EXPECT_EQ(log.count("could not save"), 1);
+        for (double t = 10.0; t < 200.0; t += 1.0 / 60)
+            s->tick(t);
+        EXPECT_EQ(log.count("could not save"), 0);
+        EXPECT_EQ(s->dirtyCount(), 2u);
     }
 
     ASSERT_TRUE(blocker.file->exec("ROLLBACK", &error)) << error;
     blocker.file.reset();
-    s->tick(12.0);
+    {
+        LogCapture log;
+        EXPECT_TRUE(s->flush());
+        EXPECT_EQ(log.count("works again"), 1) << "one line when saving works again";
+    }
     EXPECT_EQ(s->dirtyCount(), 0u);
     auto rows = onDisk(dbPath());
     EXPECT_EQ(rows["a"], StoreValue(int32_t(1)));
