@@ -5,8 +5,8 @@
 #include "ads/AdsComponents.h"
 #include "app/Modules.h"
 #include "app/Paths.h"
-#include "menus/MenusComponents.h"
 #include "app/ScriptRunner.h"
+#include "menus/MenusComponents.h"
 #include "platform/ads_sdk/AdsSdk.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/Log.h"
@@ -51,8 +51,6 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
         error = "cannot create the data directory " + game->dataDir_ + ": " + ec.message();
         return nullptr;
     }
-    openLogFile(game->dataDir_ + "/busway.log");
-
     std::vector<std::string> settingsErrors;
     std::string configFile = cl.configFile.empty() ? defaultConfigFile() : cl.configFile;
     if (!cl.configFile.empty() && !std::filesystem::exists(configFile)) {
@@ -68,6 +66,9 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
         error = storeError;
         return nullptr;
     }
+    // Only the process that holds the data folder writes its log; the earlier lines of this
+    // run (settings, the store opening) go in first.
+    openLogFile(game->dataDir_ + "/busway.log", true);
     setStore(std::move(s));
 
     BackendSettings backendSettings;
@@ -85,7 +86,7 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
     ads.headless = cl.headless;
     configureAdsSdk(ads);
     Device::onNetworkModeChanged(
-        [](bool reachable) { backend().http().setNetworkAvailable(reachable); });
+        [](bool reachable) { backend().setNetworkAvailable(reachable); });
 
     Device::setNetworkMode(networkModeFrom(game->settings_.networkMode));
     Device::setSystemMemoryOverrideMB(game->settings_.memoryMB);

@@ -165,5 +165,24 @@ TEST_F(HardeningRun, EventsWaitingForTheCollectorSurviveAKill) {
     EXPECT_EQ(countOf(kept, "\"KeptTwo\""), 1u) << kept;
 }
 
+// The log belongs to the process that holds the data folder: one refused by its lock says so
+// on its own output and leaves the first one's log alone.
+TEST_F(HardeningRun, AProcessRefusedByTheLockDoesNotWriteTheFirstOnesLog) {
+    pid_t first = start("--headless --dt 0.0001 --seconds 600 --data-dir " + quoteArg(data.str()) +
+                            " --config " + quoteArg(data.str() + "/none.toml"),
+                        data);
+    ASSERT_GT(first, 0);
+    RunResult second = runBusway("--headless --frames 1 --data-dir " + quoteArg(data.str()) +
+                                 " --config " + quoteArg(data.str() + "/other.toml"));
+    kill(first, SIGKILL);
+    waitGone(first);
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_NE(second.output.find("another Busway process"), std::string::npos) << second.output;
+    std::string log = readAll(data.str() + "/busway.log");
+    EXPECT_NE(log.find("store: opened"), std::string::npos) << "the first one's lines are there";
+    EXPECT_EQ(log.find("another Busway process"), std::string::npos) << log;
+    EXPECT_EQ(log.find("other.toml"), std::string::npos) << log;
+}
+
 }  // namespace
 }  // namespace bw::test
