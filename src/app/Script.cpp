@@ -86,6 +86,10 @@ std::optional<Script> loadScript(const std::string& file, std::string& error) {
         error = file + ": is a folder, not a script";
         return std::nullopt;
     }
+    if (auto size = std::filesystem::file_size(file, ec); !ec && size > (16u << 20)) {
+        error = file + ": larger than 16 MiB, not a script";
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = file + ": cannot open the script";

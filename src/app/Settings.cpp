@@ -80,6 +80,10 @@ Settings loadSettings(const std::string& path, std::vector<std::string>& errors)
         errors.push_back(path + ": is a folder, not a settings file (the defaults stand)");
         return s;
     }
+    if (std::error_code ec; std::filesystem::file_size(path, ec) > (1u << 20) && !ec) {
+        errors.push_back(path + ": larger than 1 MiB, not a settings file (the defaults stand)");
+        return s;
+    }
     toml::table table;
     try {
         table = toml::parse_file(path);

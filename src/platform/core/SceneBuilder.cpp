@@ -270,6 +270,12 @@ bool SceneBuilder::isPlainAssetName(const std::string& name) {
 }
 
 std::string SceneBuilder::readJson(const std::filesystem::path& file, json& out) {
+    // Far beyond any scene of ours; a damaged disk or a wrong path could hand us anything.
+    constexpr std::uintmax_t kMaxBytes = 64u << 20;
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) return file.string() + ": is a folder, not a file";
+    if (auto size = std::filesystem::file_size(file, ec); !ec && size > kMaxBytes)
+        return file.string() + ": larger than 64 MiB (" + std::to_string(size) + " bytes)";
     std::ifstream in(file, std::ios::binary);
     if (!in) return file.string() + ": cannot open the file";
     std::stringstream ss;
