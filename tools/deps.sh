@@ -1,15 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Busway builds and runs with, skipping what is present.
+# Installs the Debian packages Busway needs, skipping what is present.
+#   tools/deps.sh play    what building the game and playing it need (tools/play.sh)
+#   tools/deps.sh test    that, and the test tools: GoogleTest, Google Benchmark, the test
+#                         servers' HTTP library, clang-format, Xvfb (tools/test.sh; the default)
+#   tools/deps.sh SET --list   prints the packages of SET, one a line, and installs nothing
 # Idempotent; needs root (or sudo) only when something is missing.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config git clang-format
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libtomlplusplus-dev libcpp-httplib-dev
+build=(
+  build-essential cmake ninja-build pkg-config
+  libsqlite3-dev libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libtomlplusplus-dev
   libsdl2-dev libepoxy-dev libglm-dev libimgui-dev libstb-dev libbullet-dev
-  fonts-dejavu-core xvfb xauth libgl1-mesa-dri
 )
+play=(fonts-dejavu-core libgl1-mesa-dri)
+test=(git clang-format libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev xvfb xauth)
+
+set_name="${1:-test}"
+case "$set_name" in
+  play) packages=("${build[@]}" "${play[@]}") ;;
+  test) packages=("${build[@]}" "${play[@]}" "${test[@]}") ;;
+  *) echo "deps: unknown set '$set_name' (play or test)" >&2; exit 2 ;;
+esac
+
+if [ "${2:-}" = "--list" ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -19,7 +35,7 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
-  echo "deps: every package is present"
+  echo "deps: every package for $set_name is present"
   exit 0
 fi
 

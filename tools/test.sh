@@ -3,7 +3,7 @@
 # Window tests run under a virtual X display when there is no display of our own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/deps.sh
+tools/deps.sh test
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 echo "test: the game built for testing is build/asan/busway"

@@ -37,7 +37,9 @@ usage:
 
 options:
   --headless          no window, no audio device; a fixed time step
-  --dt SECONDS        the headless time step (default 1/60)
+  --fast              (window) do not keep to the wall clock: every frame advances the game
+                      by the time step (--dt) and the next one follows at once (for tests)
+  --dt SECONDS        the time step of headless and --fast runs (default 1/60)
   --seconds S         stop after S seconds of game time
   --frames N          stop after N frames
   --scene NAME        start the long-lived objects of the start-up scene, then go to NAME
@@ -49,6 +51,7 @@ options:
                       (default $XDG_DATA_HOME/busway)
   --config FILE       the settings file (default $XDG_CONFIG_HOME/busway/settings.toml)
   --assets DIR        the game's data files (default: the assets folder of this build)
+  --version           print the version and exit
   --help              this text
 )";
 }
@@ -72,8 +75,12 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
             cl.help = true;
+        } else if (a == "--version") {
+            cl.version = true;
         } else if (a == "--headless") {
             cl.headless = true;
+        } else if (a == "--fast") {
+            cl.fast = true;
         } else if (a == "--dt" || a == "--seconds") {
             auto v = value(a);
             double d = 0;

@@ -8,7 +8,9 @@ namespace bw {
 
 struct CommandLine {
     bool headless = false;
+    bool fast = false;  // window: fixed steps as fast as frames are drawn, not the wall clock
     bool help = false;
+    bool version = false;
     double dt = 1.0 / 60.0;
     std::optional<double> seconds;
     std::optional<long> frames;

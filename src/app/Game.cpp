@@ -1,11 +1,14 @@
 #include "app/Game.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "ads/AdsComponents.h"
+#include "app/ControlSettings.h"
 #include "app/Modules.h"
 #include "app/Paths.h"
 #include "app/ScriptRunner.h"
+#include "app/Version.h"
 #include "menus/MenusComponents.h"
 #include "platform/ads_sdk/AdsSdk.h"
 #include "platform/backend/Backend.h"
@@ -16,6 +19,7 @@
 #include "platform/device/Device.h"
 #include "platform/store/Store.h"
 #include "services/ServicesComponents.h"
+#include "shell/SettingsScreen.h"
 #include "shell/ShellComponents.h"
 
 namespace bw {
@@ -35,6 +39,14 @@ void registerGameComponents() {
 
 namespace {
 
+std::string missingDataMessage(const std::string& asked) {
+    if (!asked.empty()) return "no game data in " + asked + " (it has no scenes/build.json)";
+    std::string where;
+    for (const auto& dir : assetsSearchPath())
+        where += (where.empty() ? "" : ", ") + dir;
+    return "no game data found; looked in " + where + " (set BUSWAY_ASSETS or pass --assets DIR)";
+}
+
 NetworkMode networkModeFrom(const std::string& s) {
     return s == "on" ? NetworkMode::On : s == "off" ? NetworkMode::Off : NetworkMode::Auto;
 }
@@ -45,12 +57,21 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
     std::unique_ptr<Game> game(new Game);
     game->dataDir_ = cl.dataDir.empty() ? defaultDataDir() : cl.dataDir;
     game->assetsDir_ = cl.assetsDir.empty() ? defaultAssetsDir() : cl.assetsDir;
+    if (!holdsGameData(game->assetsDir_)) {
+        const char* fromEnv = std::getenv("BUSWAY_ASSETS");
+        error = missingDataMessage(!cl.assetsDir.empty() ? cl.assetsDir
+                                   : fromEnv && *fromEnv ? std::string(fromEnv)
+                                                         : std::string());
+        return nullptr;
+    }
     std::error_code ec;
     std::filesystem::create_directories(game->dataDir_, ec);
     if (ec) {
         error = "cannot create the data directory " + game->dataDir_ + ": " + ec.message();
         return nullptr;
     }
+    logInfo(std::string("busway ") + versionText() + " (data " + game->assetsDir_ + ")");
+
     std::vector<std::string> settingsErrors;
     std::string configFile = cl.configFile.empty() ? defaultConfigFile() : cl.configFile;
     if (!cl.configFile.empty() && !std::filesystem::exists(configFile)) {
@@ -59,6 +80,8 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
     game->settings_ = loadSettings(configFile, settingsErrors);
     for (const auto& e : settingsErrors)
         logError("settings: " + e);
+    applyControlSettings(game->settings_);
+    installUserSettings(game->settings_, configFile);
 
     std::string storeError;
     auto s = Store::open(game->dataDir_, &storeError);
@@ -70,6 +93,7 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
     // run (settings, the store opening) go in first.
     openLogFile(game->dataDir_ + "/busway.log", true);
     setStore(std::move(s));
+    SettingsScreen::applyStoredVolumes();
 
     BackendSettings backendSettings;
     backendSettings.dataDir = game->dataDir_;

@@ -15,7 +15,6 @@ namespace bw {
 
 namespace {
 
-double g_frameSeconds = 1.0 / 60.0;
 bool* g_quit = nullptr;
 
 // Longer waits are typing slips; bounding them keeps the frame counts below in range.
@@ -42,6 +41,22 @@ ScriptStep waitFrames(long frames) {
     return [left]() { return --*left <= 0 ? StepResult::done() : StepResult::running(); };
 }
 
+// Waits count the world's unscaled time: the fixed step per frame in a headless or --fast run
+// (so a wait of a given length always spans the same frames), the real time that passed in a
+// window. It runs on while the ads countdown freezes scaled time. A wait ends on the frame
+// nearest its length: within half a frame counts as there.
+bool reached(const Clock& c, Ticks when) {
+    return 2 * (when - c.realNow) <= c.realDelta;
+}
+
+ScriptStep waitSeconds(World& w, double seconds) {
+    if (seconds <= 0) return {};
+    Ticks end = w.clock().realNow + secondsToTicks(seconds);
+    return [&w, end]() {
+        return reached(w.clock(), end) ? StepResult::done() : StepResult::running();
+    };
+}
+
 std::string describeObjectState(Object* o) {
     if (!o) return "no such object";
     return o->activeInHierarchy() ? "shown" : (o->activeSelf() ? "hidden by a parent" : "hidden");
@@ -57,13 +72,15 @@ std::string storedAsText(const StoreValue& v) {
     return std::get<std::string>(v);
 }
 
-// Waits up to a time-out for a condition; fails with the message of the last look.
-ScriptStep waitFor(double timeout, std::function<bool(std::string& found)> check) {
-    auto frames = std::make_shared<long>(long(std::ceil(timeout / g_frameSeconds - 1e-9)));
-    return [frames, check]() {
+// Waits up to a time-out for a condition, looked at after each frame; fails with the message
+// of the last look once more than the time-out has passed.
+ScriptStep waitFor(World& w, double timeout, std::function<bool(std::string& found)> check) {
+    Ticks deadline = w.clock().realNow + secondsToTicks(timeout);
+    return [&w, deadline, check]() {
         std::string found;
         if (check(found)) return StepResult::done();
-        if (--*frames < 0) return StepResult::failed(found);
+        const Clock& c = w.clock();
+        if (2 * (c.realNow - deadline) > c.realDelta) return StepResult::failed(found);
         return StepResult::running();
     };
 }
@@ -74,13 +91,13 @@ void add(std::string name, std::string usage, int minArgs, int maxArgs,
 }
 
 void registerTimeCommands() {
-    add("wait", "wait SECONDS", 1, 1, [](World&, const auto& a, std::string& err) -> ScriptStep {
+    add("wait", "wait SECONDS", 1, 1, [](World& w, const auto& a, std::string& err) -> ScriptStep {
         double s = 0;
         if (!parseSeconds(a[0], s)) {
             err = "wait: expected seconds, found '" + a[0] + "'";
             return {};
         }
-        return waitFrames(long(std::llround(s / g_frameSeconds)));
+        return waitSeconds(w, s);
     });
     add("frames", "frames N", 1, 1, [](World&, const auto& a, std::string& err) -> ScriptStep {
         long n = 0;
@@ -235,7 +252,7 @@ void registerExpectations() {
                 return {};
             }
             std::string want = a[0];
-            return waitFor(t, [&w, want](std::string& found) {
+            return waitFor(w, t, [&w, want](std::string& found) {
                 Scene* s = w.activeScene();
                 long n = 0;
                 bool ok = parseCount(want, n) ? s->buildIndex() == n : s->name() == want;
@@ -251,21 +268,21 @@ void registerExpectations() {
                 return {};
             }
             std::string path = a[0];
-            return waitFor(t, [&w, path](std::string& found) {
+            return waitFor(w, t, [&w, path](std::string& found) {
                 Object* o = w.findPath(path);
                 found = "'" + path + "' was not shown in time; found " + describeObjectState(o);
                 return o && o->activeInHierarchy();
             });
         });
     add("wait-log", "wait-log TEXT TIMEOUT", 2, 2,
-        [](World&, const auto& a, std::string& err) -> ScriptStep {
+        [](World& w, const auto& a, std::string& err) -> ScriptStep {
             double t = 0;
             if (!parseSeconds(a[1], t)) {
                 err = "wait-log: expected a time-out in seconds, found '" + a[1] + "'";
                 return {};
             }
             std::string text = a[0];
-            return waitFor(t, [text](std::string& found) {
+            return waitFor(w, t, [text](std::string& found) {
                 found = "no log line containing \"" + text + "\" in time";
                 return logContains(text);
             });
@@ -283,8 +300,8 @@ void ScriptRunner::registerBuiltins() {
     registerExpectations();
 }
 
-ScriptRunner::ScriptRunner(World& world, Script script, double frameSeconds)
-    : world_(world), script_(std::move(script)), frameSeconds_(frameSeconds) {}
+ScriptRunner::ScriptRunner(World& world, Script script)
+    : world_(world), script_(std::move(script)) {}
 
 ScriptRunner::Status ScriptRunner::fail(const ScriptLine& line, const std::string& message) {
     failure_ =
@@ -294,7 +311,6 @@ ScriptRunner::Status ScriptRunner::fail(const ScriptLine& line, const std::strin
 }
 
 ScriptRunner::Status ScriptRunner::beforeFrame() {
-    g_frameSeconds = frameSeconds_;
     g_quit = &quit_;
     while (status_ == Status::Running && !waiting_ && !quit_) {
         if (next_ >= script_.lines.size()) {
@@ -318,7 +334,6 @@ ScriptRunner::Status ScriptRunner::beforeFrame() {
 
 ScriptRunner::Status ScriptRunner::afterFrame() {
     if (status_ != Status::Running || !waiting_) return status_;
-    g_frameSeconds = frameSeconds_;
     StepResult r = waiting_();
     if (r.state == StepResult::State::Running) return status_;
     waiting_ = nullptr;

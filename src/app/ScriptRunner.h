@@ -11,7 +11,7 @@ class World;
 
 class ScriptRunner {
   public:
-    ScriptRunner(World& world, Script script, double frameSeconds);
+    ScriptRunner(World& world, Script script);
 
     enum class Status { Running, Passed, Failed };
     // Called before each frame: starts commands until one needs frames to pass.
@@ -27,7 +27,6 @@ class ScriptRunner {
     Status fail(const ScriptLine& line, const std::string& message);
     World& world_;
     Script script_;
-    double frameSeconds_;
     size_t next_ = 0;
     ScriptStep waiting_;
     const ScriptLine* waitingLine_ = nullptr;

@@ -1,9 +1,16 @@
 #include "app/Settings.h"
 
+#include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <limits>
+#include <optional>
+#include <type_traits>
 
 #include <toml++/toml.h>
+
+#include "platform/input/KeyBindings.h"
 
 namespace bw {
 
@@ -18,11 +25,28 @@ std::string lineOf(const toml::node& n) {
     return std::to_string(n.source().begin.line);
 }
 
+// toml++'s value<T>() converts between kinds (an integer reads as true); a setting takes only
+// the kind its docs show.
+template <class T>
+std::optional<T> exactly(const toml::node& n) {
+    if constexpr (std::is_same_v<T, bool>) {
+        if (n.is_boolean()) return n.value_exact<bool>();
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (n.is_string()) return n.value_exact<std::string>();
+    } else {
+        static_assert(std::is_same_v<T, int>);
+        auto v = n.is_integer() ? n.value_exact<int64_t>() : std::nullopt;
+        if (v && *v >= std::numeric_limits<int>::min() && *v <= std::numeric_limits<int>::max())
+            return int(*v);
+    }
+    return std::nullopt;
+}
+
 template <class T>
 std::function<std::string(Settings&, const toml::node&)> typed(T Settings::*member,
                                                                const char* what) {
     return [member, what](Settings& s, const toml::node& n) -> std::string {
-        if (auto v = n.value<T>()) {
+        if (auto v = exactly<T>(n)) {
             s.*member = *v;
             return {};
         }
@@ -33,13 +57,27 @@ std::function<std::string(Settings&, const toml::node&)> typed(T Settings::*memb
 std::function<std::string(Settings&, const toml::node&)> oneOf(std::string Settings::*member,
                                                                std::vector<std::string> allowed) {
     return [member, allowed](Settings& s, const toml::node& n) -> std::string {
-        auto v = n.value<std::string>();
+        auto v = exactly<std::string>(n);
         std::string list;
         for (const auto& a : allowed)
             list += (list.empty() ? "" : ", ") + ("\"" + a + "\"");
         if (!v || std::find(allowed.begin(), allowed.end(), *v) == allowed.end()) {
             return "expected one of " + list;
         }
+        s.*member = *v;
+        return {};
+    };
+}
+
+std::function<std::string(Settings&, const toml::node&)> between(double Settings::*member,
+                                                                 double lo, double hi) {
+    return [member, lo, hi](Settings& s, const toml::node& n) -> std::string {
+        std::optional<double> v;
+        if (n.is_floating_point()) v = n.value_exact<double>();
+        if (n.is_integer()) v = double(*n.value_exact<int64_t>());
+        char range[64];
+        std::snprintf(range, sizeof range, "a number from %g to %g", lo, hi);
+        if (!v || !(*v >= lo && *v <= hi)) return std::string("expected ") + range;
         s.*member = *v;
         return {};
     };
@@ -59,15 +97,24 @@ const std::vector<KeySpec>& settingKeys() {
         {"backend.dependency_status", typed(&Settings::dependencyStatus, "a text")},
         {"ads.server", typed(&Settings::adServer, "a text (URL)")},
         {"ads.viewer", oneOf(&Settings::adViewer, {"watch", "close-early", "fail"})},
+        {"controls.scheme",
+         oneOf(&Settings::controlScheme,
+               {"auto", "keyboard", "gamepad", "touch_buttons", "tilt", "steering_wheel"})},
+        {"controls.steering_sensitivity", between(&Settings::steeringSensitivity, 0.25, 2.0)},
     };
     return s;
 }
 
+// The value as the text it was written as: 2 stays "2", 0.3 stays "0.3".
 std::string asText(const toml::node& n) {
-    if (auto s = n.value<std::string>()) return *s;
-    if (auto b = n.value<bool>()) return *b ? "true" : "false";
-    if (auto i = n.value<int64_t>()) return std::to_string(*i);
-    if (auto d = n.value<double>()) return std::to_string(*d);
+    if (n.is_string()) return *n.value_exact<std::string>();
+    if (n.is_boolean()) return *n.value_exact<bool>() ? "true" : "false";
+    if (n.is_integer()) return std::to_string(*n.value_exact<int64_t>());
+    if (n.is_floating_point()) {
+        char buf[32];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *n.value_exact<double>());
+        return ec == std::errc() ? std::string(buf, end) : std::string();
+    }
     return {};
 }
 
@@ -112,6 +159,17 @@ Settings loadSettings(const std::string& path, std::vector<std::string>& errors)
             if (known == settingKeys().end()) {
                 if (section.str() == "ads") {
                     s.adsOverrides[std::string(key.str())] = asText(value);
+                    continue;
+                }
+                if (section.str() == "controls" && KeyBindings::actionNamed(key.str())) {
+                    std::string why;
+                    if (!value.is_string() || !KeyBindings::parse(asText(value), &why)) {
+                        if (!value.is_string()) why = "expected a text of key names";
+                        errors.push_back(path + ":" + lineOf(value) + ": " + full + ": " + why +
+                                         " (the default stands)");
+                    } else {
+                        s.keyBindings[std::string(key.str())] = asText(value);
+                    }
                     continue;
                 }
                 errors.push_back(path + ":" + lineOf(value) + ": " + full + ": unknown setting");

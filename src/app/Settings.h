@@ -27,6 +27,13 @@ struct Settings {
     std::string adViewer = "watch";  // headless ad viewer: watch | close-early | fail
     std::map<std::string, std::string> adsOverrides;  // switches a tester sets ([ads] others)
 
+    // [controls]
+    // auto (on-screen controls follow the last device used) | keyboard | gamepad (never shown) |
+    // touch_buttons | tilt | steering_wheel (that on-screen scheme)
+    std::string controlScheme = "auto";
+    double steeringSensitivity = 1.0;                // 0.25 .. 2
+    std::map<std::string, std::string> keyBindings;  // action -> "up, w" (only those set)
+
     // Every key read from the file, as text, for modules that look up their own.
     std::map<std::string, std::string> raw;
 };

@@ -10,12 +10,28 @@
 #include "app/PrefsCommand.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "app/Version.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 #ifdef BUSWAY_HAS_PLATFORM_WINDOW
 #include "platform/window/Window.h"
 #endif
+
+// In sanitizer builds: the display and sound libraries a window run loads (X11, D-Bus, Mesa,
+// the sound servers) keep allocations for the life of the process, which LeakSanitizer would
+// otherwise report as the program's own at exit (tools/lsan.supp lists the same).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n"
+           "leak:libX11.so\n"
+           "leak:libxcb.so\n"
+           "leak:libGLX_mesa.so\n"
+           "leak:libgallium\n"
+           "leak:swrast_dri.so\n"
+           "leak:libLLVM\n"
+           "leak:libpulse\n"
+           "leak:libasound\n";
+}
 
 namespace {
 
@@ -27,7 +43,16 @@ int runWindowed(bw::Game& game, const bw::CommandLine& cl, bw::ScriptRunner* run
     opts.height = s.windowHeight;
     opts.fullscreen = s.fullscreen;
     opts.vsync = s.vsync;
+    // A player's window keeps to the wall clock even where vsync does not hold the frames (a
+    // virtual display); tests that want speed ask for fixed steps instead.
+    if (cl.fast) {
+        opts.fixedStep = cl.dt;
+        opts.vsync = false;
+    } else {
+        opts.paced = true;
+    }
     opts.screenshotPath = cl.screenshot;
+    opts.screenshotDir = bw::screenshotDir(game.dataDir());
     if (cl.frames) opts.frames = int(*cl.frames);
     if (cl.seconds) opts.seconds = *cl.seconds;
     int scriptCode = 0;
@@ -52,7 +77,9 @@ int runInWindow([[maybe_unused]] bw::Game& game, const bw::CommandLine& cl,
     std::string why;
 #ifdef BUSWAY_HAS_PLATFORM_WINDOW
     if (bw::displayAvailable(&why)) return runWindowed(game, cl, runner);
-    std::fprintf(stderr, "busway: no display (%s); use --headless, or run under xvfb-run\n",
+    std::fprintf(stderr,
+                 "busway: no display (%s): add --headless to run without a window, or run it "
+                 "in a virtual display: xvfb-run -a tools/play.sh (or xvfb-run -a busway)\n",
                  why.c_str());
     return 1;
 #else
@@ -88,8 +115,7 @@ int runGame(const bw::CommandLine& cl) {
         std::fprintf(stderr, "busway: the game cannot start:\n%s\n", err->c_str());
         return 3;
     }
-    if (script)
-        runner = std::make_unique<bw::ScriptRunner>(game->world(), std::move(*script), cl.dt);
+    if (script) runner = std::make_unique<bw::ScriptRunner>(game->world(), std::move(*script));
     int code = 0;
     if (cl.headless) {
         bw::RunBounds bounds{cl.dt, cl.seconds, cl.frames};
@@ -112,6 +138,10 @@ int main(int argc, char** argv) {
     }
     if (cl->help) {
         std::fputs(bw::helpText().c_str(), stdout);
+        return 0;
+    }
+    if (cl->version) {
+        std::printf("busway %s\n", bw::versionText());
         return 0;
     }
     if (cl->prefs) {

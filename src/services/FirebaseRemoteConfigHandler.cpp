@@ -93,6 +93,8 @@ void FirebaseRemoteConfigHandler::CheckInitilization() {
 void FirebaseRemoteConfigHandler::InitializeFirebase_RemoteConfig(
     const std::map<std::string, DefaultValue>& dictionary) {
     if (initialized) return;
+    for (const auto& [key, value] : dictionary)
+        askedKeys_.insert(key);
     // Whatever the outcome of setting the defaults, the fetch follows.
     remoteConfig().setDefaults(dictionary, [](const TaskResult&) { FetchDataAsync(); });
     initialized = true;
@@ -118,6 +120,8 @@ void FirebaseRemoteConfigHandler::FetchComplete(const TaskResult& task) {
                 PrintStatus("Remote data loaded and ready (last fetch time " +
                             dateTime(remoteConfig().fetchInfo().lastFetchTime) + ").");
                 if (RemoteConfigUpdated.hasListeners()) RemoteConfigUpdated.raise();
+                // The listeners have asked for their keys by now.
+                if (Instance) Instance->warnUnaskedKeys();
             });
             break;
         case LastFetchStatus::Failure:
@@ -146,6 +150,7 @@ void FirebaseRemoteConfigHandler::registerAndFetch(const std::string& key,
 std::string FirebaseRemoteConfigHandler::AddOrUpdateKey(const std::string& key,
                                                         const std::string& value,
                                                         const DefaultValue& defaultValue) {
+    askedKeys_.insert(key);
     if (remoteConfig().keys().contains(key)) {
         std::string text = remoteConfig().getValue(key).asString();
         PrintStatus("Already have this key: " + key);
@@ -157,6 +162,7 @@ std::string FirebaseRemoteConfigHandler::AddOrUpdateKey(const std::string& key,
 
 double FirebaseRemoteConfigHandler::AddOrUpdateKey_Number(const std::string& key, double value,
                                                           double defaultValue) {
+    askedKeys_.insert(key);
     if (remoteConfig().keys().contains(key)) return remoteConfig().getValue(key).asDouble();
     registerAndFetch(key, DefaultValue(defaultValue));
     return value;
@@ -164,9 +170,20 @@ double FirebaseRemoteConfigHandler::AddOrUpdateKey_Number(const std::string& key
 
 bool FirebaseRemoteConfigHandler::AddOrUpdateKey_Bool(const std::string& key, bool value,
                                                       bool defaultValue) {
+    askedKeys_.insert(key);
     if (remoteConfig().keys().contains(key)) return remoteConfig().getValue(key).asBool();
     registerAndFetch(key, DefaultValue(defaultValue));
     return value;
+}
+
+// A fetched key that no part of the game reads is most likely misspelt in the configuration:
+// say so once per key, with the other status lines.
+void FirebaseRemoteConfigHandler::warnUnaskedKeys() {
+    if (!AdsController::Instance || !AdsController::Instance->DebugMode) return;
+    for (const auto& key : remoteConfig().keys()) {
+        if (askedKeys_.contains(key) || !warnedKeys_.insert(key).second) continue;
+        logWarning("Remote Config has a key that nothing asked for: " + key);
+    }
 }
 
 void FirebaseRemoteConfigHandler::LoadManual_RemoteData() {
@@ -186,12 +203,15 @@ void FirebaseRemoteConfigHandler::LoadManual_RemoteData() {
                 break;
             }
             case Type::Bool: {
+                // Unlike a number, each of the two texts is read and reported on its own.
                 bool v = false, d = false;
-                if (!parseBool(r.value, v) || !parseBool(r.defaultvalue, d)) {
+                bool valueRead = parseBool(r.value, v);
+                if (!valueRead)
                     PrintStatus(std::string("Value is not a valid Boolean at ") + kRecordText);
-                } else {
-                    AddOrUpdateKey_Bool(r.key, v, d);
-                }
+                bool defaultRead = parseBool(r.defaultvalue, d);
+                if (!defaultRead)
+                    PrintStatus(std::string("Value is not a valid Boolean at ") + kRecordText);
+                if (valueRead && defaultRead) AddOrUpdateKey_Bool(r.key, v, d);
                 break;
             }
             default:

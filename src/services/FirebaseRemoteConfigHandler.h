@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,10 @@ class FirebaseRemoteConfigHandler : public Component {
   private:
     // Registers key -> default, fetches, and activates when the fetch succeeded.
     static void registerAndFetch(const std::string& key, const DefaultValue& defaultValue);
+    void warnUnaskedKeys();
     int subscription_ = 0;
+    std::set<std::string> askedKeys_;   // launch defaults and every key read through this store
+    std::set<std::string> warnedKeys_;  // each unasked key is reported once
 };
 
 }  // namespace bw

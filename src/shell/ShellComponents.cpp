@@ -5,6 +5,7 @@
 #include "shell/LoadingProgressBar.h"
 #include "shell/LoadingSplash.h"
 #include "shell/SceneLoad.h"
+#include "shell/SettingsScreen.h"
 #include "shell/Splash.h"
 #include "shell/loadads.h"
 
@@ -20,6 +21,7 @@ void registerShellComponents(ComponentRegistry& r) {
     r.add<MainMenu>("MainMenu");
     r.add<LoadingMM>("LoadingMM");
     r.add<loadads>("loadads");
+    r.add<SettingsScreen>("SettingsScreen");
 }
 
 }  // namespace bw

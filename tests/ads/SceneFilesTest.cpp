@@ -3,6 +3,7 @@
 #include "AdsFixture.h"
 #include "ads/ConsentController.h"
 #include "ads/RewardReadyCheck.h"
+#include "platform/anim/Anim.h"
 
 namespace bw::test {
 namespace {
@@ -10,6 +11,7 @@ namespace {
 class SceneFiles : public AdsFixture {
   protected:
     void load(const std::string& scene) {
+        registerAnimComponents(registry);  // the start-up scene's splash runs on a timeline
         BackendSettings b;
         b.remoteConfigAddress = "";
         configureBackend(b);
@@ -56,6 +58,28 @@ TEST_F(SceneFiles, TheStartUpSceneConfiguresFourSlotsAndOneUnitOfEachFormat) {
     EXPECT_TRUE(c._LoadingAdStuff._Timer_Panel && c._LoadingAdStuff._BackGround &&
                 c._LoadingAdStuff._CountdownDisplay);
     EXPECT_EQ(find("Ads")->scene(), &world->keptAlive());
+}
+
+// Remote configuration changes only the keys the manager asks for: the shipped file must carry
+// exactly those, with the scene's own units as their values, so that turning the remote path
+// on changes nothing until someone edits a value.
+TEST_F(SceneFiles, TheShippedRemoteConfigurationHoldsTheManagersKeysWithTheScenesUnits) {
+    load("startup");
+    m().JsonDataUpdate();
+    std::ifstream in(std::string(BUSWAY_SOURCE_DIR) + "/assets/remote_config.json");
+    nlohmann::json shipped = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(shipped.is_object());
+    std::map<std::string, std::string> file;
+    for (auto it = shipped.begin(); it != shipped.end(); ++it) {
+        ASSERT_TRUE(it.value().is_string()) << it.key();
+        file[it.key()] = it.value().get<std::string>();
+    }
+    std::map<std::string, std::string> published;
+    for (const auto& [key, value] : m().tempdict)
+        published[key] = value.text();
+    EXPECT_EQ(file, published);
+    EXPECT_EQ(published.size(), 16u) << "four banner slots and one unit of each other format";
+    EXPECT_EQ(published["Admob_Banner_ANDROID_0"], m()._BannerAdUnit[0].ANDROID);
 }
 
 TEST_F(SceneFiles, TheTrialSceneOffersEveryFormat) {

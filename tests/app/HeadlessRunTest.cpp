@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <iterator>
+#include <sstream>
+#include <vector>
 
 #include "RunBusway.h"
 
@@ -24,13 +26,56 @@ TEST_F(HeadlessRun, StartUpReachesTheMainMenuWithinThreeSeconds) {
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
+// The start-up scene holds the splash and the timed loading screen until it loads the main
+// menu, so the first app-open ad, loaded in 0.3 s, shows at launch: under the consent form on a
+// first launch, alone on the next.
+TEST_F(HeadlessRun, TheFirstAppOpenAdShowsOverTheStartUpScene) {
+    std::string config = data.file("ads.toml", "[ads]\ndebug_mode = true\n");
+    auto first = script(
+        "wait-log \"Showing app open ad.\" 1\n"
+        "expect-scene startup\n"
+        "expect-shown Canvas/Splash\n"
+        "expect-shown AdsSdk/FullScreen\n"
+        "expect-shown AdsSdk/ConsentForm/Dialog/Consent\n"
+        "wait-shown Canvas/Loading 1\n"
+        "expect-hidden Canvas/Splash\n"
+        "expect-scene 0\n"
+        "press AdsSdk/ConsentForm/Dialog/Consent\n"
+        "wait-scene 1 3\n"
+        "expect-shown MainMenu\n",
+        "--config " + quoteArg(config));
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    auto next = script(
+        "wait-log \"Showing app open ad.\" 1\nexpect-scene 0\n"
+        "wait-scene 1 3\n",
+        "--config " + quoteArg(config));
+    EXPECT_EQ(next.exitCode, 0) << next.output;
+}
+
 TEST_F(HeadlessRun, AFailedExpectationNamesItsLineAndWhatWasFound) {
     auto r = script(
         "# after one second the timed loading screen still counts\nwait 1\nexpect-scene 1\n");
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.output.find("s.txt:3: expect-scene: expected scene 1, found loading"),
+    EXPECT_NE(r.output.find("s.txt:3: expect-scene: expected scene 1, found startup"),
               std::string::npos)
         << r.output;
+}
+
+TEST_F(HeadlessRun, WithoutADisplayAWindowRunSaysSoInOneLineAndHowToRunAnyway) {
+    auto r = runBusway(
+        "--data-dir " + quoteArg(data.str()) + " --config " + quoteArg(data.str() + "/none.toml"),
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    std::vector<std::string> said;  // the lines about the display
+    std::istringstream out(r.output);
+    for (std::string l; std::getline(out, l);)
+        if (l.find("display") != std::string::npos) said.push_back(l);
+    ASSERT_EQ(said.size(), 1u) << r.output;
+    const std::string& line = said[0];
+    EXPECT_EQ(line.find("busway: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)"), 0u)
+        << line;
+    EXPECT_NE(line.find("--headless"), std::string::npos) << line;
+    EXPECT_NE(line.find("xvfb-run -a tools/play.sh"), std::string::npos) << line;
 }
 
 TEST_F(HeadlessRun, ScriptsThatDoNotParseExitTwoWithFileAndLine) {

@@ -22,9 +22,10 @@ inline std::string quoteArg(const std::string& s) {
     return out + "'";
 }
 
-inline RunResult runBusway(const std::string& args) {
+// env: words put before the program, e.g. "env -u DISPLAY" or "SDL_VIDEODRIVER=offscreen".
+inline RunResult runBusway(const std::string& args, const std::string& env = "") {
     std::string cmd =
-        std::string("SDL_AUDIODRIVER=dummy ") + BUSWAY_BINARY_DIR + "/busway " + args + " 2>&1";
+        env + " SDL_AUDIODRIVER=dummy " + BUSWAY_BINARY_DIR + "/busway " + args + " 2>&1";
     RunResult r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;

@@ -83,6 +83,21 @@ TEST_F(RemoteConfigStore, LaunchSequenceSetsDefaultsFetchesActivatesAndTellsList
     EXPECT_TRUE(store().AddOrUpdateKey_Bool("Enabled", false, false));
 }
 
+TEST_F(RemoteConfigStore, AFetchedKeyThatNothingAsksForIsReportedOnce) {
+    LogCapture log;
+    server.body = R"({"Admob_Banner_Id": "ca-app-pub-1/banner", "Admob_Baner_ANDROID_0": "typo"})";
+    launch(server.url(),
+           R"([{"key": "Flag", "value": "true", "defaultvalue": "false", "valueType": 2}])");
+    store().CheckInitilization();
+    ASSERT_TRUE(pumpUntil([&] { return updated > 0; }));
+    const std::string line = "Remote Config has a key that nothing asked for: ";
+    EXPECT_EQ(log.count(line), 1);
+    EXPECT_EQ(log.count(line + "Admob_Baner_ANDROID_0"), 1);
+    FirebaseRemoteConfigHandler::FetchDataAsync();  // a later fetch says nothing new
+    ASSERT_TRUE(pumpUntil([&] { return updated > 1; }));
+    EXPECT_EQ(log.count(line), 1);
+}
+
 TEST_F(RemoteConfigStore, NothingRunsWithoutTheManagersDictionaryFlag) {
     launch(server.url());
     AdmobManager::DictUpdated = false;
@@ -161,6 +176,7 @@ TEST_F(RemoteConfigStore, SceneRecordsAreRegisteredAndBadOnesSkippedWithTheirMes
         {"key": "Count2", "value": " -7 ", "defaultvalue": "+3", "valueType": 1},
         {"key": "Flag", "value": "yes", "defaultvalue": "false", "valueType": 2},
         {"key": "Flag2", "value": " TRUE ", "defaultvalue": "False", "valueType": 2},
+        {"key": "Flag3", "value": "maybe", "defaultvalue": "never", "valueType": 2},
         {"key": "Odd", "value": "odd", "defaultvalue": "", "valueType": 9}
     ])");
     store().CheckInitilization();
@@ -168,16 +184,17 @@ TEST_F(RemoteConfigStore, SceneRecordsAreRegisteredAndBadOnesSkippedWithTheirMes
     EXPECT_EQ(
         log.countExact("Value is not a valid number at FirebaseRemoteConfigHandler+remoteData"), 1);
     EXPECT_EQ(
-        log.countExact("Value is not a valid Boolean at FirebaseRemoteConfigHandler+remoteData"),
-        1);
+        log.countExact("Value is not a valid Boolean at FirebaseRemoteConfigHandler+remoteData"), 3)
+        << "Flag's value, then both of Flag3's texts, each with its own message";
     EXPECT_EQ(log.countExact("Unknown value type."), 1);
-    for (const char* v : {"v1", "1.5", " -7 ", "yes", " TRUE ", "odd"}) {
+    for (const char* v : {"v1", "1.5", " -7 ", "yes", " TRUE ", "maybe", "odd"}) {
         EXPECT_EQ(log.countExact(std::string("Processed value: ") + v), 1) << v;
     }
     EXPECT_EQ(log.countExact("Already have this key: Admob_Banner_Id"), 1);
     ASSERT_TRUE(pumpUntil([&] { return log.contains("Key added to Remote Config: Flag2"); }));
     EXPECT_TRUE(log.contains("Key added to Remote Config: Count2"));
     EXPECT_FALSE(log.contains("Key added to Remote Config: Count\n"));
+    EXPECT_FALSE(log.contains("Key added to Remote Config: Flag3"));
 }
 
 TEST_F(RemoteConfigStore, AnEmptyRecordListDoesNothing) {

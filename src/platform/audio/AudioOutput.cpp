@@ -13,8 +13,12 @@ namespace bw {
 
 namespace {
 
-float g_volume = 1;
+float g_volume = 1, g_music = 1, g_effects = 1;
 bool g_paused = false;
+
+float unit(float v) {
+    return std::clamp(std::isfinite(v) ? v : 1.0f, 0.0f, 1.0f);
+}
 
 void pull(void* user, Uint8* stream, int bytes) {
     static_cast<Mixer*>(user)->mix(reinterpret_cast<float*>(stream),
@@ -25,10 +29,22 @@ void pull(void* user, Uint8* stream, int bytes) {
 
 namespace Audio {
 void setVolume(float v) {
-    g_volume = std::clamp(std::isnan(v) ? 1.0f : v, 0.0f, 1.0f);
+    g_volume = unit(v);
 }
 float volume() {
     return g_volume;
+}
+void setMusicVolume(float v) {
+    g_music = unit(v);
+}
+float musicVolume() {
+    return g_music;
+}
+void setEffectsVolume(float v) {
+    g_effects = unit(v);
+}
+float effectsVolume() {
+    return g_effects;
 }
 void setPaused(bool p) {
     g_paused = p;
@@ -140,7 +156,8 @@ void AudioOutput::update(World& world) {
         auto& sv = sources_[src];
         sv.seen = true;
         bool want = src->isPlaying() && src->isActiveAndEnabled() && !src->clip.empty();
-        float volume = src->mute ? 0.0f : src->volume;
+        float group = src->music ? Audio::musicVolume() : Audio::effectsVolume();
+        float volume = src->mute ? 0.0f : src->volume * group;
         if (!want) {
             if (sv.voice) mixer_->stop(sv.voice);
             sv = SourceVoice{0, -1, {}, true};
@@ -170,7 +187,7 @@ void AudioOutput::update(World& world) {
         }
     }
     for (const auto& name : AudioSource::takeOneShots()) {
-        if (auto made = clip(name)) mixer_->play(made, 1, 1, false);
+        if (auto made = clip(name)) mixer_->play(made, Audio::effectsVolume(), 1, false);
     }
     mixer_->setMasterVolume(Audio::volume());
     mixer_->setPaused(Audio::paused());

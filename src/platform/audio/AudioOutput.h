@@ -50,10 +50,15 @@ class AudioOutput {
     bool synthesized_ = false;
 };
 
-// Master volume and pause for the whole game, as settings and pause menus set them.
+// Master volume and pause for the whole game, as settings and pause menus set them; the music
+// volume scales sources marked `music`, the effects volume every other source.
 namespace Audio {
 void setVolume(float volume);  // 0..1
 float volume();
+void setMusicVolume(float volume);  // 0..1
+float musicVolume();
+void setEffectsVolume(float volume);  // 0..1
+float effectsVolume();
 void setPaused(bool paused);
 bool paused();
 }  // namespace Audio

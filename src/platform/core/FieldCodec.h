@@ -177,10 +177,12 @@ template <class E>
 struct FieldCodec<std::vector<E>> {
     static std::string read(std::vector<E>& out, const nlohmann::json& j, LoadContext& ctx) {
         if (!j.is_array()) return expected("a list", j);
+        ctx.dropFixupsInside();
         out.clear();
         out.resize(j.size());  // sized once: deferred references point into stable elements
         for (size_t i = 0; i < j.size(); ++i) {
             E& item = out[i];
+            LoadContext::Within part(ctx, std::to_string(i));
             auto err = FieldCodec<E>::read(item, j[i], ctx);
             if (!err.empty()) return "item " + std::to_string(i) + ": " + err;
         }
@@ -197,8 +199,10 @@ struct FieldCodec<std::map<std::string, V>> {
     static std::string read(std::map<std::string, V>& out, const nlohmann::json& j,
                             LoadContext& ctx) {
         if (!j.is_object()) return expected("an object of keys and values", j);
+        ctx.dropFixupsInside();
         out.clear();
         for (auto it = j.begin(); it != j.end(); ++it) {
+            LoadContext::Within part(ctx, it.key());
             auto err = FieldCodec<V>::read(out[it.key()], it.value(), ctx);
             if (!err.empty()) return "key '" + it.key() + "': " + err;
         }
@@ -255,6 +259,7 @@ for (auto it = j.begin(); it != j.end(); ++it) {
     auto f = std::find_if(fields.begin(), fields.end(),
                           [&](const auto& fd) { return fd.name == it.key(); });
     if (f == fields.end()) return "unknown record field '" + it.key() + "'";
+    LoadContext::Within part(ctx, it.key());
     auto err = f->read(out, it.value(), ctx);
     if (!err.empty()) return it.key() + ": " + err;
 }

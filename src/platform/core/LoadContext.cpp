@@ -13,7 +13,17 @@ std::string LoadContext::where() const {
 }
 
 void LoadContext::defer(std::function<std::string(LoadContext&)> resolveFn) {
-    fixups.push_back({where(), holder, std::move(resolveFn)});
+    std::string slot = field + valuePath;
+    std::erase_if(fixups,
+                  [&](const Fixup& f) { return f.component == component && f.slot == slot; });
+    fixups.push_back({where(), holder, std::move(resolveFn), component, std::move(slot)});
+}
+
+void LoadContext::dropFixupsInside() {
+    std::string inside = field + valuePath + "/";
+    std::erase_if(fixups, [&](const Fixup& f) {
+        return f.component == component && f.slot.starts_with(inside);
+    });
 }
 
 std::string LoadContext::runFixups() {

@@ -169,6 +169,8 @@ class NodeReader {
         ctx_.objectPath = path;
         ctx_.field = info->name + "." + field;
         ctx_.holder = &obj;
+        ctx_.component = &comp;
+        ctx_.valuePath.clear();
         const FieldInfo* f = info->field(field);
         if (!f) {
             ctx_.error("unknown field");

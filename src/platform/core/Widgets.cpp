@@ -132,6 +132,8 @@ void Button::reflect(ClassBuilder<Button>& c) {
         .field("disabledSprite", &Button::disabledSprite)
         .field("fadeDuration", &Button::fadeDuration)
         .field("pressedScale", &Button::pressedScale)
+        .field("cancel", &Button::cancel)
+        .field("submit", &Button::submit)
         .op("Press", ArgKind::None, [](Button& b, const OpArg&) { b.press(); });
 }
 
@@ -308,6 +310,7 @@ void AudioSource::reflect(ClassBuilder<AudioSource>& c) {
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
         .field("mute", &AudioSource::mute)
+        .field("music", &AudioSource::music)
         .op("Play", ArgKind::None, [](AudioSource& a, const OpArg&) { a.play(); })
         .op("Stop", ArgKind::None, [](AudioSource& a, const OpArg&) { a.stop(); });
 }

@@ -125,6 +125,10 @@ class Button : public Component {
     std::string disabledSprite;
     float fadeDuration = 0.1f;
     float pressedScale = 0.96f;
+    // Keyboard and gamepad: Esc (or the pad's B) presses the topmost reachable `cancel`
+    // button, Enter (or A) the topmost `submit` button when no element has the focus.
+    bool cancel = false;
+    bool submit = false;
     UiEvent onClick;
     // A click: runs onClick when the button is shown and pressable. Returns whether it ran.
     bool press();
@@ -225,6 +229,8 @@ class AudioSource : public Component {
     bool loop = false;
     bool playOnAwake = false;
     bool mute = false;
+    // Music follows the game's music volume, everything else its effects volume.
+    bool music = false;
 
     void play();
     void stop();

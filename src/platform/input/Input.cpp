@@ -1,11 +1,14 @@
 #include "platform/input/Input.h"
 
+#include "platform/input/KeyBindings.h"
+
 #include <algorithm>
 #include <bitset>
 #include <cmath>
 #include <set>
 
 #include "platform/core/Log.h"
+#include "platform/input/KeyBindings.h"
 
 namespace bw {
 
@@ -52,6 +55,9 @@ struct State {
     double now = 0;
     float horizontal = 0, vertical = 0, tilt = 0;
     float stick[2] = {0, 0};
+    float pad[kGamepadAxes] = {0, 0, 0, 0, 0, 0};
+    InputDevice lastDevice = InputDevice::None;
+    int drivingClaims = 0;
     std::optional<Vec3> accelerometer;
     std::function<bool(Vec2)> overUi;
     std::set<std::string, std::less<>> unknownAxes;
@@ -160,6 +166,11 @@ bool apply(Raw& r) {
     State& s = st();
     switch (r.kind) {
         case Raw::Kind::Key: {
+            if (r.down && !r.repeat)
+                s.lastDevice = int(r.key) >= int(KeyCode::JoystickButton0) &&
+                                       int(r.key) <= int(KeyCode::JoystickButton19)
+                                   ? InputDevice::Gamepad
+                                   : InputDevice::Keyboard;
             InputEvent e = eventAt(r.down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp);
             e.key = r.key;
             e.repeat = r.repeat;
@@ -177,6 +188,7 @@ bool apply(Raw& r) {
         case Raw::Kind::MouseButton:
             if (r.button == 0 && !r.down && !endTouch(kMouseFinger, s.mouse, false)) return false;
             setKey(KeyCode(int(KeyCode::Mouse0) + r.button), r.down);
+            if (r.down) s.lastDevice = InputDevice::Mouse;
             pushPointer(r.down ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp,
                         kMousePointer, s.mouse, r.button);
             if (r.button == 0 && r.down && !findTouch(kMouseFinger))
@@ -198,6 +210,7 @@ bool apply(Raw& r) {
             return true;
         }
         case Raw::Kind::Touch:
+            if (r.phase == TouchPhase::Began) s.lastDevice = InputDevice::Touch;
             switch (r.phase) {
                 case TouchPhase::Began:
                     if (!findTouch(r.finger)) beginTouch(r.finger, r.v);
@@ -219,15 +232,16 @@ float moveTowards(float value, float target, float step) {
     return value + (target > value ? step : -step);
 }
 
-float rawKeys(std::initializer_list<KeyCode> negative, std::initializer_list<KeyCode> positive) {
-    return (heldAny(positive) ? 1.0f : 0.0f) - (heldAny(negative) ? 1.0f : 0.0f);
+float rawAction(Action negative, Action positive) {
+    return (KeyBindings::held(positive) ? 1.0f : 0.0f) -
+           (KeyBindings::held(negative) ? 1.0f : 0.0f);
 }
 
 float rawHorizontalKeys() {
-    return rawKeys({KeyCode::LeftArrow, KeyCode::A}, {KeyCode::RightArrow, KeyCode::D});
+    return rawAction(Action::SteerLeft, Action::SteerRight);
 }
 float rawVerticalKeys() {
-    return rawKeys({KeyCode::DownArrow, KeyCode::S}, {KeyCode::UpArrow, KeyCode::W});
+    return rawAction(Action::Brake, Action::Accelerate);
 }
 
 // Keys ease in and out; an analogue stick is read as it is.
@@ -428,8 +442,32 @@ void queueTouch(int64_t finger, TouchPhase phase, Vec2 position) {
 }
 
 void setGamepadAxis(int axis, float value) {
-    if (axis < 0 || axis > 1) return;
-    st().stick[axis] = std::clamp(std::isnan(value) ? 0.0f : value, -1.0f, 1.0f);
+    if (axis < 0 || axis >= kGamepadAxes) return;
+    State& s = st();
+    bool trigger = axis >= int(GamepadAxis::LeftTrigger);
+    float v = std::clamp(std::isnan(value) ? 0.0f : value, trigger ? 0.0f : -1.0f, 1.0f);
+    s.pad[axis] = v;
+    if (axis < 2) s.stick[axis] = v;
+    // A stick resting off centre must not take the player's keyboard for a gamepad.
+    if (std::abs(v) > 0.3f) s.lastDevice = InputDevice::Gamepad;
+}
+
+float gamepadAxis(GamepadAxis axis) {
+    int i = int(axis);
+    return i >= 0 && i < kGamepadAxes ? st().pad[i] : 0.0f;
+}
+
+InputDevice lastDevice() {
+    return st().lastDevice;
+}
+
+void claimArrowsForDriving(bool claim) {
+    State& s = st();
+    s.drivingClaims = std::max(0, s.drivingClaims + (claim ? 1 : -1));
+}
+
+bool drivingClaimsArrows() {
+    return st().drivingClaims > 0;
 }
 
 void setAccelerometer(std::optional<Vec3> g) {
@@ -508,6 +546,7 @@ void setPointerOverUiQuery(std::function<bool(Vec2)> query) {
 
 namespace Screen {
 namespace {
+std::optional<Mode> g_modeRequest;
 int g_width = 1280, g_height = 720;
 float g_dpi = 96;
 }  // namespace
@@ -527,6 +566,17 @@ void setSize(int w, int h) {
 void setDpi(float d) {
     g_dpi = d > 0 ? d : 96;
 }
+void requestMode(Mode mode) {
+    mode.width = std::clamp(mode.width, 640, 7680);
+    mode.height = std::clamp(mode.height, 480, 4320);
+    g_modeRequest = mode;
+}
+std::optional<Mode> takeModeRequest() {
+    auto m = g_modeRequest;
+    g_modeRequest.reset();
+    return m;
+}
+
 }  // namespace Screen
 
 }  // namespace bw

@@ -27,6 +27,13 @@ struct Touch {
     int tapCount = 1;
 };
 
+// A gamepad's analogue axes: sticks -1..1 (up positive), triggers 0..1.
+enum class GamepadAxis { LeftX = 0, LeftY, RightX, RightY, LeftTrigger, RightTrigger };
+inline constexpr int kGamepadAxes = 6;
+
+// What the player last used: a key, a mouse button, a touch, a gamepad button or stick.
+enum class InputDevice { None = 0, Keyboard, Mouse, Touch, Gamepad };
+
 // The pointer of the mouse in InputEvent::pointer; touches use their fingerId (>= 0).
 inline constexpr int kMousePointer = -1;
 
@@ -85,9 +92,15 @@ bool touchSupported();
 // device like a steering wheel moves x towards -1 (left) or +1 (right). From a gamepad's
 // accelerometer when there is one, else from the gamepad stick or the steering keys.
 Vec3 acceleration();
+// While a driving control is live the arrows, WASD and the left stick steer; the interface's
+// keyboard navigation leaves them alone until it is started some other way. Counted.
+void claimArrowsForDriving(bool claim);
+bool drivingClaimsArrows();
 // Whether the mouse pointer or a touch is over an interface element that takes raycasts.
 bool pointerOverUi();
 bool pointerOverUi(int fingerId);
+float gamepadAxis(GamepadAxis axis);  // 0 without a gamepad
+InputDevice lastDevice();
 const std::vector<InputEvent>& frameEvents();  // the events applied by the last beginFrame
 
 // --- feeding (front ends, tests, scripts) ----------------------------------------------
@@ -98,7 +111,7 @@ void queueWheel(Vec2 notches);
 void queueText(std::string utf8);
 // Real touches, identified by the front end's finger id; ids seen by game code are small.
 void queueTouch(int64_t finger, TouchPhase phase, Vec2 position);
-void setGamepadAxis(int axis, float value);    // 0 left x, 1 left y (up positive)
+void setGamepadAxis(int axis, float value);    // a GamepadAxis; sticks -1..1, triggers 0..1
 void setAccelerometer(std::optional<Vec3> g);  // a device sensor, in g; nullopt: none
 void setTouchSupported(bool on);
 void releaseAll();  // queues releases of everything held (the window lost focus)
@@ -118,6 +131,16 @@ int height();
 float dpi();
 void setSize(int width, int height);
 void setDpi(float dpi);
+
+// A change of the window asked for by a settings screen; the window applies it at the start of
+// its next frame (headless runs only note it).
+struct Mode {
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+};
+void requestMode(Mode mode);
+std::optional<Mode> takeModeRequest();  // the front end's side: the latest request, once
 }  // namespace Screen
 
 }  // namespace bw

@@ -64,7 +64,9 @@ ScriptStep keyCommand(const std::vector<std::string>& args, std::string& error, 
 ScriptStep pointCommand(const std::vector<std::string>& args, std::string& error, bool click) {
     float x = 0, y = 0;
     if (!parseNumber(args[0], x, error) || !parseNumber(args[1], y, error)) return {};
-    Input::queueMouseMove(Vec2(x, y));
+    // Scripts give window pixels from the top-left corner, as a screenshot or any desktop
+    // tool shows them; input positions count from the bottom.
+    Input::queueMouseMove(Vec2(x, float(Screen::height()) - y));
     if (!click) return {};
     Input::queueMouseButton(0, true);
     return afterOneFrame([] { Input::queueMouseButton(0, false); });

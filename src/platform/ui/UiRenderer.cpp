@@ -565,6 +565,27 @@ struct UiRenderer::Impl {
         }
     }
 
+    // The keyboard or gamepad focus: a bright ring just outside the element, four thick bars
+    // (no thin diagonal triangles for the software rasterizer).
+    void drawNavigationRing(const UiFrame& f, const Object* focus) {
+        int n = f.find(focus);
+        if (n < 0) return;
+        const UiNode& node = f.nodes[size_t(n)];
+        float w = 3.0f / std::max(node.scale, 0.01f), gap = 2.0f / std::max(node.scale, 0.01f);
+        UiRect r = node.rect;
+        Vec2 lo = r.min - Vec2(gap + w), hi = r.max() + Vec2(gap + w);
+        const ImU32 col = IM_COL32(255, 210, 63, 255);
+        auto bar = [&](Vec2 a, Vec2 b) {
+            ImVec2 p[4] = {screen(node.toScreen, a), screen(node.toScreen, {b.x, a.y}),
+                           screen(node.toScreen, b), screen(node.toScreen, {a.x, b.y})};
+            dl->AddQuadFilled(p[0], p[1], p[2], p[3], col);
+        };
+        bar(lo, {hi.x, lo.y + w});
+        bar({lo.x, hi.y - w}, hi);
+        bar({lo.x, lo.y + w}, {lo.x + w, hi.y - w});
+        bar({hi.x - w, lo.y + w}, {hi.x, hi.y - w});
+    }
+
     void drawWorld(const World& world, int width, int height) {
         UiFrame f = buildUiFrame(world, Vec2(width, height));
         pressScale(f);
@@ -616,6 +637,7 @@ struct UiRenderer::Impl {
                 drawText(n, *t);
             }
         }
+        drawNavigationRing(f, ui.navigationFocus());
         // Forget the tints of buttons not drawn for a while (their memory may be reused).
         std::erase_if(tints, [this](const auto& kv) { return now - kv.second.seen > 1.0; });
     }

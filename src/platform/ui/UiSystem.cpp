@@ -35,6 +35,7 @@ UiSystem& UiSystem::instance() {
 
 void UiSystem::reset() {
     pointers_.clear();
+    nav_.reset();
     focus_.reset();
     editor_.reset("");
     fieldScroll_ = 0;
@@ -80,6 +81,7 @@ bool UiSystem::widgetInteractable(const UiFrame& f, Object* o) const {
 }
 
 bool UiSystem::hovered(const Object* o) const {
+    if (o && nav_.showsFocus(o)) return true;
     return o && std::any_of(pointers_.begin(), pointers_.end(),
                             [o](const Pointer& p) { return p.hover.get() == o; });
 }
@@ -131,6 +133,7 @@ void UiSystem::processEvents(World& world) {
                 if (e.button == 0) onDown(world, pointer(e.pointer), e);
                 break;
             case InputEvent::Type::PointerMove:
+                if (e.pointer == kMousePointer) nav_.onPointerMoved();
                 onMove(world, pointer(e.pointer), e);
                 break;
             case InputEvent::Type::PointerUp:
@@ -140,7 +143,10 @@ void UiSystem::processEvents(World& world) {
                 onUp(world, pointer(e.pointer), e, true);
                 break;
             case InputEvent::Type::KeyDown:
-                onKey(e);
+                if (focus_)
+                    onKey(e);
+                else
+                    onNavigationKey(world, e);
                 break;
             case InputEvent::Type::Text:
                 onText(e.text);
@@ -152,7 +158,27 @@ void UiSystem::processEvents(World& world) {
     std::erase_if(pointers_, [](const Pointer& p) {
         return p.id != kMousePointer && !p.pressed && !p.entered && !p.hover;
     });
+    if (!focus_) {
+        Vec2 stick(Input::gamepadAxis(GamepadAxis::LeftX), Input::gamepadAxis(GamepadAxis::LeftY));
+        nav_.onStick(frame(world), stick, Time::unscaledTime());
+    }
     if (focus_) keepCaretVisible(world);
+}
+
+void UiSystem::onNavigationKey(World& world, const InputEvent& e) {
+    if (e.repeat && e.key != KeyCode::Tab && e.key != KeyCode::UpArrow &&
+        e.key != KeyCode::DownArrow && e.key != KeyCode::LeftArrow && e.key != KeyCode::RightArrow)
+        return;
+    bool confirm = e.key == KeyCode::Return || e.key == KeyCode::KeypadEnter ||
+                   e.key == KeyCode::JoystickButton0;
+    if (confirm) {
+        Object* o = nav_.focused();
+        if (auto* field = o ? o->getComponent<InputField>() : nullptr) {
+            focus(field);
+            return;
+        }
+    }
+    if (nav_.onKey(frame(world), e)) frameValid_ = false;
 }
 
 void UiSystem::updateHover(World& world, Pointer& p, Vec2 at) {

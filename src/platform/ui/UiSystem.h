@@ -10,6 +10,7 @@
 #include "platform/core/Widgets.h"
 #include "platform/input/Input.h"
 #include "platform/ui/TextEditor.h"
+#include "platform/ui/UiNavigation.h"
 #include "platform/ui/UiTree.h"
 
 namespace bw {
@@ -28,6 +29,8 @@ class UiSystem {
     bool hovered(const Object* o) const;  // under the mouse (or a touch) as a widget
     bool pressed(const Object* o) const;  // held down by some pointer
     InputField* focusedField() const { return focus_.get(); }
+    // The element the keyboard or gamepad has moved to (drawn with a ring), null when none.
+    Object* navigationFocus() const { return nav_.focused(); }
     const TextEditor& editor() const { return editor_; }
     double caretBlinkStart() const { return caretBlinkStart_; }
     float fieldScroll() const { return fieldScroll_; }
@@ -70,7 +73,10 @@ class UiSystem {
     void keepCaretVisible(World& world);
     void dispatch(Object* o, PointerEventType type);
 
+    void onNavigationKey(World& world, const InputEvent& e);
+
     std::vector<Pointer> pointers_;
+    UiNavigation nav_;
     Ref<InputField> focus_;
     TextEditor editor_;
     double caretBlinkStart_ = 0;

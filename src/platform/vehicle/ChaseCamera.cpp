@@ -5,6 +5,7 @@
 
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/input/KeyBindings.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/BusVehicle.h"
@@ -47,7 +48,9 @@ void ChaseCamera::lateUpdate() {
     if (!bus) return;
     // Real time, so the camera still eases (and looks round) while the game is paused.
     float dt = std::min(Time::unscaledDeltaTime(), 0.1f);
-    if (Input::getKeyDown(KeyCode::C)) nextView();
+    if (KeyBindings::pressed(Action::Camera) ||
+        Input::getKeyDown(KeyCode(int(KeyCode::JoystickButton0) + 8)))  // right stick click
+        nextView();
     freeLook(dt);
     if (view == View::Cockpit && bus->find(cockpitAnchor)) {
         cockpit(*bus);

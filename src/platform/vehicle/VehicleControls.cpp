@@ -5,6 +5,7 @@
 
 #include "platform/core/Widgets.h"
 #include "platform/input/Input.h"
+#include "platform/input/KeyBindings.h"
 #include "platform/vehicle/BusVehicle.h"
 #include "platform/vehicle/SteeringWheel.h"
 
@@ -16,6 +17,14 @@ ControlScheme& currentScheme() {
     static ControlScheme s = ControlScheme::TouchButtons;
     return s;
 }
+bool& onScreenAllowed() {
+    static bool allowed = true;
+    return allowed;
+}
+float& steeringSensitivity() {
+    static float s = 1;
+    return s;
+}
 
 // Presses and releases of an on-screen button set one flag of the shared state.
 void hook(const ObjectRef& button, std::shared_ptr<VehicleControls::Held> held,
@@ -25,6 +34,22 @@ void hook(const ObjectRef& button, std::shared_ptr<VehicleControls::Held> held,
     if (!receiver) return;
     receiver->addEntry(PointerEventType::PointerDown, [held, flag] { (*held).*flag = true; });
     receiver->addEntry(PointerEventType::PointerUp, [held, flag] { (*held).*flag = false; });
+}
+
+constexpr KeyCode kPadA = KeyCode::JoystickButton0;
+constexpr KeyCode kPadY = KeyCode(int(KeyCode::JoystickButton0) + 3);
+constexpr KeyCode kPadLeftBumper = KeyCode(int(KeyCode::JoystickButton0) + 9);
+constexpr KeyCode kPadRightBumper = KeyCode(int(KeyCode::JoystickButton0) + 10);
+
+// Keys and pads drive without the on-screen controls; a touch or a click brings them back.
+bool touchControlsWanted() {
+    if (!onScreenAllowed()) return false;
+    InputDevice d = Input::lastDevice();
+    return d != InputDevice::Keyboard && d != InputDevice::Gamepad;
+}
+
+void showIf(const ObjectRef& ref, bool on) {
+    if (Object* o = ref.get(); o && o->activeSelf() != on) o->setActive(on);
 }
 
 float deadZone(float v, float zone) {
@@ -39,6 +64,16 @@ ControlScheme VehicleControls::scheme() {
 }
 void VehicleControls::setScheme(ControlScheme s) {
     currentScheme() = s;
+    onScreenAllowed() = true;
+}
+void VehicleControls::setOnScreenControls(bool allowed) {
+    onScreenAllowed() = allowed;
+}
+bool VehicleControls::onScreenControls() {
+    return onScreenAllowed();
+}
+void VehicleControls::setSteeringSensitivity(float s) {
+    steeringSensitivity() = std::isfinite(s) ? std::clamp(s, 0.25f, 2.0f) : 1.0f;
 }
 
 void VehicleControls::awake() {
@@ -49,11 +84,15 @@ void VehicleControls::awake() {
 }
 
 void VehicleControls::onEnable() {
+    if (!claimsArrows_) Input::claimArrowsForDriving(true);
+    claimsArrows_ = true;
     schemeShown_ = false;
     showScheme();
 }
 
 void VehicleControls::onDisable() {
+    if (claimsArrows_) Input::claimArrowsForDriving(false);
+    claimsArrows_ = false;
     *held_ = Held{};
     BusVehicle* bus = target();
     if (bus && !bus->autopilotEngaged()) bus->setInput(VehicleInput{});
@@ -67,23 +106,29 @@ BusVehicle* VehicleControls::target() const {
 
 void VehicleControls::showScheme() {
     ControlScheme s = currentScheme();
-    if (schemeShown_ && s == shown_) return;
+    bool onScreen = touchControlsWanted();
+    if (schemeShown_ && s == shown_ && onScreen == onScreenShown_) return;
     shown_ = s;
+    onScreenShown_ = onScreen;
     schemeShown_ = true;
-    if (Object* o = touchButtons.get()) o->setActive(s == ControlScheme::TouchButtons);
-    if (Object* o = tiltPanel.get()) o->setActive(s == ControlScheme::Tilt);
-    if (Object* o = wheelPanel.get()) o->setActive(s == ControlScheme::SteeringWheel);
-    if (s != ControlScheme::TouchButtons) held_->left = held_->right = false;
+    showIf(touchButtons, onScreen && s == ControlScheme::TouchButtons);
+    showIf(tiltPanel, onScreen && s == ControlScheme::Tilt);
+    showIf(wheelPanel, onScreen && s == ControlScheme::SteeringWheel);
+    showIf(gasButton, onScreen);
+    showIf(brakeButton, onScreen);
+    if (s != ControlScheme::TouchButtons || !onScreen) held_->left = held_->right = false;
+    if (!onScreen) held_->gas = held_->brake = false;
 }
 
 VehicleInput VehicleControls::read() const {
     VehicleInput in;
     // Keyboard and gamepad, whatever the scheme.
     float vertical = Input::getAxisRaw("Vertical");
-    in.throttle = std::max(0.0f, vertical);
-    in.brake = std::max(0.0f, -vertical);
-    float keySteer = Input::getAxisRaw("Horizontal");
-    in.handbrake = Input::getKey(KeyCode::Space);
+    in.throttle = std::max({0.0f, vertical, Input::gamepadAxis(GamepadAxis::RightTrigger)});
+    in.brake = std::max({0.0f, -vertical, Input::gamepadAxis(GamepadAxis::LeftTrigger)});
+    float keySteer =
+        std::clamp(Input::getAxisRaw("Horizontal") * steeringSensitivity(), -1.0f, 1.0f);
+    in.handbrake = KeyBindings::held(Action::Handbrake) || Input::getKey(kPadA);
 
     if (held_->gas) in.throttle = 1;
     if (held_->brake) in.brake = 1;
@@ -108,10 +153,13 @@ void VehicleControls::update() {
     showScheme();
     BusVehicle* bus = target();
     if (!bus) return;
-    // Desktop extras: Q and E work the indicators, L the headlights.
-    if (Input::getKeyDown(KeyCode::Q)) bus->toggleIndicators(IndicatorState::Left);
-    if (Input::getKeyDown(KeyCode::E)) bus->toggleIndicators(IndicatorState::Right);
-    if (Input::getKeyDown(KeyCode::L)) bus->toggleHeadlights();
+    // Desktop extras: the indicator and headlight keys (Q, E, L at first) and pad buttons.
+    if (KeyBindings::pressed(Action::IndicatorLeft) || Input::getKeyDown(kPadLeftBumper))
+        bus->toggleIndicators(IndicatorState::Left);
+    if (KeyBindings::pressed(Action::IndicatorRight) || Input::getKeyDown(kPadRightBumper))
+        bus->toggleIndicators(IndicatorState::Right);
+    if (KeyBindings::pressed(Action::Headlights) || Input::getKeyDown(kPadY))
+        bus->toggleHeadlights();
     if (bus->autopilotEngaged()) return;
     last_ = read();
     bus->setInput(last_);

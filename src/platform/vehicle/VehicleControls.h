@@ -8,7 +8,10 @@
 //   TouchButtons   steer-left and steer-right buttons
 //   Tilt           steering by tilting the device
 //   SteeringWheel  an on-screen wheel to grab and turn
-// The accelerator and brake buttons show in every scheme.
+// The accelerator and brake buttons show in every scheme. While the player drives with keys or
+// a gamepad the on-screen controls hide; the first touch or click shows them again. The
+// gamepad: left stick steers, right trigger accelerates, left trigger brakes, A handbrake,
+// bumpers indicators, Y headlights.
 #include <memory>
 
 #include "platform/core/Component.h"
@@ -26,7 +29,14 @@ enum class ControlScheme { TouchButtons = 0, Tilt = 1, SteeringWheel = 2 };
 class VehicleControls : public Component {
   public:
     static ControlScheme scheme();
+    // Choosing a scheme also lets the on-screen controls show again.
     static void setScheme(ControlScheme scheme);
+    // false: keys and pads only, the on-screen controls never show (the settings' keyboard
+    // and gamepad schemes).
+    static void setOnScreenControls(bool allowed);
+    static bool onScreenControls();
+    // Scales the steering of keys and sticks (0.25 .. 2; 1 as the bus is tuned).
+    static void setSteeringSensitivity(float s);
 
     Ref<BusVehicle> vehicle;  // empty: the active player vehicle
     ObjectRef touchButtons;   // shown with TouchButtons (holds the left and right buttons)
@@ -62,6 +72,8 @@ class VehicleControls : public Component {
     std::shared_ptr<Held> held_ = std::make_shared<Held>();
     ControlScheme shown_ = ControlScheme::TouchButtons;
     bool schemeShown_ = false;
+    bool onScreenShown_ = true;
+    bool claimsArrows_ = false;
     VehicleInput last_;
 };
 

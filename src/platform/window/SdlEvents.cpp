@@ -1,5 +1,6 @@
 #include "platform/window/SdlEvents.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/input/Input.h"
@@ -42,6 +43,12 @@ void updateFocus(WindowState& s) {
     // background (the X server moves focus on its own as windows come and go).
     if (!foreground) Input::releaseAll();
     notifyAppFocus(foreground);
+}
+
+// SDL reports triggers 0..32767; a light rest pressure reads as released.
+float trigger(Sint16 v) {
+    float f = std::clamp(float(v) / 32767.0f, 0.0f, 1.0f);
+    return f < 0.05f ? 0.0f : (f - 0.05f) / 0.95f;
 }
 
 float stick(Sint16 v) {
@@ -215,16 +222,34 @@ void handleSdlEvent(const SDL_Event& e, WindowState& s) {
                                     s.controller)) == e.cdevice.which) {
                 SDL_GameControllerClose(s.controller);
                 s.controller = nullptr;
-                Input::setGamepadAxis(0, 0);
-                Input::setGamepadAxis(1, 0);
+                for (int axis = 0; axis < kGamepadAxes; ++axis)
+                    Input::setGamepadAxis(axis, 0);
                 Input::setAccelerometer(std::nullopt);
             }
             break;
         case SDL_CONTROLLERAXISMOTION:
-            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
-                Input::setGamepadAxis(0, stick(e.caxis.value));
-            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
-                Input::setGamepadAxis(1, -stick(e.caxis.value));
+            switch (e.caxis.axis) {
+                case SDL_CONTROLLER_AXIS_LEFTX:
+                    Input::setGamepadAxis(int(GamepadAxis::LeftX), stick(e.caxis.value));
+                    break;
+                case SDL_CONTROLLER_AXIS_LEFTY:
+                    Input::setGamepadAxis(int(GamepadAxis::LeftY), -stick(e.caxis.value));
+                    break;
+                case SDL_CONTROLLER_AXIS_RIGHTX:
+                    Input::setGamepadAxis(int(GamepadAxis::RightX), stick(e.caxis.value));
+                    break;
+                case SDL_CONTROLLER_AXIS_RIGHTY:
+                    Input::setGamepadAxis(int(GamepadAxis::RightY), -stick(e.caxis.value));
+                    break;
+                case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+                    Input::setGamepadAxis(int(GamepadAxis::LeftTrigger), trigger(e.caxis.value));
+                    break;
+                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+                    Input::setGamepadAxis(int(GamepadAxis::RightTrigger), trigger(e.caxis.value));
+                    break;
+                default:
+                    break;
+            }
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:

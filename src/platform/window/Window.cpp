@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/input/KeyBindings.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/GlyphAtlas.h"
 #include "platform/ui/IconCache.h"
@@ -69,7 +72,7 @@ class SdlWindow {
             error = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
             return false;
         }
-        if (o.vsync) {
+        if (o.vsync && o.fixedStep <= 0) {
             if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
         } else {
             SDL_GL_SetSwapInterval(0);
@@ -82,6 +85,31 @@ class SdlWindow {
         SDL_GL_GetDrawableSize(window_, &s.drawableWidth, &s.drawableHeight);
     }
     void swap() const { SDL_GL_SwapWindow(window_); }
+    // A settings screen's display change: full screen on the desktop's mode, or a window of
+    // the size asked for, centred; vsync on or off.
+    void apply(const Screen::Mode& m, bool fixedStep) {
+        SDL_SetWindowFullscreen(window_, m.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (!m.fullscreen) {
+            SDL_SetWindowSize(window_, m.width, m.height);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+        if (m.vsync && !fixedStep) {
+            if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+        } else {
+            SDL_GL_SetSwapInterval(0);
+        }
+        logInfo("window: " +
+                (m.fullscreen ? std::string("full screen")
+                              : std::to_string(m.width) + "x" + std::to_string(m.height)) +
+                (m.vsync ? ", vsync" : ", no vsync"));
+    }
+    // The display's refresh rate, 60 where it does not say (Xvfb, say).
+    int refreshRate() const {
+        SDL_DisplayMode mode;
+        if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+            return mode.refresh_rate;
+        return 60;
+    }
     SDL_Window* window() const { return window_; }
 
   private:
@@ -134,6 +162,31 @@ void drawStats(const SceneRenderer& scene, const UiRenderer& ui, double frameMs)
     fg->AddText(ImVec2(14, 12), IM_COL32(255, 255, 255, 255), line);
 }
 
+// F1: the keys and gamepad controls, as bound now, in a panel over the middle of the screen.
+void drawHelp(int width, int height) {
+    auto rows = KeyBindings::helpRows();
+    ImDrawList* fg = ImGui::GetForegroundDrawList();
+    const float lineH = ImGui::GetTextLineHeight() + 6, colKeys = 230, colPad = 420, w = 620;
+    float h = lineH * float(rows.size() + 2) + 24;
+    ImVec2 at(std::max(8.0f, (float(width) - w) / 2), std::max(8.0f, (float(height) - h) / 2));
+    fg->AddRectFilled(ImVec2(0, 0), ImVec2(float(width), float(height)), IM_COL32(0, 0, 0, 110));
+    fg->AddRectFilled(at, ImVec2(at.x + w, at.y + h), IM_COL32(16, 24, 36, 250), 10);
+    const ImU32 head = IM_COL32(255, 210, 63, 255), text = IM_COL32(255, 255, 255, 255);
+    float y = at.y + 12;
+    fg->AddText(ImVec2(at.x + 16, y), head, "Controls");
+    fg->AddText(ImVec2(at.x + colKeys, y), head, "Keys");
+    fg->AddText(ImVec2(at.x + colPad, y), head, "Gamepad");
+    y += lineH * 1.5f;
+    for (const auto& r : rows) {
+        fg->AddText(ImVec2(at.x + 16, y), text, r.what.c_str());
+        fg->AddText(ImVec2(at.x + colKeys, y), text, r.keys.c_str());
+        fg->AddText(ImVec2(at.x + colPad, y), text, r.gamepad.c_str());
+        y += lineH;
+    }
+    fg->AddText(ImVec2(at.x + 16, y + 4), IM_COL32(190, 200, 210, 255),
+                "Keys are changed in Settings > Controls.  F1 closes this.");
+}
+
 }  // namespace
 
 namespace {
@@ -141,6 +194,22 @@ struct ScreenshotRequest {
     std::string path;
     std::function<void(bool)> done;
 };
+// F12's file: DIR/busway-2026-12-24_18-05-09.png, with -2, -3 ... for more in one second.
+std::string screenshotFileName(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+    std::string base = dir + "/busway-" + stamp;
+    std::string path = base + ".png";
+    for (int n = 2; std::filesystem::exists(path, ec); ++n)
+        path = base + "-" + std::to_string(n) + ".png";
+    return path;
+}
+
 std::vector<ScreenshotRequest>& screenshotRequests() {
     static std::vector<ScreenshotRequest> requests;
     return requests;
@@ -179,7 +248,7 @@ bool writePng(const std::string& path, int width, int height, const unsigned cha
 bool displayAvailable(std::string* why) {
     bool offscreen = envIs("SDL_VIDEODRIVER", "offscreen");
     if (!offscreen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        if (why) *why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        if (why) *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
         return false;
     }
     // Starting video here is not wasted: runWindow's own start only counts up SDL's user count.
@@ -256,6 +325,7 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
     WindowState state;
     state.toggleStats = false;
     bool stats = opts.stats;
+    bool help = false;
     window.sizes(state);
     Screen::setSize(state.drawableWidth, state.drawableHeight);
     double frameMs = 0;
@@ -280,6 +350,7 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
     };
     ui.setOverlay([&] {
         if (stats) drawStats(scene, ui, frameMs);
+        if (help) drawHelp(state.drawableWidth, state.drawableHeight);
     });
 
     AudioOutput audio;
@@ -300,14 +371,18 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
             stats = !stats;
             state.toggleStats = false;
         }
+        if (auto mode = Screen::takeModeRequest()) window.apply(*mode, opts.fixedStep > 0);
         window.sizes(state);
         Screen::setSize(state.drawableWidth, state.drawableHeight);
 
         Uint64 t = SDL_GetPerformanceCounter();
-        double dt = std::min(kMaxFrameSeconds, double(t - last) / double(freq));
+        double dt = opts.fixedStep > 0
+                        ? opts.fixedStep
+                        : std::min(kMaxFrameSeconds, double(t - last) / double(freq));
         last = t;
         now = double(t - start) / double(freq);
         runInputStep(world, dt);
+        if (Input::getKeyDown(KeyCode::F1)) help = !help;  // scripts can open it too
         world.frame(secondsToTicks(dt));
         audio.update(world);
         ++frames;
@@ -315,8 +390,9 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
 
         if (state.screenshotKey) {
             state.screenshotKey = false;
-            requestScreenshot("busway-" + std::to_string(SDL_GetTicks()) + ".png", [](bool ok) {
-                if (ok) logInfo("window: screenshot written");
+            std::string path = screenshotFileName(opts.screenshotDir);
+            requestScreenshot(path, [path](bool ok) {
+                if (ok) logInfo("window: screenshot written to " + path);
             });
         }
         auto requests = std::move(screenshotRequests());
@@ -357,8 +433,17 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
         if (afterFrame && !afterFrame()) break;
         if (done) break;
         if (opts.seconds >= 0 && now >= opts.seconds) break;
-        int fps = world.clock().targetFrameRate;
-        if (fps > 0 && !opts.vsync) {
+        int fps = 0;  // 0: no limit
+        if (opts.fixedStep <= 0) {
+            int target = world.clock().targetFrameRate;
+            if (opts.paced) {
+                fps = target > 0 ? target : window.refreshRate();
+            } else if (!opts.vsync) {
+                fps = target;
+            }
+        }
+        if (fps > 0) {
+            // A frame held back by vsync has no time to spare, so this never fights it.
             double spare = 1.0 / fps - double(SDL_GetPerformanceCounter() - t) / double(freq);
             if (spare > 0.001) SDL_Delay(Uint32(spare * 1000));
         }

@@ -12,21 +12,29 @@ struct WindowOptions {
     int width = 1280, height = 720;
     bool fullscreen = false;
     bool vsync = true;
+    // Frames no faster than the display refreshes (or the world's target frame rate), also
+    // where vsync does not hold them back, as under a virtual display.
+    bool paced = false;
+    // > 0: every frame advances the world by this many seconds, whatever time passed, and
+    // frames follow each other as fast as they are drawn (deterministic test runs).
+    double fixedStep = 0;
     std::string screenshotPath;  // set: write a PNG of frame `frames` (1 when frames < 1), exit 0
     int frames = -1;             // stop after this many frames (-1: no limit)
     double seconds = -1;         // stop after this much real time (-1: no limit)
     std::string title = "Busway";
-    bool audio = true;   // false: no sound device is opened
-    bool stats = false;  // the frame-time overlay (F3 toggles it)
+    std::string screenshotDir = ".";  // where F12 writes busway-DATE_TIME.png
+    bool audio = true;                // false: no sound device is opened
+    bool stats = false;               // the frame-time overlay (F3 toggles it)
 };
 
 // Whether a window can be opened here; why says what is missing when not.
 bool displayAvailable(std::string* why);
 
 // Opens the window (resizable), installs world.hooks().render and loops: window and input
-// events, interface input, world.frame with the real elapsed time (at most 0.1 s a frame),
-// audio, then afterFrame (false stops). Closing the window or Alt+F4 quits. Returns 0 on a
-// normal end, 1 when the window or its GL context cannot be made (the reason is logged).
+// events, interface input, world.frame with the real elapsed time (at most 0.1 s a frame; or
+// the fixed step), audio, then afterFrame (false stops). Closing the window or Alt+F4 quits.
+// Returns 0 on a normal end, 1 when the window or its GL context cannot be made (the reason is
+// logged).
 int runWindow(World& world, const WindowOptions& opts, std::function<bool()> afterFrame);
 
 // Also writes the next frame drawn to a PNG at path; done (if given) runs right after, in that

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -134,6 +135,42 @@ TEST_F(AudioWorld, MasterVolumeAndPauseReachTheMixer) {
     Audio::setPaused(false);
     Audio::setVolume(2);
     EXPECT_EQ(Audio::volume(), 1.0f) << "clamped";
+}
+
+// The loudness of the mix once volume glides have settled.
+float settledLevel(AudioOutput& out) {
+    std::vector<float> buffer(2 * 4096);
+    out.mixer().mix(buffer.data(), 4096);  // lets the glide finish
+    out.mixer().mix(buffer.data(), 4096);
+    float sum = 0;
+    for (float v : buffer)
+        sum += v * v;
+    return std::sqrt(sum / float(buffer.size()));
+}
+
+TEST_F(AudioWorld, MusicAndEffectsVolumesScaleTheirOwnSources) {
+    AudioOutput out;
+    out.open();
+    out.waitForClips();
+    frame(out);
+    float full = settledLevel(out);
+    ASSERT_GT(full, 0.0f);
+
+    Audio::setEffectsVolume(0.25f);
+    frame(out);
+    EXPECT_NEAR(settledLevel(out) / full, 0.25f, 0.03f) << "the engine is an effect";
+    Audio::setMusicVolume(0);
+    frame(out);
+    EXPECT_NEAR(settledLevel(out) / full, 0.25f, 0.03f) << "music leaves effects alone";
+
+    source("Bus")->music = true;
+    frame(out);
+    EXPECT_LT(settledLevel(out), full * 0.01f) << "now it follows the music volume";
+    Audio::setMusicVolume(1);
+    Audio::setEffectsVolume(0);
+    frame(out);
+    EXPECT_NEAR(settledLevel(out) / full, 1.0f, 0.05f);
+    Audio::setEffectsVolume(1);
 }
 
 }  // namespace

@@ -10,20 +10,25 @@ namespace {
 struct Stop {
     std::string name;
     int passengers = 0;
+    ObjectRef sign;
     static void reflect(RecordBuilder<Stop>& r) {
-        r.field("name", &Stop::name).field("passengers", &Stop::passengers);
+        r.field("name", &Stop::name)
+            .field("passengers", &Stop::passengers)
+            .field("sign", &Stop::sign);
     }
 };
 
 class Route : public Component {
   public:
     std::vector<Stop> stops;
+    Stop depot;
     Ref<Text> label;
     std::vector<ObjectRef> markers;
     Color tint;
     Vec3 offset{0, 0, 0};
     static void reflect(ClassBuilder<Route>& c) {
         c.field("stops", &Route::stops)
+            .field("depot", &Route::depot)
             .field("label", &Route::label)
             .field("markers", &Route::markers)
             .field("tint", &Route::tint)
@@ -168,6 +173,74 @@ TEST_F(SceneFiles, PrefabsAreInstantiatedWithOverrides) {
     Object* c = world.instantiatePrefab("stop");
     ASSERT_TRUE(c);
     EXPECT_EQ(c->getComponent<Recorder>()->other.get(), c->find("Sign"));
+}
+
+// An instance's "set" replaces references the prefab already queued: a longer or shorter
+// list, a single reference, a record read over the prefab's (which keeps the rest).
+struct OverrideCase {
+    const char* what;
+    const char* set;
+    std::function<void(Object& stop, World& world)> check;
+};
+
+TEST_F(SceneFiles, PrefabOverridesReplaceTheReferencesThePrefabSet) {
+    assets.write("prefabs/stop.json", R"({"name": "Stop",
+        "components": [{"type": "Recorder", "other": "./A"},
+          {"type": "Route", "markers": ["./A", "./B", "./A"], "label": "./B",
+           "depot": {"name": "Depot", "sign": "./A"},
+           "stops": [{"name": "First", "sign": "./A"}]},
+          {"type": "Button", "onClick": [{"target": "./A", "call": "Recorder.Bump", "arg": 1}]}],
+        "children": [{"name": "A", "components": [{"type": "Recorder"}, {"type": "Text"}]},
+                     {"name": "B", "components": [{"type": "Recorder"}, {"type": "Text"}]}]})");
+    auto bumps = [](Object& stop, const char* child) {
+        return stop.find(child)->getComponent<Recorder>()->value;
+    };
+    const OverrideCase cases[] = {
+        {"a longer list of bindings",
+         R"({"Button.onClick": [{"target": "./B", "call": "Recorder.Bump", "arg": 10},
+                                {"target": "./A", "call": "Recorder.Bump", "arg": 100}]})",
+         [&](Object& stop, World&) {
+             stop.getComponent<Button>()->press();
+             EXPECT_EQ(bumps(stop, "A"), 100);
+             EXPECT_EQ(bumps(stop, "B"), 10);
+         }},
+        {"a shorter list of references", R"({"Route.markers": ["./B"]})",
+         [](Object& stop, World&) {
+             auto& m = stop.getComponent<Route>()->markers;
+             ASSERT_EQ(m.size(), 1u);
+             EXPECT_EQ(m[0].get(), stop.find("B"));
+         }},
+        {"a longer list of records with references",
+         R"({"Route.stops": [{"name": "One", "sign": "./B"}, {"name": "Two", "sign": "Outside"}]})",
+         [](Object& stop, World& w) {
+             auto& st = stop.getComponent<Route>()->stops;
+             ASSERT_EQ(st.size(), 2u);
+             EXPECT_EQ(st[0].sign.get(), stop.find("B"));
+             EXPECT_EQ(st[1].sign.get(), w.findPath("Outside"));
+         }},
+        {"single references", R"({"Recorder.other": "Outside", "Route.label": "./A"})",
+         [](Object& stop, World& w) {
+             EXPECT_EQ(stop.getComponent<Recorder>()->other.get(), w.findPath("Outside"));
+             EXPECT_EQ(stop.getComponent<Route>()->label.get(),
+                       stop.find("A")->getComponent<Text>());
+         }},
+        {"a record read over the prefab's", R"({"Route.depot": {"passengers": 4}})",
+         [](Object& stop, World&) {
+             const Stop& d = stop.getComponent<Route>()->depot;
+             EXPECT_EQ(d.passengers, 4);
+             EXPECT_EQ(d.name, "Depot");
+             EXPECT_EQ(d.sign.get(), stop.find("A")) << "the prefab's reference stays";
+         }},
+    };
+    for (const auto& c : cases) {
+        auto err = load(std::string(R"({"objects": [{"prefab": "stop", "name": "S", "set": )") +
+                        c.set + R"(}, {"name": "Outside"}]})");
+        ASSERT_FALSE(err) << c.what << ": " << *err;
+        Object* stop = world.findPath("S");
+        ASSERT_TRUE(stop) << c.what;
+        SCOPED_TRACE(c.what);
+        c.check(*stop, world);
+    }
 }
 
 TEST_F(SceneFiles, InstantiateCopiesFieldsAndPointsInnerReferencesIntoTheCopy) {

@@ -1,4 +1,5 @@
 #include "DriveFixture.h"
+#include "platform/input/KeyBindings.h"
 #include "platform/vehicle/SteeringWheel.h"
 
 namespace bw::test {
@@ -157,6 +158,133 @@ TEST_F(ControlsTest, ButtonsWorkTheIndicatorsAndTheScheme) {
     key(KeyCode::Q, true);
     d.frames(1);
     EXPECT_EQ(bus.indicators(), IndicatorState::Left);
+}
+
+}  // namespace
+}  // namespace bw::test
+
+namespace bw::test {
+namespace {
+
+class DesktopControlsTest : public DriveFixture {
+  protected:
+    void TearDown() override { KeyBindings::resetToDefaults(); }
+    void tap(KeyCode k) {
+        Input::queueKey(k, true);
+        d.frames(1);
+        Input::queueKey(k, false);
+        d.frames(1);
+    }
+    bool shown(const std::string& path) { return d.find("Controls/" + path)->activeSelf(); }
+};
+
+TEST_F(DesktopControlsTest, GamepadTriggersAreAnalogueAndItsButtonsWorkTheBus) {
+    BusVehicle& bus = testDrive();
+    Input::setGamepadAxis(int(GamepadAxis::RightTrigger), 0.4f);
+    d.frames(1);
+    EXPECT_FLOAT_EQ(bus.input().throttle, 0.4f);
+    Input::setGamepadAxis(int(GamepadAxis::RightTrigger), 0);
+    Input::setGamepadAxis(int(GamepadAxis::LeftTrigger), 0.7f);
+    d.frames(1);
+    EXPECT_FLOAT_EQ(bus.input().brake, 0.7f);
+    EXPECT_FLOAT_EQ(bus.input().throttle, 0.0f);
+
+    const KeyCode pad0 = KeyCode::JoystickButton0;
+    tap(KeyCode(int(pad0) + 9));  // left bumper
+    EXPECT_EQ(bus.indicators(), IndicatorState::Left);
+    tap(KeyCode(int(pad0) + 3));  // Y
+    EXPECT_TRUE(bus.headlightsOn());
+}
+
+TEST_F(DesktopControlsTest, KeysOrAPadHideTheOnScreenControlsAndATouchBringsThemBack) {
+    testDrive();
+    VehicleControls::setScheme(ControlScheme::TouchButtons);
+    d.frames(1);
+    ASSERT_TRUE(shown("TouchButtons"));
+    tap(KeyCode::W);
+    EXPECT_FALSE(shown("TouchButtons"));
+    EXPECT_FALSE(shown("Pedals/Gas"));
+
+    Input::queueTouch(7, TouchPhase::Began, Vec2(100, 100));
+    d.frames(1);
+    EXPECT_TRUE(shown("TouchButtons"));
+    EXPECT_TRUE(shown("Pedals/Gas"));
+    Input::queueTouch(7, TouchPhase::Ended, Vec2(100, 100));
+    d.frames(1);
+
+    Input::setGamepadAxis(int(GamepadAxis::LeftX), 0.8f);
+    d.frames(1);
+    EXPECT_FALSE(shown("TouchButtons"));
+}
+
+TEST_F(DesktopControlsTest, ReboundKeysDriveAndAKeyDoesOneThingOnly) {
+    BusVehicle& bus = testDrive();
+    KeyBindings::bind(Action::Accelerate, 0, KeyCode::I);
+    KeyBindings::bind(Action::Headlights, 0, KeyCode::W);  // taken from accelerate's slot 1
+    EXPECT_EQ(KeyBindings::text(Action::Accelerate), "i");
+    EXPECT_EQ(KeyBindings::text(Action::Headlights), "w");
+
+    Input::queueKey(KeyCode::UpArrow, true);
+    d.frames(1);
+    EXPECT_EQ(bus.input().throttle, 0.0f) << "the old key no longer drives";
+    Input::queueKey(KeyCode::UpArrow, false);
+    Input::queueKey(KeyCode::I, true);
+    d.frames(1);
+    EXPECT_EQ(bus.input().throttle, 1.0f);
+    Input::queueKey(KeyCode::I, false);
+    tap(KeyCode::W);
+    EXPECT_TRUE(bus.headlightsOn());
+}
+
+TEST(KeyBindingsText, ReadsWhatItWritesAndNamesWhatItCannotRead) {
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* written;  // as text() writes it back, or the reason
+    };
+    const Case cases[] = {
+        {"up, w", true, "up, w"},
+        {"  space ", true, "space"},
+        {"", true, ""},
+        {"f5,joystickbutton2", true, "f5, joystickbutton2"},
+        {"up, w, s", false, "at most two keys"},
+        {"up, warp", false, "unknown key \"warp\""},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        auto keys = KeyBindings::parse(c.text, &why);
+        ASSERT_EQ(keys.has_value(), c.ok) << c.text;
+        if (!keys) {
+            EXPECT_EQ(why, c.written);
+            continue;
+        }
+        KeyBindings::set(Action::Horn, *keys);
+        EXPECT_EQ(KeyBindings::text(Action::Horn), c.written) << c.text;
+    }
+    KeyBindings::resetToDefaults();
+    EXPECT_EQ(KeyBindings::text(Action::Horn), "h");
+}
+
+}  // namespace
+}  // namespace bw::test
+
+namespace bw::test {
+namespace {
+
+TEST(KeyBindingsHelp, TheOverlayShowsTheKeysAsBoundNow) {
+    auto find = [](const std::string& what) {
+        for (const auto& r : KeyBindings::helpRows())
+            if (r.what == what) return r;
+        return KeyBindings::HelpRow{};
+    };
+    EXPECT_EQ(find("Accelerate").keys, "up, w");
+    EXPECT_EQ(find("Accelerate").gamepad, "right trigger");
+    KeyBindings::set(Action::Accelerate, {KeyCode::I, KeyCode::None});
+    EXPECT_EQ(find("Accelerate").keys, "i");
+    KeyBindings::set(Action::Accelerate, {KeyCode::None, KeyCode::None});
+    EXPECT_EQ(find("Accelerate").keys, "-") << "an action without keys says so";
+    KeyBindings::resetToDefaults();
+    EXPECT_EQ(find("This help").keys, "f1");
 }
 
 }  // namespace

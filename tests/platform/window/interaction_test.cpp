@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "WindowTestSupport.h"
+#include "platform/core/ScriptCommands.h"
 
 namespace bw {
 namespace {
@@ -55,6 +56,29 @@ TEST_F(WindowInteraction, ClickingAButtonRunsItsSceneBinding) {
     });
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(at("Canvas/Panel")->activeSelf()) << "the binding hid the panel";
+}
+
+// The script command clicks where a screenshot shows the button: x, y from the top left.
+TEST_F(WindowInteraction, TheClickAtCommandHitsTheButtonDrawnAtThatPoint) {
+    int clicks = 0;
+    at("Canvas/Play")->getComponent<Button>()->onClick.addListener([&] { ++clicks; });
+    const ScriptCommand* clickAt = findScriptCommand("click-at");
+    ASSERT_TRUE(clickAt);
+    ScriptStep step;
+    drive(60, [&](int frame) {
+        if (frame == 2) {
+            test::PixelRect r = test::pixelRectOf(*world, at("Canvas/Play"));
+            std::string error;
+            step = clickAt->start(
+                *world, {std::to_string(r.x + r.w / 2), std::to_string(r.y + r.h / 2)}, error);
+            EXPECT_EQ(error, "");
+        } else if (step && step().state != StepResult::State::Running) {
+            step = nullptr;
+        }
+        return frame < 8;
+    });
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(at("Canvas/Panel")->activeSelf());
 }
 
 TEST_F(WindowInteraction, DraggingASliderChangesItsValue) {

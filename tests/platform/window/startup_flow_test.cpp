@@ -1,5 +1,6 @@
-// The play command's start: splash with its bar, the timed loading screen counting to 100%,
-// then the main menu, each drawn in a real window and checked in its screenshot.
+// The play command's start: the splash, the timed loading screen counting to 100%, the app-open
+// ad of the launch (under the consent form on a first start), then the main menu, each drawn
+// in a real window and checked in its screenshot.
 #include <SDL.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@ struct Shot {
     std::string scene;
     float fill = -1;      // the bar's fillAmount when it was taken
     std::string percent;  // the loading screen's text when it was taken
+    bool adUp = false;    // a full-screen ad was on screen under it
     PixelRect bar, percentRect, title, play;
 };
 
@@ -98,7 +100,7 @@ class StartupFlow : public ::testing::Test {
         std::vector<Shot> shots;
         shots.reserve(256);
         std::map<std::string, bool> taken;
-        int menuFrames = 0, clickAt = -1, frame = 0;
+        int menuFrames = 0, clickAt = -1, closeAt = -1, frame = 0;
         askedConsent = false;
         std::string scene;
         // What a shot shows is noted when it is written, in the frame it shows.
@@ -112,36 +114,55 @@ class StartupFlow : public ::testing::Test {
                 note(shots[i]);
             });
         };
+        auto shown = [&w](const char* path) {
+            Object* o = w.findPath(path);
+            return o && o->activeInHierarchy();
+        };
         WindowOptions o;
         o.vsync = false;
+        o.paced = true;
         o.audio = false;
         o.seconds = 60;
         int rc = runWindow(w, o, [&] {
             ++frame;
             scene = w.activeScene() ? w.activeScene()->name() : "";
-            if (scene == "startup" && !askedConsent) {
+            if (scene == "startup" && shown("Canvas/Splash") && !taken["splash"]) {
+                taken["splash"] = true;
                 take("splash-" + std::to_string(frame), [&w](Shot& s) {
-                    if (Object* bar = w.findPath("Canvas/Bar")) {
-                        s.fill = bar->getComponent<Image>()->fillAmount;
-                        s.bar = test::pixelRectOf(w, bar);
-                    }
+                    s.title = test::pixelRectOf(w, w.findPath("Canvas/Splash/Title"));
                 });
             }
             // A first start asks for consent over whatever shows: answer it as a player would.
-            if (Object* consent = findButtonLabelled(w, "Consent")) {
+            // The launch's app-open ad comes up under the form; the player answers once both
+            // are there.
+            Object* consent = findButtonLabelled(w, "Consent");
+            if (consent) {
                 auto p = test::windowPointOf(w, consent);
-                if (clickAt < 0) {
+                if (clickAt < 0 && (shown("AdsSdk/FullScreen") || frame > 600)) {
                     askedConsent = true;
                     clickAt = frame;
-                    take("consent", [](Shot&) {});
+                    take("consent", [&](Shot& s) { s.adUp = shown("AdsSdk/FullScreen"); });
                     test::pushMouseMove(p.x, p.y);
                     test::pushMouseButton(p.x, p.y, true);
                 } else if (frame == clickAt + 2) {
                     test::pushMouseButton(p.x, p.y, false);
                 }
             }
-            if (scene == "loading") {
-                Object* percent = w.findPath("Canvas/Percent");
+            // The launch's app-open ad: seen over the start-up scene, then closed.
+            Object* close = consent ? nullptr : findButtonLabelled(w, "Close");
+            if (close && closeAt < 0) {
+                auto p = test::windowPointOf(w, close);
+                closeAt = frame;
+                take("app-open", [](Shot&) {});
+                test::pushMouseMove(p.x, p.y);
+                test::pushMouseButton(p.x, p.y, true);
+            } else if (closeAt > 0 && frame == closeAt + 2) {
+                auto p = test::windowPointOf(w, w.findPath("AdsSdk/FullScreen/Close"));
+                test::pushMouseButton(p.x, p.y, false);
+            }
+            bool adUp = shown("AdsSdk/FullScreen");
+            if (scene == "startup" && shown("Canvas/Loading") && !adUp) {
+                Object* percent = w.findPath("Canvas/Loading/Percent");
                 std::string text = percent ? percent->getComponent<Text>()->text : "";
                 bool middle = text.size() == 3 && text >= "40%" && text <= "70%";
                 const char* which = middle           ? "loading-middle"
@@ -150,8 +171,8 @@ class StartupFlow : public ::testing::Test {
                 if (which && !taken[which]) {
                     taken[which] = true;
                     take(which, [&w](Shot& s) {
-                        Object* bar = w.findPath("Canvas/Bar");
-                        Object* pc = w.findPath("Canvas/Percent");
+                        Object* bar = w.findPath("Canvas/Loading/Bar");
+                        Object* pc = w.findPath("Canvas/Loading/Percent");
                         if (!bar || !pc) return;
                         s.percent = pc->getComponent<Text>()->text;
                         s.fill = bar->getComponent<Image>()->fillAmount;
@@ -171,6 +192,7 @@ class StartupFlow : public ::testing::Test {
         EXPECT_EQ(rc, 0);
         EXPECT_GE(menuFrames, 21) << run << ": the main menu never came; the last scene was "
                                   << scene;
+        EXPECT_GT(closeAt, 0) << run << ": no app-open ad at launch";
         game.reset();
         return shots;
     }
@@ -192,6 +214,10 @@ TEST_F(StartupFlow, FirstStartAsksConsentThenReachesTheMenu) {
     auto shots = playToMenu("first-start", asked);
     EXPECT_TRUE(asked) << "a fresh data folder asks for consent";
     ASSERT_NE(findShot(shots, "main-menu"), nullptr);
+    const Shot* consent = findShot(shots, "consent");
+    ASSERT_NE(consent, nullptr);
+    EXPECT_TRUE(consent->adUp) << "the launch's app-open ad shows under the consent form";
+    EXPECT_EQ(consent->scene, "startup");
     for (const Shot& s : shots) {
         Png png;
         ASSERT_TRUE(png.load(s.path)) << s.path;
@@ -209,10 +235,9 @@ TEST_F(StartupFlow, SplashLoadingScreenAndMenuAreDrawn) {
         Png png;
         ASSERT_TRUE(png.load(s.path)) << s.path;
         EXPECT_GT(png.stats(0, 0, png.width, png.height).spread, 8) << s.path << " is blank";
-        if (s.scene == "startup" && s.bar.w > 0) {
+        if (s.scene == "startup" && s.title.w > 0) {
             ++splashes;
-            EXPECT_NEAR(filledColumns(png, s.bar, kBarYellow), s.fill * float(s.bar.w), 3)
-                << s.path << ": the bar at fill " << s.fill;
+            EXPECT_GT(inkWidth(png, s.title), 100) << s.path << ": the splash's title is written";
         }
         if (!s.percent.empty()) {
             EXPECT_NEAR(filledColumns(png, s.bar, kBarYellow), s.fill * float(s.bar.w), 3)
@@ -221,6 +246,9 @@ TEST_F(StartupFlow, SplashLoadingScreenAndMenuAreDrawn) {
         }
     }
     EXPECT_GT(splashes, 0) << "no frame of the splash was seen";
+    const Shot* ad = findShot(shots, "app-open");
+    ASSERT_NE(ad, nullptr);
+    EXPECT_EQ(ad->scene, "startup") << "the launch's app-open ad shows over the start-up scene";
     const Shot* full = findShot(shots, "loading-100");
     ASSERT_NE(full, nullptr) << "the loading screen never showed 100%";
     Png fullPng;

@@ -1,0 +1,9 @@
+#include "app/Version.h"
+
+namespace bw {
+
+const char* versionText() {
+    return BUSWAY_VERSION;
+}
+
+}  // namespace bw

@@ -1,0 +1,149 @@
+// Every documented settings key, written as docs/settings.md and docs/ads.md show it, reads
+// without a complaint and as the value it was written as.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "RunBusway.h"
+#include "app/Settings.h"
+#include "platform/ads_sdk/AdsSdk.h"
+#include "platform/core/Log.h"
+
+namespace bw::test {
+namespace {
+
+enum class Kind { Text, Bool, Int, Number };
+
+struct KeyCase {
+    const char* section;
+    const char* key;
+    const char* written;  // the TOML value as the docs write it
+    Kind kind;
+    const char* reads;  // what the game reads, as text
+};
+
+std::string readAs(const Settings& s, const KeyCase& c) {
+    std::string full = std::string(c.section) + "." + c.key;
+    if (full == "window.width") return std::to_string(s.windowWidth);
+    if (full == "window.height") return std::to_string(s.windowHeight);
+    if (full == "window.fullscreen") return s.fullscreen ? "true" : "false";
+    if (full == "window.vsync") return s.vsync ? "true" : "false";
+    if (full == "network.mode") return s.networkMode;
+    if (full == "device.memory_mb") return std::to_string(s.memoryMB);
+    if (full == "backend.remote_config") return s.remoteConfigAddress;
+    if (full == "backend.analytics_collector") return s.analyticsCollector;
+    if (full == "backend.dependency_status") return s.dependencyStatus;
+    if (full == "ads.server") return s.adServer;
+    if (full == "ads.viewer") return s.adViewer;
+    if (full == "controls.scheme") return s.controlScheme;
+    if (full == "controls.steering_sensitivity") {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", s.steeringSensitivity);
+        return buf;
+    }
+    if (std::string(c.section) == "controls") {
+        auto it = s.keyBindings.find(c.key);
+        return it == s.keyBindings.end() ? "unread" : it->second;
+    }
+    // The other [ads] keys reach the ads through the network's overrides, read by kind.
+    configureAdsSdk({.overrides = s.adsOverrides});
+    switch (c.kind) {
+        case Kind::Bool: {
+            auto v = adsOverrideBool(c.key);
+            return v ? (*v ? "true" : "false") : "unread";
+        }
+        case Kind::Int: {
+            auto v = adsOverrideInt(c.key);
+            return v ? std::to_string(*v) : "unread";
+        }
+        case Kind::Number: {
+            auto v = adsOverrideNumber(c.key);
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%g", v ? *v : -1.0);
+            return v ? buf : "unread";
+        }
+        case Kind::Text:
+            return adsOverride(c.key).value_or("unread");
+    }
+    return "unread";
+}
+
+TEST(Settings, EveryDocumentedKeyReadsInTheFormItsDocsShow) {
+    const KeyCase cases[] = {
+        {"window", "width", "1280", Kind::Int, "1280"},
+        {"window", "height", "720", Kind::Int, "720"},
+        {"window", "fullscreen", "false", Kind::Bool, "false"},
+        {"window", "vsync", "true", Kind::Bool, "true"},
+        {"network", "mode", "\"auto\"", Kind::Text, "auto"},
+        {"network", "mode", "\"off\"", Kind::Text, "off"},
+        {"device", "memory_mb", "0", Kind::Int, "0"},
+        {"device", "memory_mb", "900", Kind::Int, "900"},
+        {"backend", "remote_config", "\"remote_config.json\"", Kind::Text, "remote_config.json"},
+        {"backend", "analytics_collector", "\"\"", Kind::Text, ""},
+        {"backend", "dependency_status", "\"UnavailableMissing\"", Kind::Text,
+         "UnavailableMissing"},
+        {"ads", "server", "\"http://127.0.0.1:8090\"", Kind::Text, "http://127.0.0.1:8090"},
+        {"ads", "viewer", "\"close-early\"", Kind::Text, "close-early"},
+        {"ads", "test_mode", "false", Kind::Bool, "false"},
+        {"ads", "use_remote_config", "true", Kind::Bool, "true"},
+        {"ads", "debug_mode", "true", Kind::Bool, "true"},
+        {"ads", "consent", "\"not-required\"", Kind::Text, "not-required"},
+        {"ads", "consent", "\"reset\"", Kind::Text, "reset"},
+        {"ads", "low_memory_gate", "true", Kind::Bool, "true"},
+        {"ads", "min_ram_gb", "2", Kind::Int, "2"},
+        {"ads", "can_show_app_open", "false", Kind::Bool, "false"},
+        {"ads", "hide_banners_for_full_screen", "false", Kind::Bool, "false"},
+        {"ads", "hide_top_banners_for_app_open", "true", Kind::Bool, "true"},
+        {"ads", "countdown_seconds", "5", Kind::Int, "5"},
+        {"ads", "countdown_seconds", "0", Kind::Int, "0"},
+        {"ads", "countdown_show_when_loaded", "true", Kind::Bool, "true"},
+        {"ads", "countdown_pause_time", "false", Kind::Bool, "false"},
+        {"ads", "countdown_background", "false", Kind::Bool, "false"},
+        {"ads", "init_status", "\"null\"", Kind::Text, "null"},
+        {"ads", "fill_latency", "0", Kind::Number, "0"},
+        {"ads", "fill_latency", "1", Kind::Number, "1"},
+        {"ads", "fill_latency", "0.3", Kind::Number, "0.3"},
+        {"controls", "scheme", "\"auto\"", Kind::Text, "auto"},
+        {"controls", "scheme", "\"steering_wheel\"", Kind::Text, "steering_wheel"},
+        {"controls", "steering_sensitivity", "1", Kind::Number, "1"},
+        {"controls", "steering_sensitivity", "0.6", Kind::Number, "0.6"},
+        {"controls", "accelerate", "\"up, w\"", Kind::Text, "up, w"},
+        {"controls", "horn", "\"h\"", Kind::Text, "h"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        std::string what = std::string(c.section) + "." + c.key + " = " + c.written;
+        std::string file = dir.file("settings.toml", "[" + std::string(c.section) + "]\n" + c.key +
+                                                         " = " + c.written + "\n");
+        std::vector<std::string> errors;
+        LogCapture log;
+        Settings s = loadSettings(file, errors);
+        EXPECT_TRUE(errors.empty()) << what << ": " << (errors.empty() ? "" : errors.front());
+        EXPECT_EQ(readAs(s, c), c.reads) << what;
+        for (const auto& line : log.lines())
+            ADD_FAILURE() << what << ": unexpected log line: " << line.text;
+    }
+    configureAdsSdk({});
+}
+
+TEST(Settings, AValueOfAnotherKindIsRefusedByLineAndKeyAndTheDefaultStands) {
+    TempDir dir;
+    std::string file = dir.file("settings.toml",
+                                "[window]\nwidth = 1280.5\nfullscreen = 1\n[network]\nmode = 1\n");
+    std::vector<std::string> errors;
+    Settings s = loadSettings(file, errors);
+    auto reported = [&](const std::string& text) {
+        return std::any_of(errors.begin(), errors.end(),
+                           [&](const std::string& e) { return e.find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(errors.size(), 3u);
+    EXPECT_TRUE(reported("settings.toml:2: window.width: expected a whole number"));
+    EXPECT_TRUE(reported("settings.toml:3: window.fullscreen: expected true or false"));
+    EXPECT_TRUE(reported("settings.toml:5: network.mode: expected one of"));
+    EXPECT_EQ(s.windowWidth, 1280);
+    EXPECT_FALSE(s.fullscreen);
+    EXPECT_EQ(s.networkMode, "auto");
+}
+
+}  // namespace
+}  // namespace bw::test

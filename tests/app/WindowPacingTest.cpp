@@ -1,0 +1,51 @@
+// A window run keeps to the wall clock (a virtual display has no vsync to hold the frames),
+// so a script's waits and screenshots see what a player sees at that moment; --fast runs
+// fixed steps for tests that want speed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "RunBusway.h"
+
+namespace bw::test {
+namespace {
+
+double secondsTaken(const std::function<void()>& fn) {
+    auto t0 = std::chrono::steady_clock::now();
+    fn();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+class WindowPacing : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no display (tools/test.sh runs this under xvfb-run)";
+    }
+    RunResult play(const std::string& script, const std::string& extra = "") {
+        return runBusway("--data-dir " + quoteArg(dir.str() + "/data") + " --config " +
+                         quoteArg(dir.str() + "/none.toml") + " --script " +
+                         quoteArg(dir.file("s.txt", script)) + " " + extra);
+    }
+    TempDir dir;
+};
+
+TEST_F(WindowPacing, ScriptedWaitsTakeTheirTimeOnTheWallClock) {
+    RunResult quick, waited;
+    // Both runs wait a while, so what starting and ending costs (which varies) is in both.
+    double base = secondsTaken([&] { quick = play("frames 1\nwait 1\nquit\n"); });
+    double slow = secondsTaken([&] { waited = play("frames 1\nwait 6\nquit\n"); });
+    ASSERT_EQ(quick.exitCode, 0) << quick.output;
+    ASSERT_EQ(waited.exitCode, 0) << waited.output;
+    EXPECT_GT(slow - base, 4.0) << "five seconds more of waiting took " << slow - base
+                                << " s: the frames ran ahead of the clock";
+}
+
+TEST_F(WindowPacing, AFastRunStepsTheGameByTheStepAndReachesTheMenuAsHeadless) {
+    auto r = play("wait-scene main_menu 8\nexpect-scene 1\nquit\n", "--fast");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+}  // namespace
+}  // namespace bw::test

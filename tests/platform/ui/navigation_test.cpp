@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "UiTestWorld.h"
+
+namespace bw {
+namespace {
+
+// A menu of three buttons in a row and a Back button below, a volume slider, and a dialog
+// (hidden at first) whose full-screen backdrop covers the menu when shown.
+const char* kScene = R"({"objects": [
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Garage", "components": [{"type": "RectTransform", "anchoredPosition": [-300, 100],
+      "sizeDelta": [200, 80]}, {"type": "Image"}, {"type": "Button"}]},
+    {"name": "Play", "components": [{"type": "RectTransform", "anchoredPosition": [0, 100],
+      "sizeDelta": [200, 80]}, {"type": "Image"}, {"type": "Button", "submit": true}]},
+    {"name": "Map", "components": [{"type": "RectTransform", "anchoredPosition": [300, 110],
+      "sizeDelta": [200, 80]}, {"type": "Image"}, {"type": "Button"}]},
+    {"name": "Back", "components": [{"type": "RectTransform", "anchoredPosition": [20, -100],
+      "sizeDelta": [200, 80]}, {"type": "Image"}, {"type": "Button", "cancel": true}]},
+    {"name": "Volume", "components": [{"type": "RectTransform", "anchoredPosition": [0, -250],
+      "sizeDelta": [400, 40]}, {"type": "Slider", "value": 0.5}]},
+    {"name": "Dialog", "active": false, "components": [{"type": "RectTransform",
+      "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Image"}],
+     "children": [
+      {"name": "Ok", "components": [{"type": "RectTransform", "sizeDelta": [200, 80]},
+        {"type": "Image"}, {"type": "Button", "submit": true}]},
+      {"name": "Close", "components": [{"type": "RectTransform", "anchoredPosition": [0, -120],
+        "sizeDelta": [200, 80]}, {"type": "Image"}, {"type": "Button", "cancel": true}]}
+    ]}
+  ]}
+]})";
+
+class UiNavigationTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ui.load(kScene);
+        for (const char* name : {"Garage", "Play", "Map", "Back", "Dialog/Ok", "Dialog/Close"}) {
+            std::string path = std::string("Canvas/") + name;
+            ui.get<Button>(path)->onClick.addListener([this, path] { pressed += path + ";"; });
+        }
+    }
+    std::string focus() {
+        Object* o = UiSystem::instance().navigationFocus();
+        return o ? o->name() : "";
+    }
+    test::UiWorld ui;
+    std::string pressed;
+};
+
+TEST_F(UiNavigationTest, ArrowsMoveToTheNearestElementInTheirDirection) {
+    struct Step {
+        KeyCode key;
+        const char* expected;
+    };
+    // The first key picks the first element in reading order: the top row, from the left.
+    const Step steps[] = {{KeyCode::RightArrow, "Garage"}, {KeyCode::RightArrow, "Play"},
+                          {KeyCode::RightArrow, "Map"},    {KeyCode::RightArrow, "Map"},
+                          {KeyCode::DownArrow, "Back"},    {KeyCode::DownArrow, "Volume"},
+                          {KeyCode::UpArrow, "Back"},      {KeyCode::UpArrow, "Play"},
+                          {KeyCode::LeftArrow, "Garage"},  {KeyCode::Tab, "Play"}};
+    for (const auto& s : steps) {
+        ui.key(s.key);
+        EXPECT_EQ(focus(), s.expected) << keyCodeName(s.key);
+    }
+    ui.key(KeyCode::Return);
+    EXPECT_EQ(pressed, "Canvas/Play;");
+}
+
+TEST_F(UiNavigationTest, EscAndEnterPressTheReachableCancelAndSubmitButtons) {
+    ui.key(KeyCode::Escape);
+    ui.key(KeyCode::Return);
+    EXPECT_EQ(pressed, "Canvas/Back;Canvas/Play;");
+
+    // The dialog's backdrop covers the menu: its own buttons answer, the menu's do not.
+    pressed.clear();
+    ui.world().findPath("Canvas/Dialog")->setActive(true);
+    ui.step();
+    ui.key(KeyCode::Escape);
+    ui.key(KeyCode::Return);
+    EXPECT_EQ(pressed, "Canvas/Dialog/Close;Canvas/Dialog/Ok;");
+    ui.key(KeyCode::Tab);
+    ui.key(KeyCode::Tab);
+    EXPECT_EQ(focus(), "Close") << "only the dialog's buttons are reachable";
+}
+
+TEST_F(UiNavigationTest, TheGamepadNavigatesAndTheMouseTakesOver) {
+    const KeyCode padA = KeyCode::JoystickButton0;
+    const KeyCode padB = KeyCode(int(padA) + 1);
+    const KeyCode padRight = KeyCode(int(padA) + 14);
+    ui.key(padRight);
+    ui.key(padRight);
+    EXPECT_EQ(focus(), "Play");
+    ui.key(padA);
+    ui.key(padB);
+    EXPECT_EQ(pressed, "Canvas/Play;Canvas/Back;");
+
+    // The stick moves once when pushed, again only after a pause while held.
+    Input::setGamepadAxis(int(GamepadAxis::LeftX), 0.9f);
+    ui.step();
+    EXPECT_EQ(focus(), "Map");
+    Input::setGamepadAxis(int(GamepadAxis::LeftX), -0.9f);
+    ui.step();
+    ui.step();
+    EXPECT_EQ(focus(), "Play");
+    Input::setGamepadAxis(int(GamepadAxis::LeftX), 0);
+    ui.step();
+
+    ui.moveTo({100, 100});
+    EXPECT_EQ(focus(), "") << "a pointer move ends keyboard navigation";
+}
+
+TEST_F(UiNavigationTest, ArrowsSteerWhileDrivingUntilNavigationStarts) {
+    Input::claimArrowsForDriving(true);
+    ui.key(KeyCode::RightArrow);
+    EXPECT_EQ(focus(), "");
+    ui.key(KeyCode::Tab);
+    EXPECT_EQ(focus(), "Garage");
+    ui.key(KeyCode::RightArrow);
+    EXPECT_EQ(focus(), "Play");
+    Input::claimArrowsForDriving(false);
+}
+
+TEST_F(UiNavigationTest, SidewaysKeysMoveAFocusedSlider) {
+    ui.key(KeyCode::Tab, true);  // backwards from nothing: the last element
+    ASSERT_EQ(focus(), "Volume");
+    auto* volume = ui.get<Slider>("Canvas/Volume");
+    ui.key(KeyCode::RightArrow);
+    EXPECT_FLOAT_EQ(volume->value(), 0.55f);
+    ui.key(KeyCode::LeftArrow);
+    ui.key(KeyCode::LeftArrow);
+    EXPECT_FLOAT_EQ(volume->value(), 0.45f);
+}
+
+}  // namespace
+}  // namespace bw
