@@ -67,6 +67,7 @@ def main():
     own_keys = []
     total_checked = 0
     checked = set()
+    reported = set()  # keys found missing once are not counted again
     for run in range(1, args.runs + 1):
         script = os.path.join(data, "play.txt")
         with open(script, "w") as f:
@@ -76,9 +77,9 @@ def main():
                 f.write("call Firebase FirebaseAnalyticsHandler.LogFirebaseEvent k%d_%d\n"
                         % (run, step))
                 f.write("wait 0.25\n")
-        # Real-time pacing (--dt 1/60 with the frame loop unthrottled is far faster than
-        # play): a smaller step keeps the game clock near the wall clock.
-        proc = subprocess.Popen([args.busway, "--headless", "--dt", "0.002", "--data-dir", data,
+        # Headless frames are not paced: at 1/60 s a step the game clock runs hundreds of
+        # times faster than the wall clock; this step keeps the two near each other.
+        proc = subprocess.Popen([args.busway, "--headless", "--dt", "0.0000004", "--data-dir", data,
                                  "--config", config, "--script", script],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         life = rng.uniform(1.3, 3.5)
@@ -107,8 +108,10 @@ def main():
             coin_floor = max(coin_floor, run * 1000 + step)
             own_keys.append("Run%d" % run)
         coin = int(values.get("Coin", "0"))
-        missing = [k for k in own_keys if k not in values]
+        missing = [k for k in own_keys if k not in values and k not in reported]
+        reported.update(missing)
         if code != 0 or coin < coin_floor or missing:
+            coin_floor = min(coin_floor, coin)  # counted once, not again at every later run
             lost_values += 1
             print("run %d: Coin %d below %d, missing %s (prefs exit %d)"
                   % (run, coin, coin_floor, missing[:5], code))

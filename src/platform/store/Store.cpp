@@ -29,6 +29,10 @@ struct Store::Impl {
     // realNow of the first tick that saw the oldest pending write; writes carry no clock,
     // so a write is at least this old, and a flush never comes early.
     std::optional<double> dirtySince;
+    // When the oldest pending write was made, by the wall clock: a flush is due a second after
+    // it whatever the game clock says (a loaded machine or a headless run's tiny step can make
+    // a game second last much longer), so a kill never loses more than the last second.
+    std::optional<std::chrono::steady_clock::time_point> dirtySinceWall;
     // A failing disk is reported once when saving starts to fail and once when it works
     // again, and retried once a second of wall-clock time: a headless run's frames pass far
     // faster than its game clock says.
@@ -44,6 +48,7 @@ struct Store::Impl {
         auto it = values.try_emplace(key).first;
         it->second.value = std::forward<T>(value);
         if (!it->second.dirty) {
+            if (dirty.empty()) dirtySinceWall = std::chrono::steady_clock::now();
             it->second.dirty = true;
             dirty.push_back(&*it);
         }
@@ -60,6 +65,7 @@ struct Store::Impl {
             node->second.dirty = false;
         dirty.clear();
         dirtySince.reset();
+        dirtySinceWall.reset();
     }
 };
 
@@ -233,12 +239,14 @@ bool Store::flush() {
 void Store::tick(double realNow) {
     Impl& s = *impl_;
     if (s.dirty.empty()) return;
+    const auto wallNow = std::chrono::steady_clock::now();
+    const bool wallDue = s.dirtySinceWall && wallNow - *s.dirtySinceWall >= std::chrono::seconds(1);
     if (!s.dirtySince) {
         s.dirtySince = realNow;
-        return;
+        if (!wallDue) return;
     }
-    if (realNow - *s.dirtySince < 1.0) return;
-    if (s.failing && std::chrono::steady_clock::now() < s.retryAt) return;
+    if (realNow - *s.dirtySince < 1.0 && !wallDue) return;
+    if (s.failing && wallNow < s.retryAt) return;
     if (!flush()) s.dirtySince = realNow;
 }
 

@@ -1,9 +1,11 @@
 // What reaches the file, when, and what a later run reads back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <thread>
 
 #include "StoreTestSupport.h"
 #include "platform/core/Log.h"
@@ -150,6 +152,20 @@ TEST_F(StorePersistence, TickFlushesOnceTheOldestWriteIsOneSecondOld) {
     EXPECT_EQ(onDisk(dbPath()).count("c"), 0u);
     s->tick(102.2);
     EXPECT_EQ(onDisk(dbPath()).count("c"), 1u);
+}
+
+// A second of game time can last far longer than a second (a loaded machine, a headless run's
+// small step): a write is saved within a second of wall-clock time all the same.
+TEST_F(StorePersistence, TickFlushesWithinAWallClockSecondWhateverTheGameClock) {
+    auto s = open();
+    s->setInt("Coin", 1500);
+    s->tick(5.0);
+    s->tick(5.1);
+    EXPECT_EQ(s->dirtyCount(), 1u) << "not yet a second by either clock";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    s->tick(5.2);
+    EXPECT_EQ(s->dirtyCount(), 0u);
+    EXPECT_EQ(onDisk(dbPath())["Coin"], StoreValue(int32_t(1500)));
 }
 
 TEST_F(StorePersistence, KeysAreNeverDeletedByLaterRuns) {
