@@ -71,15 +71,15 @@ def main():
     for run in range(1, args.runs + 1):
         script = os.path.join(data, "play.txt")
         with open(script, "w") as f:
-            f.write("wait 0.5\nset-pref Run%d %d\n" % (run, run))
+            f.write("wait 0.05\nset-pref Run%d %d\n" % (run, run))
             for step in range(1, 400):
                 f.write("set-pref Coin %d\n" % (run * 1000 + step))
                 f.write("call Firebase FirebaseAnalyticsHandler.LogFirebaseEvent k%d_%d\n"
                         % (run, step))
-                f.write("wait 0.25\n")
+                f.write("wait 0.1\n")
         # Headless frames are not paced: at 1/60 s a step the game clock runs hundreds of
         # times faster than the wall clock; this step keeps the two near each other.
-        proc = subprocess.Popen([args.busway, "--headless", "--dt", "0.0000004", "--data-dir", data,
+        proc = subprocess.Popen([args.busway, "--headless", "--dt", "0.000002", "--data-dir", data,
                                  "--config", config, "--script", script],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         life = rng.uniform(1.3, 3.5)
