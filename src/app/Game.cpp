@@ -109,8 +109,7 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
     ads.dataDir = game->dataDir_;
     ads.headless = cl.headless;
     configureAdsSdk(ads);
-    Device::onNetworkModeChanged(
-        [](bool reachable) { backend().setNetworkAvailable(reachable); });
+    Device::onNetworkModeChanged([](bool reachable) { backend().setNetworkAvailable(reachable); });
 
     Device::setNetworkMode(networkModeFrom(game->settings_.networkMode));
     Device::setSystemMemoryOverrideMB(game->settings_.memoryMB);
