@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "shell/LaunchRequest.h"
+
 namespace bw {
 
 namespace {
@@ -47,6 +49,8 @@ options:
   --script FILE       run an automation script (docs/scripts.md); exit 0 at its end,
                       1 at a failed expectation, 2 when it does not parse
   --screenshot FILE   (window) write a PNG of the last frame; use with --frames N
+  --level N           start straight into level N (1 to 10), as if picked on the level map
+  --bus B             with bus B (0 to 3; default 0), as if picked in the garage
   --data-dir DIR      where the store, logs and analytics go
                       (default $XDG_DATA_HOME/busway)
   --config FILE       the settings file (default $XDG_CONFIG_HOME/busway/settings.toml)
@@ -100,6 +104,19 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
                 return std::nullopt;
             }
             cl.frames = n;
+        } else if (a == "--level" || a == "--bus") {
+            auto v = value(a);
+            long n = 0;
+            if (!v) return std::nullopt;
+            const bool isLevel = a == "--level";
+            const long lo = isLevel ? 1 : 0, hi = isLevel ? 10 : 3;
+            if (!toLong(*v, n) || n < lo || n > hi) {
+                error = a + ": expected " + (isLevel ? "a level number" : "a bus number") +
+                        " from " + std::to_string(lo) + " to " + std::to_string(hi) + ", found '" +
+                        *v + "'";
+                return std::nullopt;
+            }
+            (isLevel ? cl.level : cl.bus) = int(n);
         } else if (a == "--data-dir" || a == "--config" || a == "--assets" || a == "--scene" ||
                    a == "--script" || a == "--screenshot") {
             auto v = value(a);
@@ -118,7 +135,17 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
             return std::nullopt;
         }
     }
+    if (cl.bus && !cl.level) {
+        error = "--bus: needs --level N to say which level to start";
+        return std::nullopt;
+    }
     return cl;
+}
+
+void fillLaunchRequest(const CommandLine& cl) {
+    LaunchRequest& r = launchRequest();
+    r.level = cl.level;
+    r.bus = cl.level ? std::optional<int>(cl.bus.value_or(0)) : std::nullopt;
 }
 
 }  // namespace bw

@@ -14,12 +14,14 @@ struct CommandLine {
     double dt = 1.0 / 60.0;
     std::optional<double> seconds;
     std::optional<long> frames;
-    std::string dataDir;     // empty: the default
-    std::string configFile;  // empty: the default
-    std::string assetsDir;   // empty: the default
-    std::string scene;       // --scene NAME
-    std::string script;      // --script FILE
-    std::string screenshot;  // --screenshot FILE (window)
+    std::string dataDir;       // empty: the default
+    std::string configFile;    // empty: the default
+    std::string assetsDir;     // empty: the default
+    std::string scene;         // --scene NAME
+    std::string script;        // --script FILE
+    std::string screenshot;    // --screenshot FILE (window)
+    std::optional<int> level;  // --level N: start straight into level N (1 to 10)
+    std::optional<int> bus;    // --bus B: with bus B (0 to 3)
     // `busway prefs ...`
     bool prefs = false;
     std::vector<std::string> prefsArgs;
@@ -28,5 +30,7 @@ struct CommandLine {
 // Parses argv; on a bad command line returns nullopt and sets error.
 std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& error);
 std::string helpText();
+// Hands --level / --bus to the launch request that the main menu consumes.
+void fillLaunchRequest(const CommandLine& cl);
 
 }  // namespace bw

@@ -9,6 +9,11 @@
 #include "app/Paths.h"
 #include "app/ScriptRunner.h"
 #include "app/Version.h"
+#include "content/levels/LevelsComponents.h"
+#include "content/pickups/PickupsComponents.h"
+#include "level/LevelComponents.h"
+#include "content/orbit/OrbitComponents.h"
+#include "menus/MenuLinks.h"
 #include "menus/MenusComponents.h"
 #include "platform/ads_sdk/AdsSdk.h"
 #include "platform/backend/Backend.h"
@@ -35,6 +40,10 @@ void registerGameComponents() {
     registerServicesComponents(r);
     registerAdsComponents(r);
     registerMenusComponents(r);
+    registerLevelsComponents(r);
+    registerPickupsComponents(r);
+    registerLevelComponents(r);
+    registerOrbitComponents(r);
 }
 
 namespace {
@@ -114,6 +123,7 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
     Device::setNetworkMode(networkModeFrom(game->settings_.networkMode));
     Device::setSystemMemoryOverrideMB(game->settings_.memoryMB);
     Device::setOpenURLsForReal(!cl.headless);
+    menuLinks() = game->settings_.links;
 
     registerGameComponents();
     ScriptRunner::registerBuiltins();

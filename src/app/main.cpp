@@ -149,5 +149,6 @@ int main(int argc, char** argv) {
         return bw::runPrefsCommand(cl->dataDir.empty() ? bw::defaultDataDir() : cl->dataDir,
                                    cl->prefsArgs);
     }
+    bw::fillLaunchRequest(*cl);
     return runGame(*cl);
 }

@@ -211,10 +211,14 @@ class NodeReader {
         if (node.contains("name")) obj->setName(name);
         for (auto it = node.begin(); it != node.end(); ++it) {
             const std::string& key = it.key();
-            if (key == "prefab" || key == "name" || key == "set" || key == "children") continue;
+            if (key == "prefab" || key == "name" || key == "set" || key == "children" ||
+                key == "components")
+                continue;
             if (auto err = readObjectProperty(*obj, key, it.value()); !err.empty()) here(err);
         }
         if (node.contains("set")) applyOverrides(*obj, node["set"], path);
+        // Components added to this instance come after the prefab's own.
+        if (node.contains("components")) readComponents(*obj, node["components"], path);
         if (node.contains("children")) readChildren(*obj, node["children"], path);
         return obj;
     }

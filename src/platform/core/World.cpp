@@ -480,6 +480,13 @@ Object* World::instantiatePrefab(const std::string& name, Object* parent) {
     return raw;
 }
 
+Object* World::attachDetached(std::shared_ptr<Object> root, Object* parent) {
+    if (!root || root->attached_ || root->parent_) return nullptr;
+    Object* raw = root.get();
+    placeDetached(std::move(root), parent);
+    return raw;
+}
+
 void World::keepAlive(Object* object) {
     if (!object || object->destroyed_) return;
     Object* root = object;

@@ -64,6 +64,11 @@ class World {
     Object* instantiate(const Object& original, Object* parent = nullptr);
     // An instance of assets/prefabs/<name>.json; nullptr (and an error line) on failure.
     Object* instantiatePrefab(const std::string& name, Object* parent = nullptr);
+    // Attaches a tree built detached (objects made with make_shared and adoptDetached, prefab
+    // instances from SceneBuilder::buildPrefab) under parent, or as a root of the active
+    // scene, and runs its lifecycle calls once for the whole tree: the cheap way to add many
+    // objects at once.
+    Object* attachDetached(std::shared_ptr<Object> root, Object* parent = nullptr);
     void destroy(Object* object);        // at the end of the frame
     void destroy(Component* component);  // at the end of the frame
     void keepAlive(Object* object);      // the root of object survives scene loads

@@ -388,12 +388,38 @@ const std::map<std::string, Maker, std::less<>>& makers() {
     return m;
 }
 
+std::mutex& madeMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<std::string, std::unique_ptr<MeshData>, std::less<>>& madeMeshes() {
+    static std::map<std::string, std::unique_ptr<MeshData>, std::less<>> made;
+    return made;
+}
+
 }  // namespace
 
+const MeshData* defineMesh(std::string name, MeshData mesh) {
+    std::lock_guard lock(madeMutex());
+    auto& made = madeMeshes();
+    if (auto it = made.find(name); it != made.end()) return it->second.get();
+    if (!mesh.vertices.empty()) {
+        mesh.boundsMin = mesh.boundsMax = mesh.vertices.front().position;
+        for (const MeshVertex& v : mesh.vertices) {
+            mesh.boundsMin = glm::min(mesh.boundsMin, v.position);
+            mesh.boundsMax = glm::max(mesh.boundsMax, v.position);
+        }
+    }
+    auto owned = std::make_unique<MeshData>(std::move(mesh));
+    const MeshData* raw = owned.get();
+    made.emplace(std::move(name), std::move(owned));
+    return raw;
+}
+
 const MeshData* proceduralMesh(std::string_view name) {
-    static std::mutex mutex;
-    static std::map<std::string, std::unique_ptr<MeshData>, std::less<>> made;
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(madeMutex());
+    auto& made = madeMeshes();
     if (auto it = made.find(name); it != made.end()) return it->second.get();
     auto maker = makers().find(name);
     if (maker == makers().end()) return nullptr;

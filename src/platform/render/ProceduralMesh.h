@@ -40,6 +40,10 @@ struct MeshData {
 
 // The mesh of that name, made once; nullptr for an unknown name.
 const MeshData* proceduralMesh(std::string_view name);
+// Adds a mesh made by game code (a level's road, say) under name, so that a MeshRenderer can
+// name it; its bounds are computed here. A name is defined once: renderers hold the first
+// mesh, so a later definition of the same name is dropped and the first one returned.
+const MeshData* defineMesh(std::string name, MeshData mesh);
 std::vector<std::string> proceduralMeshNames();
 
 }  // namespace bw

@@ -243,6 +243,29 @@ TEST_F(SceneFiles, PrefabOverridesReplaceTheReferencesThePrefabSet) {
     }
 }
 
+TEST_F(SceneFiles, PrefabInstancesTakeExtraComponents) {
+    assets.write("prefabs/bus.json",
+                 R"({"name": "Bus", "components": [{"type": "Text", "text": "body"}],
+        "children": [{"name": "Door"}]})");
+    auto err = load(R"({"objects": [
+        {"prefab": "bus", "name": "Bus0", "components": [{"type": "Recorder", "other": "./Door"}]},
+        {"prefab": "bus", "name": "Bus1"}
+    ]})");
+    ASSERT_FALSE(err) << *err;
+    Object* a = world.findPath("Bus0");
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->components().size(), 2u) << "the prefab's component, then the instance's";
+    EXPECT_TRUE(a->getComponent<Text>());
+    ASSERT_TRUE(a->getComponent<Recorder>());
+    EXPECT_EQ(a->getComponent<Recorder>()->other.get(), a->find("Door"));
+    EXPECT_FALSE(world.findPath("Bus1")->getComponent<Recorder>())
+        << "other instances keep the prefab's";
+    auto bad =
+        load(R"({"objects": [{"prefab": "bus", "name": "B", "components": [{"type": "Nope"}]}]})");
+    ASSERT_TRUE(bad);
+    EXPECT_NE(bad->find("B: unknown component class \"Nope\""), std::string::npos) << *bad;
+}
+
 TEST_F(SceneFiles, InstantiateCopiesFieldsAndPointsInnerReferencesIntoTheCopy) {
     auto err = load(
         R"({"objects": [{"name": "Coin", "components": [{"type": "Recorder", "value": 9, "other": "Coin/Shine"}],

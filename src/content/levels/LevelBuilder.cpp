@@ -1,0 +1,73 @@
+#include "content/levels/LevelBuilder.h"
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "content/levels/ContentTree.h"
+#include "content/levels/LevelsEnableManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+namespace bw {
+
+void LevelBuilder::awake() {
+    if (build() && !deferGeometry) buildGeometry();
+}
+
+void LevelBuilder::onEnable() {
+    // Shown by the set-up (or again later): the level is about to be played.
+    auto setup = LevelsEnableManager::Instance;
+    if (deferGeometry && built_ && setup && setup->selectedLevel() != 0) buildGeometry();
+}
+
+void LevelBuilder::buildGeometry() {
+    Object* root = gameObject();
+    if (!built_ || geometryBuilt_ || !root) return;
+    geometryBuilt_ = true;
+    levels::ContentTree tree;
+    levels::buildGeometry(root->world(), *spec_, file, tree);
+    objects_ += tree.objectCount;
+    for (auto& part : tree.parts)
+        root->world().attachDetached(std::move(part), root);
+}
+
+bool LevelBuilder::build() {
+    if (tried_) return built_;
+    tried_ = true;
+    Object* root = gameObject();
+    if (!root) return false;
+    World& world = root->world();
+    if (file.empty()) {
+        error_ = "LevelBuilder on '" + root->path() + "': no level file named";
+        logError(error_);
+        return false;
+    }
+    std::filesystem::path path = world.assetsDir() / "levels" / (file + ".json");
+    std::string err;
+    auto spec = levels::readLevelFile(path, world.assetsDir() / "prefabs", err);
+    if (!spec) {
+        error_ = err;
+        logError(error_);
+        return false;
+    }
+    spec_ = std::make_shared<levels::LevelSpec>(std::move(*spec));
+    levels::ContentTree tree;
+    if (!levels::buildContent(world, *spec_, tree, err)) {
+        error_ = err;
+        logError(error_);
+        return false;
+    }
+    objects_ = tree.objectCount;
+    for (auto& part : tree.parts)
+        world.attachDetached(std::move(part), root);
+    built_ = true;
+    return true;
+}
+
+void LevelBuilder::reflect(ClassBuilder<LevelBuilder>& c) {
+    c.field("file", &LevelBuilder::file).field("deferGeometry", &LevelBuilder::deferGeometry);
+}
+
+}  // namespace bw

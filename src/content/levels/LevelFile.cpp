@@ -1,0 +1,462 @@
+#include "content/levels/LevelFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+#include <set>
+
+#include "platform/core/SceneBuilder.h"
+
+namespace bw::levels {
+
+using nlohmann::json;
+
+namespace {
+
+// Reads one JSON object with the keys it may have; the first fault wins and names the place.
+class Reader {
+  public:
+    Reader(std::string label, std::string& error) : label_(std::move(label)), error_(error) {}
+    bool ok() const { return error_.empty(); }
+    void fail(const std::string& where, const std::string& what) {
+        if (ok()) error_ = label_ + ": " + where + ": " + what;
+    }
+
+    bool object(const json& j, const std::string& where, std::initializer_list<const char*> keys) {
+        if (!j.is_object()) {
+            fail(where, "should be an object");
+            return false;
+        }
+        for (const auto& [k, v] : j.items()) {
+            if (std::none_of(keys.begin(), keys.end(), [&](const char* a) { return k == a; })) {
+                fail(where, "unknown key \"" + k + "\"");
+                return false;
+            }
+        }
+        return true;
+    }
+
+    float num(const json& j, const char* key, float fallback, const std::string& where) {
+        auto it = j.find(key);
+        if (it == j.end()) return fallback;
+        if (!it->is_number()) {
+            fail(where, std::string("\"") + key + "\" should be a number");
+            return fallback;
+        }
+        return it->get<float>();
+    }
+
+    std::string str(const json& j, const char* key, const std::string& fallback,
+                    const std::string& where) {
+        auto it = j.find(key);
+        if (it == j.end()) return fallback;
+        if (!it->is_string()) {
+            fail(where, std::string("\"") + key + "\" should be a text");
+            return fallback;
+        }
+        return it->get<std::string>();
+    }
+
+    bool flag(const json& j, const char* key, bool fallback, const std::string& where) {
+        auto it = j.find(key);
+        if (it == j.end()) return fallback;
+        if (!it->is_boolean()) {
+            fail(where, std::string("\"") + key + "\" should be true or false");
+            return fallback;
+        }
+        return it->get<bool>();
+    }
+
+    Vec4 color(const json& v, Vec4 fallback, const std::string& where) {
+        if (v.is_string()) {
+            std::string s = v.get<std::string>();
+            unsigned r = 0, g = 0, b = 0;
+            if (s.size() == 7 && s[0] == '#' &&
+                std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b) == 3)
+                return {float(r) / 255, float(g) / 255, float(b) / 255, 1};
+        } else if (v.is_array() && (v.size() == 3 || v.size() == 4) &&
+                   std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_number(); })) {
+            return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
+                    v.size() == 4 ? v[3].get<float>() : 1.0f};
+        }
+        fail(where, "a colour is \"#rrggbb\" or [r, g, b]");
+        return fallback;
+    }
+
+    Vec4 color(const json& j, const char* key, Vec4 fallback, const std::string& where) {
+        auto it = j.find(key);
+        return it == j.end() ? fallback : color(*it, fallback, where + "." + key);
+    }
+
+    Vec2 vec2(const json& j, const char* key, Vec2 fallback, const std::string& where) {
+        auto it = j.find(key);
+        if (it == j.end()) return fallback;
+        if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) {
+            fail(where, std::string("\"") + key + "\" should be [x, z]");
+            return fallback;
+        }
+        return {(*it)[0].get<float>(), (*it)[1].get<float>()};
+    }
+
+    const json* list(const json& j, const char* key, const std::string& where) {
+        auto it = j.find(key);
+        if (it == j.end()) return nullptr;
+        if (!it->is_array()) {
+            fail(where, std::string("\"") + key + "\" should be a list");
+            return nullptr;
+        }
+        return &*it;
+    }
+
+  private:
+    std::string label_;
+    std::string& error_;
+};
+
+std::string placeName(const json& j) {
+    if (j.is_object()) {
+        for (const char* k : {"name", "zone", "prefab"}) {
+            auto it = j.find(k);
+            if (it != j.end() && it->is_string()) return it->get<std::string>();
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+const std::vector<std::pair<std::string, std::string>>& zonePrefabs() {
+    static const std::vector<std::pair<std::string, std::string>> table = {
+        {"Pick", "zone_pick"},           {"Drop", "zone_drop"},
+        {"Fueling", "zone_fueling"},     {"CheckFuel", "zone_checkfuel"},
+        {"Check", "zone_check"},         {"Light", "zone_light"},
+        {"SetArrows", "zone_setarrows"}, {"toolBarrier", "zone_toolbarrier"},
+        {"MoveBus", "zone_movebus"},
+    };
+    return table;
+}
+
+namespace {
+
+struct Parser {
+    Reader r;
+    LevelSpec& spec;
+    std::filesystem::path prefabsDir;
+
+    void look(const json& j) {
+        const std::string w = "look";
+        if (!r.object(j, w,
+                      {"ground", "skyTop", "skyHorizon", "ambient", "sunColor", "sun", "sunAngles",
+                       "night", "fogEnd"}))
+            return;
+        LevelLook& l = spec.look;
+        l.ground = r.color(j, "ground", l.ground, w);
+        l.skyTop = r.color(j, "skyTop", l.skyTop, w);
+        l.skyHorizon = r.color(j, "skyHorizon", l.skyHorizon, w);
+        l.ambient = r.color(j, "ambient", l.ambient, w);
+        l.sunColor = r.color(j, "sunColor", l.sunColor, w);
+        l.sunIntensity = r.num(j, "sun", l.sunIntensity, w);
+        l.sunAngles = r.vec2(j, "sunAngles", l.sunAngles, w);
+        l.night = r.flag(j, "night", l.night, w);
+        l.fogEnd = r.num(j, "fogEnd", l.fogEnd, w);
+    }
+
+    void road(const json& j) {
+        const std::string w = "road";
+        if (!r.object(j, w,
+                      {"width", "pavement", "kerb", "lane", "stopSide", "asphalt", "pavementColor",
+                       "lines", "centreSolid"}))
+            return;
+        RoadStyle& s = spec.road;
+        s.width = r.num(j, "width", s.width, w);
+        s.pavement = r.num(j, "pavement", s.pavement, w);
+        s.kerb = r.num(j, "kerb", s.kerb, w);
+        s.lane = r.num(j, "lane", s.width / 4, w);
+        s.stopSide = r.num(j, "stopSide", s.half() - 1.8f, w);
+        s.asphalt = r.color(j, "asphalt", s.asphalt, w);
+        s.pavementColor = r.color(j, "pavementColor", s.pavementColor, w);
+        s.lines = r.color(j, "lines", s.lines, w);
+        s.centreSolid = r.flag(j, "centreSolid", s.centreSolid, w);
+        if (r.ok() && (s.width < 6 || s.width > 30)) r.fail(w, "width should be 6 to 30 m");
+        if (r.ok() && (s.pavement < 0 || s.kerb < 0 || s.kerb > 0.5f))
+            r.fail(w, "pavement should be 0 m or more, kerb 0 to 0.5 m");
+    }
+
+    void route(const json& j) {
+        const std::string w = "route";
+        if (!r.object(j, w, {"origin", "heading", "height", "path", "junctions", "arrowsAtTurns"}))
+            return;
+        spec.origin = r.vec2(j, "origin", spec.origin, w);
+        spec.heading = r.num(j, "heading", 0, w);
+        // 5 cm above y 0, so a ground plane the scene may carry at 0 never shows through.
+        float height = r.num(j, "height", 0.05f, w);
+        spec.arrowsAtTurns = r.flag(j, "arrowsAtTurns", true, w);
+        const json* path = r.list(j, "path", w);
+        if (!path || path->empty()) {
+            r.fail(w, "\"path\" should list the route's pieces");
+            return;
+        }
+        float minRadius = spec.road.half() + spec.road.pavement + 1;
+        for (size_t i = 0; i < path->size() && r.ok(); ++i) {
+            const json& p = (*path)[i];
+            std::string pw = w + ".path[" + std::to_string(i) + "]";
+            if (!r.object(p, pw, {"straight", "turn", "radius", "rise"})) return;
+            RoutePiece piece;
+            piece.straight = r.num(p, "straight", 0, pw);
+            piece.turn = r.num(p, "turn", 0, pw);
+            piece.radius = r.num(p, "radius", 0, pw);
+            piece.rise = r.num(p, "rise", 0, pw);
+            if (!r.ok()) return;
+            bool isTurn = p.contains("turn");
+            if (isTurn == p.contains("straight")) {
+                r.fail(pw, "a piece is either \"straight\" or a \"turn\" with a \"radius\"");
+            } else if (isTurn && (piece.turn == 0 || std::abs(piece.turn) > 180)) {
+                r.fail(pw, "a turn is -180 to 180 degrees, not 0");
+            } else if (isTurn && piece.radius < minRadius) {
+                r.fail(pw, "radius " + std::to_string(int(piece.radius)) +
+                               " m is tighter than the road allows (" +
+                               std::to_string(int(std::ceil(minRadius))) + " m)");
+            } else if (!isTurn && piece.straight <= 0) {
+                r.fail(pw, "a straight piece is longer than 0 m");
+            } else if (std::abs(piece.rise) > piece.length() * 0.12f) {
+                r.fail(pw, "rises more than 12 in 100");
+            }
+            spec.pieces.push_back(piece);
+        }
+        if (!r.ok()) return;
+        spec.route = RouteLine(spec.origin, height, spec.heading, spec.pieces);
+        if (const json* js = r.list(j, "junctions", w)) {
+            for (size_t i = 0; i < js->size() && r.ok(); ++i) {
+                const json& jj = (*js)[i];
+                Junction jn;
+                jn.where = w + ".junctions[" + std::to_string(i) + "]";
+                if (!r.object(jj, jn.where, {"at", "arms", "length"})) return;
+                jn.at = r.num(jj, "at", -1, jn.where);
+                jn.length = r.num(jj, "length", 40, jn.where);
+                const json* arms = r.list(jj, "arms", jn.where);
+                if (arms) {
+                    for (const json& a : *arms) {
+                        if (a == "left")
+                            jn.arms.push_back(-1);
+                        else if (a == "right")
+                            jn.arms.push_back(1);
+                        else
+                            r.fail(jn.where, "arms are \"left\" and \"right\"");
+                    }
+                }
+                if (r.ok() && jn.arms.empty())
+                    r.fail(jn.where, "\"arms\" should name left, right or both");
+                checkAt(jn.at, jn.where);
+                spec.junctions.push_back(jn);
+            }
+        }
+    }
+
+    void checkAt(float at, const std::string& where) {
+        if (!r.ok()) return;
+        if (at < 0) {
+            r.fail(where, "\"at\" (metres along the route) is missing or below 0");
+        } else if (at > spec.route.length()) {
+            r.fail(where, "at " + std::to_string(int(at)) + " m lies beyond the route's end (" +
+                              std::to_string(int(spec.route.length())) + " m)");
+        }
+    }
+
+    bool prefabExists(const std::string& name) const {
+        if (name.empty() || name.find('/') != std::string::npos ||
+            name.find("..") != std::string::npos)
+            return false;
+        std::error_code ec;
+        return std::filesystem::is_regular_file(prefabsDir / (name + ".json"), ec);
+    }
+
+    // A stop, zone or placed prefab.
+    std::optional<Placement> place(const json& j, const std::string& listName, size_t i, bool zone,
+                                   float defaultSide) {
+        Placement p;
+        std::string n = placeName(j);
+        p.where = listName + "[" + std::to_string(i) + "]" + (n.empty() ? "" : " (" + n + ")");
+        if (!r.object(j, p.where,
+                      {"prefab", "zone", "name", "at", "side", "height", "turn", "set", "group",
+                       "tag", "count", "every"}))
+            return std::nullopt;
+        p.at = r.num(j, "at", -1, p.where);
+        p.side = r.num(j, "side", defaultSide, p.where);
+        p.height = r.num(j, "height", 0, p.where);
+        p.turn = r.num(j, "turn", 0, p.where);
+        p.name = r.str(j, "name", "", p.where);
+        p.group = r.str(j, "group", zone ? "Zones" : "Props", p.where);
+        if (auto it = j.find("set"); it != j.end()) {
+            if (!it->is_object())
+                r.fail(p.where, "\"set\" should be an object of field values");
+            else
+                p.set = *it;
+        }
+        if (zone) {
+            p.tag = r.str(j, "zone", "", p.where);
+            const auto& table = zonePrefabs();
+            auto it = std::find_if(table.begin(), table.end(),
+                                   [&](const auto& e) { return e.first == p.tag; });
+            if (r.ok() && it == table.end()) {
+                std::string known;
+                for (const auto& e : table)
+                    known += (known.empty() ? "" : ", ") + e.first;
+                r.fail(p.where, "unknown zone tag \"" + p.tag + "\" (known: " + known + ")");
+                return std::nullopt;
+            }
+            p.prefab = r.str(j, "prefab", it == table.end() ? "" : it->second, p.where);
+        } else {
+            p.prefab = r.str(j, "prefab", "", p.where);
+            p.tag = r.str(j, "tag", "", p.where);
+            p.count = int(r.num(j, "count", 1, p.where));
+            p.every = r.num(j, "every", 10, p.where);
+            if (j.contains("zone")) r.fail(p.where, "zones go in \"stops\" or \"zones\"");
+            if (r.ok() && (p.count < 1 || p.count > 200 || p.every <= 0))
+                r.fail(p.where, "\"count\" is 1 to 200 and \"every\" more than 0 m");
+            if (r.ok() && p.count > 1)
+                checkAt(p.at + p.every * float(p.count - 1), p.where + " (its last copy)");
+        }
+        checkAt(p.at, p.where);
+        if (r.ok() && !prefabExists(p.prefab))
+            r.fail(p.where, "unknown prefab \"" + p.prefab + "\"");
+        if (!r.ok()) return std::nullopt;
+        return p;
+    }
+
+    void placements(const json& doc) {
+        const json* stops = r.list(doc, "stops", "stops");
+        if (r.ok() && (!stops || stops->empty()))
+            r.fail("stops", "a level needs its stops, the last one its final stop");
+        if (stops) {
+            for (size_t i = 0; i < stops->size() && r.ok(); ++i) {
+                if (auto p = place((*stops)[i], "stops", i, true, spec.road.stopSide)) {
+                    if (!spec.stops.empty() && p->at < spec.stops.back().at + 15)
+                        r.fail(
+                            p->where,
+                            "lies before or too near the stop before it (stops go in route order)");
+                    else if (p->at < spec.startAt + 15)
+                        r.fail(p->where, "lies before or too near the start");
+                    spec.stops.push_back(*p);
+                }
+            }
+            if (r.ok() && spec.stops.back().tag != "Drop")
+                r.fail("stops[" + std::to_string(spec.stops.size() - 1) + "]",
+                       "the last stop should be the final stop (zone \"Drop\")");
+        }
+        if (const json* zones = r.list(doc, "zones", "zones")) {
+            for (size_t i = 0; i < zones->size() && r.ok(); ++i) {
+                if (auto p = place((*zones)[i], "zones", i, true, spec.road.lane))
+                    spec.zones.push_back(*p);
+            }
+        }
+        if (const json* places = r.list(doc, "place", "place")) {
+            for (size_t i = 0; i < places->size() && r.ok(); ++i) {
+                if (auto p = place((*places)[i], "place", i, false, spec.road.lane))
+                    spec.places.push_back(*p);
+            }
+        }
+    }
+
+    void start(const json& doc) {
+        auto it = doc.find("start");
+        if (it == doc.end()) {
+            r.fail("start", "the start pose is missing (\"start\": {\"at\": metres})");
+            return;
+        }
+        if (!r.object(*it, "start", {"at", "side"})) return;
+        spec.startAt = r.num(*it, "at", -1, "start");
+        spec.startSide = r.num(*it, "side", spec.road.lane, "start");
+        checkAt(spec.startAt, "start");
+    }
+
+    void scenery(const json& doc) {
+        const json* rules = r.list(doc, "scenery", "scenery");
+        if (!rules) return;
+        static const std::set<std::string> kinds = {
+            "houses",     "blocks",     "trees",    "lamps",  "fences", "cars",  "hills", "water",
+            "warehouses", "containers", "chimneys", "hedges", "fields", "rocks", "pines"};
+        for (size_t i = 0; i < rules->size() && r.ok(); ++i) {
+            const json& j = (*rules)[i];
+            SceneryRule s;
+            s.where = "scenery[" + std::to_string(i) + "]";
+            if (!r.object(j, s.where,
+                          {"kind", "from", "to", "every", "offset", "side", "jitter", "scale",
+                           "height", "width", "seed", "colors", "roofs"}))
+                return;
+            s.kind = r.str(j, "kind", "", s.where);
+            if (r.ok() && !kinds.count(s.kind)) {
+                std::string known;
+                for (const auto& k : kinds)
+                    known += (known.empty() ? "" : ", ") + k;
+                r.fail(s.where, "unknown kind \"" + s.kind + "\" (known: " + known + ")");
+                return;
+            }
+            s.where += " (" + s.kind + ")";
+            s.from = r.num(j, "from", 0, s.where);
+            s.to = r.num(j, "to", spec.route.length(), s.where);
+            s.every = r.num(j, "every", 20, s.where);
+            s.offset = r.num(j, "offset", 12, s.where);
+            std::string side = r.str(j, "side", "both", s.where);
+            s.sides = side == "left" ? -1 : side == "right" ? 1 : 0;
+            if (side != "left" && side != "right" && side != "both")
+                r.fail(s.where, "\"side\" is \"left\", \"right\" or \"both\"");
+            s.jitter = r.num(j, "jitter", 0, s.where);
+            s.scale = r.num(j, "scale", 1, s.where);
+            s.height = r.num(j, "height", 0, s.where);
+            s.width = r.num(j, "width", 30, s.where);
+            s.seed = unsigned(r.num(j, "seed", float(i + 1), s.where));
+            if (const json* cs = r.list(j, "colors", s.where)) {
+                for (const json& c : *cs)
+                    s.colors.push_back(r.color(c, Vec4(1), s.where + ".colors"));
+            }
+            if (const json* cs = r.list(j, "roofs", s.where)) {
+                for (const json& c : *cs)
+                    s.roofs.push_back(r.color(c, Vec4(1), s.where + ".roofs"));
+            }
+            if (r.ok() && s.every < 1) r.fail(s.where, "\"every\" should be 1 m or more");
+            if (r.ok() && s.to > spec.route.length() + 0.5f)
+                r.fail(s.where, "\"to\" " + std::to_string(int(s.to)) +
+                                    " m lies beyond the route's end (" +
+                                    std::to_string(int(spec.route.length())) + " m)");
+            spec.scenery.push_back(s);
+        }
+    }
+};
+
+}  // namespace
+
+std::optional<LevelSpec> parseLevel(const json& doc, const std::string& label,
+                                    const std::filesystem::path& prefabsDir, std::string& error) {
+    error.clear();
+    LevelSpec spec;
+    spec.file = label;
+    Parser p{Reader(label, error), spec, prefabsDir};
+    if (!p.r.object(doc, "the file",
+                    {"title", "instruction", "look", "road", "route", "start", "stops", "zones",
+                     "place", "scenery"}))
+        return std::nullopt;
+    spec.title = p.r.str(doc, "title", "", "title");
+    spec.instruction = p.r.str(doc, "instruction", "", "instruction");
+    if (auto it = doc.find("look"); it != doc.end()) p.look(*it);
+    if (auto it = doc.find("road"); it != doc.end() && p.r.ok()) p.road(*it);
+    if (auto it = doc.find("route"); it != doc.end() && p.r.ok())
+        p.route(*it);
+    else if (p.r.ok())
+        p.r.fail("route", "the route is missing");
+    if (p.r.ok()) p.start(doc);
+    if (p.r.ok()) p.placements(doc);
+    if (p.r.ok()) p.scenery(doc);
+    if (!p.r.ok()) return std::nullopt;
+    return spec;
+}
+
+std::optional<LevelSpec> readLevelFile(const std::filesystem::path& file,
+                                       const std::filesystem::path& prefabsDir,
+                                       std::string& error) {
+    json doc;
+    error = SceneBuilder::readJson(file, doc);
+    if (!error.empty()) return std::nullopt;
+    return parseLevel(doc, file.string(), prefabsDir, error);
+}
+
+}  // namespace bw::levels

@@ -1,0 +1,112 @@
+#pragma once
+// The level file (assets/levels/level<N>.json, docs/levels.md "The level file format"): what
+// a level is, read and checked before anything is built. Errors name the file and the place
+// in it ("assets/levels/level2.json: stops[3] (Pick3): at 2400 m lies beyond the route's end
+// (1850 m)"); a file with an error builds nothing.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "content/levels/RouteLine.h"
+#include "platform/core/Math.h"
+
+namespace bw::levels {
+
+struct RoadStyle {
+    float width = 8;     // asphalt, kerb to kerb
+    float pavement = 3;  // each side
+    float kerb = 0.15f;  // pavement height
+    float lane = 2;      // the side offset the bus drives at
+    float stopSide = 2.2f;
+    Vec4 asphalt{0.24f, 0.24f, 0.26f, 1};
+    Vec4 pavementColor{0.62f, 0.61f, 0.58f, 1};
+    Vec4 lines{0.95f, 0.95f, 0.92f, 1};
+    bool centreSolid = false;  // a solid centre line instead of dashes
+    float half() const { return width / 2; }
+};
+
+struct LevelLook {
+    Vec4 ground{0.42f, 0.62f, 0.33f, 1};
+    Vec4 skyTop{0.22f, 0.47f, 0.85f, 1};
+    Vec4 skyHorizon{0.72f, 0.84f, 0.95f, 1};
+    Vec4 ambient{0.4f, 0.45f, 0.52f, 1};
+    Vec4 sunColor{1, 0.96f, 0.88f, 1};
+    float sunIntensity = 1.1f;
+    Vec2 sunAngles{50, -35};  // elevation, azimuth in degrees
+    bool night = false;       // lamps lit, headlights weather
+    float fogEnd = 0;         // 0: no fog
+};
+
+struct Junction {
+    float at = 0;
+    std::vector<int> arms;  // -1 left, +1 right
+    float length = 40;
+    std::string where;
+};
+
+// A zone or any prefab put at a place along the route.
+struct Placement {
+    std::string prefab;
+    std::string name;
+    std::string tag;    // zones: the tag the stop logic compares
+    std::string group;  // the child of the level root it goes under
+    float at = 0;
+    float side = 0;
+    float height = 0;
+    float turn = 0;
+    int count = 1;  // copies, every metres apart
+    float every = 10;
+    nlohmann::json set;  // field overrides, as in scene files
+    std::string where;   // "stops[2] (Pick3)", for messages
+};
+
+struct SceneryRule {
+    std::string kind;
+    float from = 0, to = -1;  // to < 0: the route's end
+    float every = 20;
+    float offset = 12;  // metres from the centre line
+    int sides = 0;      // -1 left, +1 right, 0 both
+    float jitter = 0;   // metres of random shift along and across
+    float scale = 1;
+    float height = 0;  // blocks, chimneys: metres (0: the kind's own)
+    float width = 0;   // water: metres across
+    unsigned seed = 1;
+    std::vector<Vec4> colors;
+    std::vector<Vec4> roofs;  // houses: roof colours to pick from
+    std::string where;
+};
+
+struct LevelSpec {
+    std::string file;  // as named in messages
+    std::string title;
+    std::string instruction;
+    LevelLook look;
+    RoadStyle road;
+    Vec2 origin{0, 0};
+    float heading = 0;
+    std::vector<RoutePiece> pieces;
+    RouteLine route;
+    std::vector<Junction> junctions;
+    float startAt = 0;
+    float startSide = 2;
+    std::vector<Placement> stops;  // the bus stops at each, in order: the route's legs end here
+    std::vector<Placement> zones;  // passed through
+    std::vector<Placement> places;
+    std::vector<SceneryRule> scenery;
+    bool arrowsAtTurns = true;
+};
+
+// The prefab of each zone tag the stop logic knows.
+const std::vector<std::pair<std::string, std::string>>& zonePrefabs();
+
+// Reads and checks a level file. prefabsDir is where prefabs must exist (assets/prefabs).
+std::optional<LevelSpec> readLevelFile(const std::filesystem::path& file,
+                                       const std::filesystem::path& prefabsDir, std::string& error);
+// The same from a parsed document; label names the file in messages.
+std::optional<LevelSpec> parseLevel(const nlohmann::json& doc, const std::string& label,
+                                    const std::filesystem::path& prefabsDir, std::string& error);
+
+}  // namespace bw::levels

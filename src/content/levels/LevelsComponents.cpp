@@ -1,0 +1,14 @@
+#include "content/levels/LevelsComponents.h"
+
+#include "content/levels/LevelBuilder.h"
+#include "content/levels/LevelsEnableManager.h"
+#include "platform/core/Registry.h"
+
+namespace bw {
+
+void registerLevelsComponents(ComponentRegistry& r) {
+    r.add<LevelBuilder>("LevelBuilder");
+    r.add<LevelsEnableManager>("LevelsEnableManager");
+}
+
+}  // namespace bw

@@ -1,0 +1,11 @@
+#include "content/pickups/CoinParticles.h"
+
+namespace bw {
+
+void CoinParticles::onEnable() {
+    if (published_) return;
+    published_ = true;
+    Instance = self<CoinParticles>();
+}
+
+}  // namespace bw

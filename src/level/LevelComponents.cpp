@@ -1,0 +1,19 @@
+#include "level/LevelComponents.h"
+
+#include "level/ActiveBus.h"
+#include "level/DoorController.h"
+#include "level/GameManager.h"
+#include "level/LevelFailWatch.h"
+#include "level/PlayerScript.h"
+
+namespace bw {
+
+void registerLevelComponents(ComponentRegistry& r) {
+    r.add<GameManager>("GameManager");
+    r.add<ActiveBus>("ActiveBus");
+    r.add<PlayerScript>("PlayerScript");
+    r.add<DoorController>("DoorController");
+    r.add<LevelFailWatch>("LevelFailWatch");
+}
+
+}  // namespace bw

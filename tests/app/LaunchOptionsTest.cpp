@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "shell/LaunchRequest.h"
+
+namespace bw::test {
+namespace {
+
+std::optional<CommandLine> parse(const std::string& line, std::string& error) {
+    std::vector<std::string> words{"busway"};
+    std::istringstream in(line);
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    std::vector<char*> argv;
+    for (auto& w : words)
+        argv.push_back(w.data());
+    return parseCommandLine(int(argv.size()), argv.data(), error);
+}
+
+TEST(LaunchOptions, LevelAndBusAreCheckedAgainstTheirRanges) {
+    struct Case {
+        const char* line;
+        const char* error;  // nullptr: accepted
+        int level, bus;
+    } cases[] = {
+        {"--level 1", nullptr, 1, 0},
+        {"--level 10 --bus 3", nullptr, 10, 3},
+        {"--bus 2 --level 4", nullptr, 4, 2},
+        {"--level 0", "--level: expected a level number from 1 to 10, found '0'", 0, 0},
+        {"--level 11", "--level: expected a level number from 1 to 10, found '11'", 0, 0},
+        {"--level 2x", "--level: expected a level number from 1 to 10, found '2x'", 0, 0},
+        {"--level 3 --bus 7", "--bus: expected a bus number from 0 to 3, found '7'", 0, 0},
+        {"--level 3 --bus -1", "--bus: expected a bus number from 0 to 3, found '-1'", 0, 0},
+        {"--bus 1", "--bus: needs --level N", 0, 0},
+        {"--level", "--level needs a value", 0, 0},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto cl = parse(c.line, error);
+        if (!c.error) {
+            ASSERT_TRUE(cl) << c.line << ": " << error;
+            fillLaunchRequest(*cl);
+            EXPECT_EQ(launchRequest().level, c.level) << c.line;
+            EXPECT_EQ(launchRequest().bus, c.bus) << c.line;
+        } else {
+            EXPECT_FALSE(cl) << c.line;
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.line << ": " << error;
+        }
+    }
+    std::string error;
+    auto none = parse("--headless", error);
+    ASSERT_TRUE(none);
+    fillLaunchRequest(*none);
+    EXPECT_FALSE(launchRequest().level) << "no --level: nothing for the menu to consume";
+    EXPECT_FALSE(launchRequest().bus);
+}
+
+}  // namespace
+}  // namespace bw::test

@@ -1,0 +1,118 @@
+// Level files that must be refused, each with the message that names the file and the place.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/levels/LevelFile.h"
+#include "platform/core/SceneBuilder.h"
+#include "support/TempAssets.h"
+
+namespace bw::levels {
+namespace {
+
+const std::string kPrefabs = BUSWAY_SOURCE_DIR "/assets/prefabs";
+
+// A small good level; each case below breaks one thing in it.
+std::string level(const std::string& route, const std::string& start, const std::string& stops,
+                  const std::string& rest = "") {
+    return R"({"route": )" + route + start + R"(, "stops": )" + stops + rest + "}";
+}
+const std::string kRoute =
+    R"({"path": [{"straight": 200}, {"turn": 90, "radius": 30}, {"straight": 100}]})";
+const std::string kStart = R"(, "start": {"at": 10})";
+const std::string kStops = R"([{"zone": "Pick", "at": 80}, {"zone": "Drop", "at": 250}])";
+
+TEST(LevelFile, AGoodLevelReadsWithItsLengthLegsAndZones) {
+    std::string err;
+    auto doc = nlohmann::json::parse(
+        level(kRoute, kStart, kStops, R"(, "zones": [{"zone": "Light", "at": 150}])"));
+    auto spec = parseLevel(doc, "good.json", kPrefabs, err);
+    ASSERT_TRUE(spec) << err;
+    EXPECT_NEAR(spec->route.length(), 200 + 30 * 3.14159f / 2 + 100, 0.01f);
+    ASSERT_EQ(spec->stops.size(), 2u);
+    EXPECT_EQ(spec->stops[0].prefab, "zone_pick");
+    EXPECT_EQ(spec->zones[0].prefab, "zone_light");
+    // The end of the right turn: heading 90, 30 m to the right of the straight's end.
+    RoutePose end = spec->route.at(200 + 30 * 3.14159265f / 2);
+    EXPECT_NEAR(end.heading, 90, 0.01f);
+    EXPECT_NEAR(end.position.x, 30, 0.05f);
+    EXPECT_NEAR(end.position.z, 230, 0.05f);
+}
+
+struct BadCase {
+    const char* what;
+    std::string text;
+    const char* message;  // must appear in the error
+};
+
+TEST(LevelFile, BadFilesAreRefusedNamingThePlace) {
+    const std::vector<BadCase> cases = {
+        {"bad syntax", R"({"route": {"path": [}})", "bad.json:1:"},
+        {"stop beyond the end",
+         level(kRoute, kStart, R"([{"zone": "Pick", "at": 80}, {"zone": "Drop", "at": 900}])"),
+         "bad.json: stops[1] (Drop): at 900 m lies beyond the route's end (347 m)"},
+        {"unknown zone tag",
+         level(kRoute, kStart, R"([{"zone": "Pikc", "at": 80}, {"zone": "Drop", "at": 250}])"),
+         "bad.json: stops[0] (Pikc): unknown zone tag \"Pikc\""},
+        {"unknown prefab",
+         level(kRoute, kStart, kStops, R"(, "place": [{"prefab": "scenery_nothing", "at": 20}])"),
+         "bad.json: place[0] (scenery_nothing): unknown prefab \"scenery_nothing\""},
+        {"prefab name leaving the folder",
+         level(kRoute, kStart, kStops, R"(, "place": [{"prefab": "../scenes/level", "at": 20}])"),
+         "unknown prefab \"../scenes/level\""},
+        {"missing start pose", level(kRoute, "", kStops),
+         "bad.json: start: the start pose is missing"},
+        {"no final stop", level(kRoute, kStart, R"([{"zone": "Pick", "at": 80}])"),
+         "bad.json: stops[0]: the last stop should be the final stop (zone \"Drop\")"},
+        {"stops out of order",
+         level(
+             kRoute, kStart,
+             R"([{"zone": "Pick", "at": 200}, {"zone": "Pick", "at": 100}, {"zone": "Drop", "at": 250}])"),
+         "bad.json: stops[1] (Pick): lies before or too near the stop before it"},
+        {"turn too tight",
+         level(R"({"path": [{"straight": 100}, {"turn": 90, "radius": 3}]})", kStart, kStops),
+         "bad.json: route.path[1]: radius 3 m is tighter than the road allows"},
+        {"misspelt key",
+         level(kRoute, kStart, kStops, R"(, "scenery": [{"kind": "trees", "evrey": 10}])"),
+         "bad.json: scenery[0]: unknown key \"evrey\""},
+        {"unknown scenery kind",
+         level(kRoute, kStart, kStops, R"(, "scenery": [{"kind": "castles"}])"),
+         "bad.json: scenery[0]: unknown kind \"castles\""},
+        {"no route", R"({"start": {"at": 1}, "stops": []})",
+         "bad.json: route: the route is missing"},
+        {"wrong kind of value", level(kRoute, R"(, "start": {"at": "ten"})", kStops),
+         "bad.json: start: \"at\" should be a number"},
+        {"start beyond the end", level(kRoute, R"(, "start": {"at": 400})", kStops),
+         "bad.json: start: at 400 m lies beyond"},
+        {"repeated copies run past the end",
+         level(kRoute, kStart, kStops,
+               R"(, "place": [{"prefab": "pickup_coin", "at": 300, "count": 10, "every": 10}])"),
+         "(its last copy): at 390 m lies beyond"},
+    };
+    for (const BadCase& c : cases) {
+        test::TempAssets dir;
+        dir.write("levels/bad.json", c.text);
+        std::string err;
+        auto spec = readLevelFile(dir.dir() / "levels/bad.json", kPrefabs, err);
+        EXPECT_FALSE(spec) << c.what;
+        // Messages name the file by its path; compare from its name on.
+        std::string shortErr = err.substr(std::min(err.size(), err.find("bad.json")));
+        EXPECT_NE(shortErr.find(c.message), std::string::npos) << c.what << ": " << err;
+    }
+}
+
+TEST(LevelFile, EveryShippedLevelReads) {
+    for (int n = 1; n <= 10; ++n) {
+        std::string err;
+        auto file =
+            std::string(BUSWAY_SOURCE_DIR "/assets/levels/level") + std::to_string(n) + ".json";
+        auto spec = readLevelFile(file, kPrefabs, err);
+        ASSERT_TRUE(spec) << err;
+        EXPECT_GE(spec->stops.size(), 3u) << file;
+        EXPECT_EQ(spec->stops.back().tag, "Drop") << file;
+        EXPECT_FALSE(spec->instruction.empty()) << file;
+    }
+}
+
+}  // namespace
+}  // namespace bw::levels

@@ -1,0 +1,138 @@
+// The level set-up and what the builder puts in a level: the shown root, the bus at its
+// start, zones by name and tag with their markers, legs that end at the stops, and a refused
+// level file sending the game back to the menu.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "LevelsFixture.h"
+#include "content/levels/LevelBuilder.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ProceduralMesh.h"
+#include "platform/vehicle/BusVehicle.h"
+
+namespace bw::test {
+namespace {
+
+using LevelSetup = LevelsFixture;
+
+float groundDistance(Vec3 a, Vec3 b) {
+    return glm::length(Vec2(a.x - b.x, a.z - b.z));
+}
+
+TEST_F(LevelSetup, ShowsTheSelectedLevelOnlyAndPutsTheBusAtItsStart) {
+    for (int n : {0, 1, 6, 10}) {
+        loadLevel(n);
+        int shown = n == 0 ? 1 : n;
+        for (int i = 1; i <= 10; ++i) {
+            Object* root = find("Levels/Level" + std::to_string(i));
+            ASSERT_NE(root, nullptr);
+            EXPECT_EQ(root->activeInHierarchy(), i == shown) << "level " << n << ", root " << i;
+        }
+        Object* start = find("Levels/Level" + std::to_string(shown) + "/Start");
+        ASSERT_NE(start, nullptr);
+        BusVehicle* bus = BusVehicle::active();
+        ASSERT_NE(bus, nullptr);
+        EXPECT_LT(groundDistance(bus->gameObject()->transform().position(),
+                                 start->transform().position()),
+                  0.3f)
+            << "level " << n;
+        EXPECT_GT(glm::dot(bus->gameObject()->transform().forward(), start->transform().forward()),
+                  0.99f);
+        EXPECT_EQ(LevelsEnableManager::Instance->selectedLevel(), shown);
+    }
+}
+
+TEST_F(LevelSetup, ALevelOutsideTheTenShowsLevelOne) {
+    loadLevel(12);
+    EXPECT_TRUE(find("Levels/Level1")->activeInHierarchy());
+    EXPECT_FALSE(find("Levels/Level10")->activeInHierarchy());
+}
+
+TEST_F(LevelSetup, ZonesCarryTheirTagsMarkersAndTheLegsEndAtTheStops) {
+    loadLevel(2);
+    struct Want {
+        const char* name;
+        const char* tag;
+    };
+    for (Want w : {Want{"Pick1", "Pick"}, Want{"Fueling", "Fueling"}, Want{"Pick2", "Pick"},
+                   Want{"Drop", "Drop"}, Want{"CheckFuel", "CheckFuel"}}) {
+        Object* z = find(std::string("Levels/Level2/Zones/") + w.name);
+        ASSERT_NE(z, nullptr) << w.name;
+        EXPECT_EQ(z->tag(), w.tag);
+        ASSERT_NE(z->child(0), nullptr);
+        EXPECT_LT(glm::length(z->child(0)->transform().position() - z->transform().position()),
+                  0.01f);
+    }
+    // Leg k ends at the marker of the k-th stop: Pick1, Fueling, Pick2, Drop.
+    const char* stops[] = {"Pick1", "Fueling", "Pick2", "Drop"};
+    for (int k = 0; k < 4; ++k) {
+        Object* leg = find("Levels/Level2/Route/Leg" + std::to_string(k + 1));
+        ASSERT_NE(leg, nullptr);
+        ASSERT_GT(leg->childCount(), 3u);
+        Object* last = leg->child(leg->childCount() - 1);
+        Object* marker = find(std::string("Levels/Level2/Zones/") + stops[k])->child(0);
+        EXPECT_LT(glm::length(last->transform().position() - marker->transform().position()), 0.01f)
+            << stops[k];
+        // Waypoints are close enough together for the autopilot's look-ahead.
+        for (size_t i = 1; i < leg->childCount(); ++i)
+            EXPECT_LT(groundDistance(leg->child(i)->transform().position(),
+                                     leg->child(i - 1)->transform().position()),
+                      10.0f);
+    }
+    EXPECT_EQ(find("Levels/Level3")->findChild("Zones")->findChild("Check")->tag(), "Check");
+    EXPECT_EQ(find("Levels/Level10/Zones/Light1")->tag(), "Light");
+    EXPECT_EQ(find("Levels/Level1/Pickups/Letter5")->tag(), "LastAlfaParticle");
+    EXPECT_EQ(find("Levels/Level1/Pickups/Letter1")->tag(), "AlfaTextUI");
+}
+
+TEST_F(LevelSetup, TheRoadAndSceneryAreMeshesTheRendererKnowsAndTheBusCanHit) {
+    loadLevel(1);
+    Object* road = find("Levels/Level1/Road");
+    ASSERT_NE(road, nullptr);
+    auto* r = road->getComponent<MeshRenderer>();
+    ASSERT_NE(r, nullptr);
+    const MeshData* mesh = proceduralMesh(r->mesh);
+    ASSERT_NE(mesh, nullptr) << r->mesh;
+    EXPECT_GT(mesh->indices.size(), 3000u);
+    EXPECT_NE(road->getComponent<MeshCollider>(), nullptr);
+    Object* scenery = find("Levels/Level1/Scenery");
+    ASSERT_NE(scenery, nullptr);
+    EXPECT_GT(scenery->childCount(), 3u);
+    EXPECT_NE(scenery->findChild("Solids"), nullptr);
+}
+
+TEST_F(LevelSetup, ARefusedLevelFileSendsTheGameToTheMenuWithItsMessage) {
+    namespace fs = std::filesystem;
+    fs::remove(assets.dir() / "levels");
+    fs::create_directory(assets.dir() / "levels");
+    for (int n = 1; n <= 10; ++n)
+        fs::copy_file(BUSWAY_SOURCE_DIR "/assets/levels/level" + std::to_string(n) + ".json",
+                      assets.dir() / "levels" / ("level" + std::to_string(n) + ".json"));
+    std::ofstream(assets.dir() / "levels/level4.json")
+        << R"({"route": {"path": [{"straight": 100}]}, "stops": []})";
+    loadLevel(4);
+    frames(2);
+    EXPECT_EQ(world->activeScene()->name(), "menu");
+    EXPECT_NE(
+        LevelsEnableManager::pendingAlert.find("level4.json: start: the start pose is missing"),
+        std::string::npos)
+        << LevelsEnableManager::pendingAlert;
+}
+
+TEST_F(LevelSetup, ARefusedFileOfAnotherLevelLeavesThisOnePlayable) {
+    namespace fs = std::filesystem;
+    fs::remove(assets.dir() / "levels");
+    fs::create_directory(assets.dir() / "levels");
+    fs::copy_file(BUSWAY_SOURCE_DIR "/assets/levels/level1.json",
+                  assets.dir() / "levels/level1.json");
+    loadLevel(1);  // levels 2 to 10 have no file
+    EXPECT_EQ(world->activeScene()->name(), "drive");
+    EXPECT_TRUE(find("Levels/Level1/Route/Leg1"));
+    EXPECT_TRUE(LevelsEnableManager::pendingAlert.empty());
+}
+
+}  // namespace
+}  // namespace bw::test
