@@ -29,6 +29,10 @@
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "app/Settings.h"
+#if __has_include("content/levels/LevelFile.h")
+#include "content/levels/LevelFile.h"
+#define BUSWAY_FUZZ_LEVELS 1
+#endif
 #include "platform/ads_sdk/AdCreative.h"
 #include "platform/ads_sdk/Consent.h"
 #include "platform/backend/AnalyticsUploader.h"
@@ -175,6 +179,17 @@ std::vector<Reader> readers() {
                  (void)w.sceneCount();
              },
              {assets / "scenes" / "build.json"}},
+#if BUSWAY_FUZZ_LEVELS
+            {"level",
+             [](const std::string& in) {
+                 Env& env = Env::get();
+                 writeFile(env.root() / "fuzzed_level.json", in);
+                 std::string error;
+                 (void)levels::readLevelFile(env.root() / "fuzzed_level.json",
+                                             env.root() / "prefabs", error);
+             },
+             jsonIn(assets / "levels")},
+#endif
             {"settings",
              [](const std::string& in) {
                  fs::path p = Env::get().root() / "fuzzed.toml";
