@@ -85,7 +85,6 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
         error = "cannot create the data directory " + game->dataDir_ + ": " + ec.message();
         return nullptr;
     }
-    openLogFile(game->dataDir_ + "/busway.log");
     logInfo(std::string("busway ") + versionText() + " (data " + game->assetsDir_ + ")");
 
     std::vector<std::string> settingsErrors;
@@ -105,6 +104,9 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
         error = storeError;
         return nullptr;
     }
+    // Only the process that holds the data folder writes its log; the earlier lines of this
+    // run (settings, the store opening) go in first.
+    openLogFile(game->dataDir_ + "/busway.log", true);
     setStore(std::move(s));
     SettingsScreen::applyStoredVolumes();
 
@@ -122,8 +124,7 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
     ads.dataDir = game->dataDir_;
     ads.headless = cl.headless;
     configureAdsSdk(ads);
-    Device::onNetworkModeChanged(
-        [](bool reachable) { backend().http().setNetworkAvailable(reachable); });
+    Device::onNetworkModeChanged([](bool reachable) { backend().setNetworkAvailable(reachable); });
 
     Device::setNetworkMode(networkModeFrom(game->settings_.networkMode));
     Device::setSystemMemoryOverrideMB(game->settings_.memoryMB);

@@ -1,6 +1,7 @@
 #include "app/HeadlessRunner.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 
 #include "app/Modules.h"
@@ -12,7 +13,29 @@
 
 namespace bw {
 
+namespace {
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void onStopSignal(int signal) {
+    g_stopSignal = signal;
+}
+
+// As the window does on its quit event: a SIGTERM or SIGINT ends the frame loop, and the
+// game then shuts down in order (the store flushed, the analytics outbox written).
+void catchStopSignals() {
+    g_stopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+}  // namespace
+
 int runHeadless(World& world, const RunBounds& bounds, ScriptRunner* script) {
+    catchStopSignals();
     Ticks dt = secondsToTicks(bounds.dt);
     long frameLimit = -1;
     if (bounds.frames) frameLimit = *bounds.frames;
@@ -30,6 +53,15 @@ int runHeadless(World& world, const RunBounds& bounds, ScriptRunner* script) {
         }
         if (frameLimit >= 0 && frame >= frameLimit) break;
         if (Device::quitRequested()) break;
+        if (g_stopSignal) {
+            logInfo(std::string("headless: stopped by ") +
+                    (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM") + "; shutting down");
+            if (script) {
+                std::fprintf(stderr, "busway: the script was stopped by a signal before its end\n");
+                return 1;
+            }
+            return 0;
+        }
         for (const auto& step : inputSteps)
             step(world, bounds.dt);  // injected keys, touches and clicks reach the interface
         world.frame(dt);

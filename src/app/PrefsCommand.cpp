@@ -1,10 +1,9 @@
 #include "app/PrefsCommand.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 
 #include "platform/store/Store.h"
+#include "platform/store/StoreValueText.h"
 
 namespace bw {
 
@@ -24,21 +23,6 @@ std::string valueText(const StoreValue& v) {
         return buf;
     }
     return std::get<std::string>(v);
-}
-
-bool isInt(const std::string& s, int32_t& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-
-bool isFloat(const std::string& s, float& out) {
-    try {
-        size_t used = 0;
-        out = std::stof(s, &used);
-        return used == s.size() && std::isfinite(out);
-    } catch (...) {
-        return false;
-    }
 }
 
 int usage() {
@@ -61,26 +45,14 @@ int setValue(Store& s, const std::vector<std::string>& args) {
     if (rest.size() != 2) return usage();
     const std::string& key = rest[0];
     const std::string& text = rest[1];
-    int32_t i = 0;
-    float f = 0;
-    if (type.empty()) type = isInt(text, i) ? "int" : isFloat(text, f) ? "float" : "string";
-    if (type == "int") {
-        if (!isInt(text, i)) {
-            std::fprintf(stderr, "busway prefs: '%s' is not a 32-bit integer\n", text.c_str());
-            return 2;
-        }
-        s.setInt(key, i);
-    } else if (type == "float") {
-        if (!isFloat(text, f)) {
-            std::fprintf(stderr, "busway prefs: '%s' is not a number\n", text.c_str());
-            return 2;
-        }
-        s.setFloat(key, f);
-    } else if (type == "string") {
-        s.setString(key, text);
-    } else {
-        return usage();
+    if (!type.empty() && type != "int" && type != "float" && type != "string") return usage();
+    StoreValue value;
+    if (auto why = storeValueFromText(text, type, value); !why.empty()) {
+        std::fprintf(stderr, "busway prefs: %s\n", why.c_str());
+        return 2;
     }
+    s.set(key, value);
+    type = kindName(value);
     if (!s.flush()) return 1;
     std::printf("%s\t%s\t%s\n", key.c_str(), type.c_str(), valueText(*s.get(key)).c_str());
     return 0;

@@ -1,5 +1,6 @@
 #include "app/Script.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -80,6 +81,15 @@ std::optional<Script> parseScript(const std::string& file, const std::string& te
 }
 
 std::optional<Script> loadScript(const std::string& file, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = file + ": is a folder, not a script";
+        return std::nullopt;
+    }
+    if (auto size = std::filesystem::file_size(file, ec); !ec && size > (16u << 20)) {
+        error = file + ": larger than 16 MiB, not a script";
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = file + ": cannot open the script";
@@ -87,6 +97,10 @@ std::optional<Script> loadScript(const std::string& file, std::string& error) {
     }
     std::stringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) {
+        error = file + ": cannot read the script";
+        return std::nullopt;
+    }
     return parseScript(file, ss.str(), error);
 }
 

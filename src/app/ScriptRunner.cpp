@@ -9,16 +9,20 @@
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "platform/store/Store.h"
+#include "platform/store/StoreValueText.h"
 
 namespace bw {
 
 namespace {
 
+// Longer waits are typing slips; bounding them keeps the frame counts below in range.
+constexpr double kMaxWaitSeconds = 1e6;
+
 bool parseSeconds(const std::string& s, double& out) {
     try {
         size_t used = 0;
         out = std::stod(s, &used);
-        return used == s.size() && std::isfinite(out) && out >= 0;
+        return used == s.size() && std::isfinite(out) && out >= 0 && out <= kMaxWaitSeconds;
     } catch (...) {
         return false;
     }
@@ -163,18 +167,15 @@ void registerInterfaceCommands() {
             return {};
         });
     add("set-pref", "set-pref KEY VALUE", 2, 2,
-        [](World&, const auto& a, std::string&) -> ScriptStep {
-            long n = 0;
-            const std::string& v = a[1];
-            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-            double d = 0;
-            if (ec == std::errc() && p == v.data() + v.size()) {
-                store().setInt(a[0], int32_t(n));
-            } else if (parseSeconds(v, d) || (v.starts_with('-') && parseSeconds(v.substr(1), d))) {
-                store().setFloat(a[0], float(std::stod(v)));
-            } else {
-                store().setString(a[0], v);
+        [](World&, const auto& a, std::string& err) -> ScriptStep {
+            // The same rule as `busway prefs set`: a value that does not fit its kind is an
+            // error, not a different value.
+            StoreValue value;
+            if (auto why = storeValueFromText(a[1], "", value); !why.empty()) {
+                err = why;
+                return {};
             }
+            store().set(a[0], value);
             return {};
         });
 }

@@ -137,12 +137,25 @@ std::string asText(const toml::node& n) {
 Settings loadSettings(const std::string& path, std::vector<std::string>& errors) {
     Settings s;
     if (path.empty() || !std::filesystem::exists(path)) return s;
+    if (std::filesystem::is_directory(path)) {
+        errors.push_back(path + ": is a folder, not a settings file (the defaults stand)");
+        return s;
+    }
+    if (std::error_code ec; std::filesystem::file_size(path, ec) > (1u << 20) && !ec) {
+        errors.push_back(path + ": larger than 1 MiB, not a settings file (the defaults stand)");
+        return s;
+    }
     toml::table table;
     try {
         table = toml::parse_file(path);
     } catch (const toml::parse_error& e) {
         errors.push_back(path + ":" + std::to_string(e.source().begin.line) + ": " +
                          std::string(e.description()) + " (the defaults stand)");
+        return s;
+    } catch (const std::exception& e) {
+        // Running out of memory on a huge file, say: the file is refused, not the program.
+        errors.push_back(path + ": cannot read the settings: " + e.what() +
+                         " (the defaults stand)");
         return s;
     }
     for (auto& [section, node] : table) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/ads_sdk/AdsUi.h"
+#include "platform/core/JsonText.h"
 
 namespace bw {
 
@@ -14,9 +15,13 @@ namespace {
 using nlohmann::json;
 
 std::string describe(const json& j) {
-    std::string s = j.dump();
+    // Nesting is bounded when the answer is parsed, so this dump cannot run out of stack.
+    std::string s = j.dump(-1, ' ', false, json::error_handler_t::replace);
     return s.size() > 40 ? s.substr(0, 40) + "..." : s;
 }
+
+// Far above any real reward; a server offering more is damaged or hostile.
+constexpr double kMaxRewardAmount = 1e9;
 
 bool isCurrencyCode(const std::string& s) {
     if (s.size() != 3) return false;
@@ -60,8 +65,13 @@ std::string readReward(const json& r, Reward& out) {
         !r["amount"].is_number()) {
         return "reward: expected {\"type\": text, \"amount\": number}, found " + describe(r);
     }
+    const double amount = r["amount"].get<double>();
+    if (!(amount >= 0) || amount > kMaxRewardAmount) {
+        return "reward.amount: expected a number from 0 to " +
+               std::to_string(int64_t(kMaxRewardAmount)) + ", found " + describe(r["amount"]);
+    }
     out.type = r["type"].get<std::string>();
-    out.amount = r["amount"].get<double>();
+    out.amount = amount;
     return {};
 }
 
@@ -114,10 +124,8 @@ std::string readFields(const json& j, AdCreative& c) {
 
 std::optional<AdCreative> parseCreative(const std::string& body, std::string& error) {
     json j;
-    try {
-        j = json::parse(body);
-    } catch (const json::parse_error& e) {
-        error = "not JSON (" + std::string(e.what()) + ")";
+    if (auto why = parseJsonText(body, j); !why.empty()) {
+        error = "not JSON (" + why + ")";
         return std::nullopt;
     }
     AdCreative c;

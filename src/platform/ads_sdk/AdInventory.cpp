@@ -11,6 +11,7 @@
 #include "platform/ads_sdk/Consent.h"
 #include "platform/ads_sdk/MobileAds.h"
 #include "platform/backend/Backend.h"
+#include "platform/core/MainThreadQueue.h"
 
 namespace bw {
 
@@ -150,33 +151,43 @@ void askServer(AdFormat format, const std::string& unitId, const AdRequest& requ
     http.url = adServerRequestUrl(server, format, unitId, request);
     int gen = ads_internal::generation();
     auto counted = std::make_shared<InFlight>();
-    backend().http().send(http, owner, [counted, gen, server, unitId, done](const HttpResponse& r) {
-        if (gen != ads_internal::generation()) return;
-        if (!r.transportOk()) return done(std::nullopt, serverFailure(r, server, unitId));
-        if (r.status == 204) {
-            return done(
-                std::nullopt,
-                loadError(AdError::NoFill, "No fill: the ad server has no ad for unit " + unitId,
-                          unitId, server));
-        }
-        if (!r.ok()) {
-            return done(std::nullopt,
-                        loadError(AdError::InternalError,
-                                  "the ad server " + server + " answered HTTP " +
-                                      std::to_string(r.status) + " for unit " + unitId,
-                                  unitId, server));
-        }
-        std::string why;
-        auto creative = parseCreative(r.body, why);
-        if (!creative) {
-            return done(std::nullopt, loadError(AdError::InternalError,
-                                                "the ad server's creative for unit " + unitId +
-                                                    " does not parse: " + why,
-                                                unitId, server));
-        }
-        creative->response = responseFrom(kServerAdapter, server, unitId);
-        done(std::move(creative), std::nullopt);
-    });
+    backend().http().send(
+        http, owner, [counted, gen, server, unitId, done, owner](const HttpResponse& r) {
+            if (gen != ads_internal::generation()) return;
+            if (!r.transportOk()) return done(std::nullopt, serverFailure(r, server, unitId));
+            if (r.status == 204) {
+                return done(std::nullopt,
+                            loadError(AdError::NoFill,
+                                      "No fill: the ad server has no ad for unit " + unitId, unitId,
+                                      server));
+            }
+            if (!r.ok()) {
+                return done(std::nullopt,
+                            loadError(AdError::InternalError,
+                                      "the ad server " + server + " answered HTTP " +
+                                          std::to_string(r.status) + " for unit " + unitId,
+                                      unitId, server));
+            }
+            // A creative may be up to a megabyte of JSON: parsing it here would cost the frame a
+            // hitch, so it is parsed on the worker and the answer comes back on the main thread.
+            backend().http().runOnWorker([counted, gen, server, unitId, done, owner,
+                                          body = r.body] {
+                std::string why;
+                auto creative = parseCreative(body, why);
+                mainThreadQueue().post([counted, gen, server, unitId, done, owner, why,
+                                        creative = std::move(creative)]() mutable {
+                    if (gen != ads_internal::generation() || !owner.lock()) return;
+                    if (!creative) {
+                        return done(std::nullopt, loadError(AdError::InternalError,
+                                                            "the ad server's creative for unit " +
+                                                                unitId + " does not parse: " + why,
+                                                            unitId, server));
+                    }
+                    creative->response = responseFrom(kServerAdapter, server, unitId);
+                    done(std::move(creative), std::nullopt);
+                });
+            });
+        });
 }
 
 }  // namespace

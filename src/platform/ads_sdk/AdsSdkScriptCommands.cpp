@@ -51,7 +51,8 @@ void registerAdsSdkScriptCommands() {
              try {
                  size_t used = 0;
                  timeout = std::stod(a[0], &used);
-                 if (used != a[0].size() || !(timeout >= 0)) throw std::invalid_argument(a[0]);
+                 if (used != a[0].size() || !(timeout >= 0) || timeout > 1e6)
+                     throw std::invalid_argument(a[0]);
              } catch (...) {
                  error = "wait-ad-server: expected a time-out in seconds, found '" + a[0] + "'";
                  return {};

@@ -11,8 +11,10 @@
 #include "platform/ads_sdk/AdsSdk.h"
 #include "platform/ads_sdk/AdsSdkInternal.h"
 #include "platform/ads_sdk/ConsentFormView.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/store/MoveAside.h"
 
 namespace bw {
 
@@ -63,17 +65,21 @@ void remember() {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-    bool ok = !j.is_discarded() && j.is_object() && j.value("status", "") == "obtained" &&
-              j.contains("personalised") && j["personalised"].is_boolean();
+    bool personalised = false;
+    std::string why = readConsentAnswer(text.str(), personalised);
+    bool ok = why.empty();
     if (!ok) {
-        logError("ads consent: " + path +
-                 " is damaged (expected {\"status\": \"obtained\", \"personalised\": true or "
-                 "false}); the player is asked again");
+        // Set aside, not deleted, as a damaged store is: the answer is asked again, and the
+        // file stays for whoever wants to see what happened to it.
+        std::string moveError;
+        auto aside = moveAsideDamaged(path, &moveError);
+        logError("ads consent: " + path + " is damaged (" + why + "); " +
+                 (aside ? "moved it to " + *aside : "could not move it aside: " + moveError) +
+                 "; the player is asked again");
         return;
     }
     s.status = ConsentStatus::Obtained;
-    s.personalised = j["personalised"].get<bool>();
+    s.personalised = personalised;
 }
 
 void save(bool personalised) {
@@ -113,6 +119,18 @@ void answer(bool personalised) {
 }
 
 }  // namespace
+
+std::string readConsentAnswer(const std::string& text, bool& personalised) {
+    if (text.size() > 4096) return "larger than 4 KiB";
+    nlohmann::json j;
+    if (auto why = parseJsonText(text, j); !why.empty()) return why;
+    bool ok = j.is_object() && j.contains("status") && j["status"].is_string() &&
+              j["status"].get<std::string>() == "obtained" && j.contains("personalised") &&
+              j["personalised"].is_boolean();
+    if (!ok) return "expected {\"status\": \"obtained\", \"personalised\": true or false}";
+    personalised = j["personalised"].get<bool>();
+    return {};
+}
 
 namespace ConsentInformation {
 

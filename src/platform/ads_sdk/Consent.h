@@ -23,6 +23,10 @@ struct ConsentRequestParameters {
     bool tagForUnderAgeOfConsent = false;
 };
 
+// Reads the remembered answer (the text of ads_consent.json): "" with personalised set, or
+// why the text is not an answer.
+std::string readConsentAnswer(const std::string& text, bool& personalised);
+
 namespace ConsentInformation {
 
 ConsentStatus consentStatus();

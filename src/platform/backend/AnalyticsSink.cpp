@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -95,6 +97,7 @@ void AnalyticsSink::run() {
             line.pop_back();
             if (options_.forward) options_.forward(line);
         }
+        if (haveFile) rotateIfFull();
         const auto count = batch.size();
         batch.clear();
 
@@ -123,6 +126,30 @@ bool AnalyticsSink::ensureOpen() {
     if (openFailed_) logInfo("analytics: events file " + options_.filePath + " is writable again");
     openFailed_ = false;
     return true;
+}
+
+void AnalyticsSink::rotateIfFull() {
+    struct stat info {};
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0) return;
+    if (static_cast<std::size_t>(info.st_size) < options_.maxFileBytes) return;
+    ::close(fd_);
+    fd_ = -1;
+    const std::string& path = options_.filePath;
+    std::error_code ec;
+    const int keep = std::max(options_.keepOldFiles, 0);
+    if (keep == 0) {
+        std::filesystem::remove(path, ec);
+        return;
+    }
+    std::filesystem::remove(path + "." + std::to_string(keep), ec);
+    for (int i = keep - 1; i >= 1; --i) {
+        std::filesystem::rename(path + "." + std::to_string(i), path + "." + std::to_string(i + 1),
+                                ec);
+    }
+    std::filesystem::rename(path, path + ".1", ec);
+    if (ec) {
+        logError("analytics: cannot rotate the events file " + path + ": " + ec.message());
+    }
 }
 
 bool AnalyticsSink::writeLine(const std::string& line) {

@@ -12,6 +12,7 @@
 //   (naming the path) and retried with the next events; the game carries on.
 // - If the writer falls behind by maxPending events, newer events are dropped with one
 //   warning line until it catches up.
+// - The events file is bounded: past maxFileBytes it is rotated, keeping keepOldFiles old ones.
 // - flush() waits until everything submitted before the call has been written and handed on.
 // - shutdown() (also run by the destructor) writes what is queued and joins; events
 //   submitted afterwards are dropped.
@@ -32,6 +33,10 @@ struct AnalyticsSinkOptions {
     // Called on the writer thread with each formatted line (no newline), after the file write.
     std::function<void(const std::string& line)> forward;
     std::size_t maxPending = 100000;
+    // Once the events file reaches this size it becomes <file>.1 (the older ones move up to
+    // <file>.<keepOldFiles>, the oldest is removed) and a new one is started.
+    std::size_t maxFileBytes = 4 * 1024 * 1024;
+    int keepOldFiles = 3;
 };
 
 class AnalyticsSink {
@@ -53,6 +58,7 @@ class AnalyticsSink {
     void run();
     bool writeLine(const std::string& line);  // false when the write failed
     bool ensureOpen();
+    void rotateIfFull();
 
     AnalyticsSinkOptions options_;
     int fd_ = -1;

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 
 namespace bw {
@@ -18,8 +20,8 @@ namespace bw {
 namespace {
 
 bool saveOutbox(const std::string& path,
-                const std::deque<std::pair<std::uint64_t, std::string>>& events,
-                std::string& error) {
+                const std::deque<std::pair<std::uint64_t, std::string>>& events, std::string& error,
+                bool syncNow = true) {
     std::error_code ec;
     if (events.empty()) {
         std::filesystem::remove(path, ec);
@@ -52,7 +54,7 @@ bool saveOutbox(const std::string& path,
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    ::fsync(fd);
+    if (syncNow) ::fsync(fd);
     ::close(fd);
     if (std::rename(temp.c_str(), path.c_str()) != 0) {
         error = "cannot replace " + path + ": " + std::strerror(errno);
@@ -60,6 +62,14 @@ bool saveOutbox(const std::string& path,
         return false;
     }
     return true;
+}
+
+// An outbox line is one event object; anything much larger or deeper is not one of ours.
+constexpr std::size_t kMaxOutboxLine = 256 * 1024;
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace
@@ -76,15 +86,120 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
     bool outageWarned = false;
     bool overflowWarned = false;
     bool stopped = false;
-    bool outboxLoaded = false;  // the outbox file still holds events of an earlier run
+    // The outbox holds every waiting event as it is queued (one line each, appended), so a
+    // kill or crash loses nothing; delivered lines are dropped by rewriting it.
+    int outboxFd = -1;
+    std::size_t outboxLines = 0;  // lines in the file, delivered or not
+    bool outboxFailed = false;    // reported once per failure streak
+    bool syncPending = false;     // appended since the last fsync
+    double lastSync = 0.0;
     std::uint64_t deliveredCount = 0;
     std::uint64_t droppedCount = 0;
 
     State(AnalyticsUploadOptions o, HttpClient& h) : options(std::move(o)), http(h) {}
 
-    void push(std::string json) {
+    void push(std::string json, bool persist = true) {
+        bool syncNow = false;
+        {
+            std::lock_guard lock(mutex);
+            if (stopped) return;
+            if (persist) syncNow = appendToOutbox(json);
+            queueEvent(std::move(json));
+            // Events dropped at the bound still have lines in the file: keep it from growing
+            // without end while the collector stays away.
+            if (outboxFd >= 0 && outboxLines > 2 * options.maxQueued + 100) rewriteOutbox();
+        }
+        if (syncNow) scheduleSync();
+    }
+
+    // Caller holds the lock. True when an fsync is due (at most one a second).
+    bool appendToOutbox(const std::string& json) {
+        if (options.outboxPath.empty()) return false;
+        if (outboxFd < 0) openOutbox();
+        if (outboxFd < 0) return false;
+        std::string line = json + "\n";
+        const char* p = line.data();
+        std::size_t left = line.size();
+        while (left > 0) {
+            const ssize_t n = ::write(outboxFd, p, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                if (!outboxFailed) {
+                    outboxFailed = true;
+                    logError("analytics: cannot append to the outbox " + options.outboxPath + ": " +
+                             std::strerror(errno) +
+                             "; waiting events are kept in memory only until it works again");
+                }
+                // A torn line would spoil the next one: start the file afresh next time.
+                ::close(outboxFd);
+                outboxFd = -1;
+                return false;
+            }
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        if (outboxFailed) {
+            outboxFailed = false;
+            logInfo("analytics: the outbox " + options.outboxPath + " can be written again");
+            rewriteOutbox();
+        }
+        ++outboxLines;
+        syncPending = true;
+        return steadySeconds() - lastSync >= 1.0;
+    }
+
+    // Caller holds the lock.
+    void openOutbox() {
+        std::error_code ec;
+        const std::filesystem::path target(options.outboxPath);
+        if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+        outboxFd =
+            ::open(options.outboxPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (outboxFd < 0 && !outboxFailed) {
+            outboxFailed = true;
+            logError("analytics: cannot open the outbox " + options.outboxPath + ": " +
+                     std::strerror(errno) +
+                     "; waiting events are kept in memory only until it works again");
+        }
+    }
+
+    // Caller holds the lock. The file becomes exactly what still waits.
+    void rewriteOutbox() {
+        if (options.outboxPath.empty()) return;
+        if (outboxFd >= 0) ::close(outboxFd);
+        outboxFd = -1;
+        std::string error;
+        // Synced by the next scheduled fsync, not here: this runs under the queue's lock.
+        if (!saveOutbox(options.outboxPath, queue, error, false)) {
+            if (!outboxFailed) {
+                outboxFailed = true;
+                logError("analytics: cannot rewrite the outbox: " + error);
+            }
+            return;
+        }
+        outboxLines = queue.size();
+        if (!queue.empty()) {
+            openOutbox();
+            syncPending = true;
+        }
+    }
+
+    void scheduleSync() {
+        std::weak_ptr<State> weak = weak_from_this();
+        http.runOnWorker([weak] {
+            if (auto self = weak.lock()) self->syncOutbox();
+        });
+    }
+
+    void syncOutbox() {
         std::lock_guard lock(mutex);
-        if (stopped) return;
+        if (outboxFd >= 0 && syncPending) ::fdatasync(outboxFd);
+        syncPending = false;
+        lastSync = steadySeconds();
+    }
+
+    // Caller holds the lock.
+    void queueEvent(std::string json) {
         queue.emplace_back(nextSeq++, std::move(json));
         while (queue.size() > options.maxQueued) {
             queue.pop_front();
@@ -150,12 +265,9 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
                 backoff = 0.0;
                 inFlight = false;
                 if (queue.size() < options.maxQueued) overflowWarned = false;
-                // Everything from the earlier run is delivered: a crash now must not send it
-                // twice at the next launch.
-                if (queue.empty() && outboxLoaded) {
-                    outboxLoaded = false;
-                    outboxDone = true;
-                }
+                // What was delivered leaves the outbox, so a crash now does not send it twice
+                // at the next launch.
+                if (outboxLines > 0) outboxDone = true;
             } else {
                 backoff = backoff <= 0.0 ? options.initialBackoffSeconds
                                          : std::min(backoff * 2.0, options.maxBackoffSeconds);
@@ -170,9 +282,16 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
             }
         }
         if (outboxDone) {
-            http.runOnWorker([path = options.outboxPath] {
-                std::error_code ec;
-                std::filesystem::remove(path, ec);
+            std::weak_ptr<State> weak = weak_from_this();
+            http.runOnWorker([weak] {
+                auto self = weak.lock();
+                if (!self) return;
+                {
+                    std::lock_guard lock(self->mutex);
+                    if (self->stopped) return;
+                    self->rewriteOutbox();
+                }
+                self->syncOutbox();
             });
         }
         if (retryIn <= 0.0) {
@@ -206,15 +325,17 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
         while (std::getline(in, line)) {
             ++lineNo;
             if (line.empty()) continue;
-            const auto parsed = nlohmann::json::parse(line, nullptr, false);
-            if (parsed.is_discarded() || !parsed.is_object()) {
+            ++outboxLines;
+            nlohmann::json parsed;
+            const bool fits = line.size() <= kMaxOutboxLine;
+            if (!fits || !parseJsonText(line, parsed).empty() || !parsed.is_object()) {
                 if (bad++ == 0) {
                     logError("analytics: outbox " + options.outboxPath + " line " +
                              std::to_string(lineNo) + " is not a JSON object; skipping it");
                 }
                 continue;
             }
-            push(std::move(line));
+            push(std::move(line), false);  // already in the file
             ++loaded;
         }
         if (bad > 1) {
@@ -222,7 +343,6 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
                      " damaged lines skipped in all");
         }
         if (loaded) {
-            outboxLoaded = true;
             logInfo("analytics: " + std::to_string(loaded) + " unsent events loaded from " +
                     options.outboxPath);
         }
@@ -235,6 +355,8 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
             if (stopped) return;
             stopped = true;
             left = queue;
+            if (outboxFd >= 0) ::close(outboxFd);
+            outboxFd = -1;
         }
         if (options.outboxPath.empty()) {
             if (!left.empty()) {

@@ -11,8 +11,10 @@
 //   One warning line per outage, one information line when the collector answers again.
 // - At most maxQueued events wait; beyond that the oldest are dropped, with one warning line
 //   per overflow episode.
-// - With an outbox path, events still waiting at shutdown are saved there and sent after the
-//   next launch (lines that do not read back as JSON objects are reported and skipped).
+// - With an outbox path, every event is appended there as it is queued (and synced to disk
+//   within a second), delivered events leave it, and what is still waiting at the next launch
+//   is sent then: a kill or crash loses nothing. Lines that do not read back as JSON objects
+//   are reported and skipped.
 // - The HttpClient must outlive the uploader; answers arriving after it is gone are dropped.
 #include <cstddef>
 #include <cstdint>

@@ -33,6 +33,8 @@ Backend::Backend(BackendSettings settings, MainThreadQueue& queue)
     : settings_(std::move(settings)) {
     settings_.clock = clockOrSystem(settings_.clock);
     http_ = std::make_unique<HttpClient>(settings_.http, queue);
+    analyticsHttp_ = std::make_unique<HttpClient>(settings_.http, queue);
+    remoteConfigHttp_ = std::make_unique<HttpClient>(settings_.http, queue);
 
     const std::string& collector = settings_.analyticsCollectorAddress;
     if (!collector.empty()) {
@@ -40,7 +42,7 @@ Backend::Backend(BackendSettings settings, MainThreadQueue& queue)
             AnalyticsUploadOptions upload = settings_.upload;
             upload.collectorAddress = collector;
             upload.outboxPath = analyticsOutboxPath(settings_);
-            uploader_ = std::make_unique<AnalyticsUploader>(std::move(upload), *http_);
+            uploader_ = std::make_unique<AnalyticsUploader>(std::move(upload), *analyticsHttp_);
         } else {
             logError("backend: analytics collector address '" + collector +
                      "' is not an http:// or https:// URL; events will not be uploaded");
@@ -64,7 +66,7 @@ Backend::Backend(BackendSettings settings, MainThreadQueue& queue)
     remote.address = resolveRemoteConfigAddress(settings_);
     remote.cachePath = remoteConfigCachePath(settings_);
     remote.clock = settings_.clock;
-    remoteConfig_ = std::make_unique<RemoteConfig>(std::move(remote), *http_, queue);
+    remoteConfig_ = std::make_unique<RemoteConfig>(std::move(remote), *remoteConfigHttp_, queue);
 }
 
 Backend::~Backend() {
@@ -82,6 +84,13 @@ void Backend::shutdown() {
     if (uploader_) uploader_->shutdown();
     remoteConfig_->shutdown();
     http_->shutdown();
+    analyticsHttp_->shutdown();
+    remoteConfigHttp_->shutdown();
+}
+
+void Backend::setNetworkAvailable(bool available) {
+    for (HttpClient* client : {http_.get(), analyticsHttp_.get(), remoteConfigHttp_.get()})
+        client->setNetworkAvailable(available);
 }
 
 Backend& backend() {

@@ -36,7 +36,12 @@ class Backend {
 
     const BackendSettings& settings() const { return settings_; }
 
+    // The ad server's client. Analytics uploads and remote configuration have a worker each of
+    // their own, so one slow host delays only its own requests.
     HttpClient& http() { return *http_; }
+    HttpClient& analyticsHttp() { return *analyticsHttp_; }
+    HttpClient& remoteConfigHttp() { return *remoteConfigHttp_; }
+    void setNetworkAvailable(bool available);  // for every client
     DependencyChecker& dependencies() { return *dependencies_; }
     EventAnalytics& analytics() { return *analytics_; }
     GameAnalytics& gameAnalytics() { return *gameAnalytics_; }
@@ -56,6 +61,8 @@ class Backend {
     BackendSettings settings_;
     // Declared in the order they depend on each other: destroyed in reverse.
     std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<HttpClient> analyticsHttp_;
+    std::unique_ptr<HttpClient> remoteConfigHttp_;
     std::unique_ptr<AnalyticsUploader> uploader_;
     std::unique_ptr<AnalyticsSink> sink_;
     std::unique_ptr<DependencyChecker> dependencies_;

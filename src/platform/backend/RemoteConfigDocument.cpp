@@ -12,6 +12,7 @@
 
 #include "platform/backend/HttpTypes.h"
 #include "platform/backend/RemoteConfigValue.h"
+#include "platform/core/JsonText.h"
 
 namespace bw {
 
@@ -42,6 +43,11 @@ const char* jsonKindName(const Json& value) {
 
 // Parses without letting an exception out; error carries the parser's position text.
 bool parseJson(std::string_view text, Json& out, std::string& error) {
+    // Values are dumped back to text below, which recurses: a deep answer is refused first.
+    if (auto deep = checkJsonDepth(text); !deep.empty()) {
+        error = deep;
+        return false;
+    }
     try {
         out = Json::parse(text.begin(), text.end());
         return true;

@@ -1,14 +1,46 @@
 #include "platform/core/FieldCodec.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
 namespace bw {
 
+namespace {
+
+// A short text of a value that never walks more of it than it shows: deep or huge values
+// from a damaged file cost no more than small ones.
+void shortDump(const nlohmann::json& j, std::string& out, int depth) {
+    constexpr size_t kLimit = 48;
+    if (out.size() > kLimit) return;
+    if (j.is_array() || j.is_object()) {
+        if (depth >= 3) {
+            out += j.is_array() ? "[...]" : "{...}";
+            return;
+        }
+        out += j.is_array() ? '[' : '{';
+        bool first = true;
+        for (auto it = j.begin(); it != j.end() && out.size() <= kLimit; ++it) {
+            if (!first) out += ',';
+            first = false;
+            if (j.is_object()) out += nlohmann::json(it.key()).dump() + ":";
+            shortDump(*it, out, depth + 1);
+        }
+        out += j.is_array() ? ']' : '}';
+        return;
+    }
+    std::string s = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    out += s.size() > kLimit ? s.substr(0, kLimit) : s;
+}
+
+}  // namespace
+
 std::string describeJson(const nlohmann::json& j) {
-    std::string dump = j.dump();
+    std::string dump;
+    shortDump(j, dump, 0);
     if (dump.size() > 40) dump = dump.substr(0, 37) + "...";
     switch (j.type()) {
         case nlohmann::json::value_t::null:
@@ -26,6 +58,29 @@ std::string describeJson(const nlohmann::json& j) {
     }
 }
 
+bool wholeNumberIn(const nlohmann::json& j, long long lo, long long hi, long long& out) {
+    if (j.is_number_unsigned()) {
+        auto u = j.get<unsigned long long>();
+        if (hi < 0 || u > (unsigned long long)hi) return false;
+        out = (long long)u;
+        return out >= lo;
+    }
+    if (!j.is_number_integer()) return false;
+    auto v = j.get<long long>();
+    if (v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool floatNumber(const nlohmann::json& j, float& out) {
+    if (!j.is_number()) return false;
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) return false;
+    if (d != 0 && std::fabs(d) < double(std::numeric_limits<float>::denorm_min())) return false;
+    out = float(d);
+    return true;
+}
+
 std::string expected(const char* what, const nlohmann::json& j) {
     return std::string("expected ") + what + ", found " + describeJson(j);
 }
@@ -33,8 +88,7 @@ std::string expected(const char* what, const nlohmann::json& j) {
 std::string readFloats(const nlohmann::json& j, float* out, int n, const char* what) {
     if (!j.is_array() || int(j.size()) != n) return expected(what, j);
     for (int i = 0; i < n; ++i) {
-        if (!j[i].is_number()) return expected(what, j);
-        out[i] = j[i].get<float>();
+        if (!floatNumber(j[i], out[i])) return expected(what, j);
     }
     return {};
 }
@@ -57,8 +111,7 @@ std::string FieldCodec<Color>::read(Color& out, const nlohmann::json& j, LoadCon
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         float v[4] = {1, 1, 1, 1};
         for (size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) return expected(what, j);
-            v[i] = j[i].get<float>();
+            if (!floatNumber(j[i], v[i])) return expected(what, j);
         }
         out = {v[0], v[1], v[2], v[3]};
         return {};

@@ -2,6 +2,7 @@
 // Reading scene values into fields, by field type. Every codec returns "" on success or an
 // error text saying what was expected and what was found. Add a specialization (or give a
 // record type a static reflect(RecordBuilder<R>&)) to make a new type settable from scenes.
+#include <limits>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -19,6 +20,12 @@ namespace bw {
 std::string describeJson(const nlohmann::json& j);  // "a string", "the number 3", ...
 std::string expected(const char* what, const nlohmann::json& j);
 
+// A JSON whole number that fits [lo, hi]; false (out untouched) for any other value.
+bool wholeNumberIn(const nlohmann::json& j, long long lo, long long hi, long long& out);
+// A JSON number as a float; false when it is not a number or lies outside float's range (a
+// non-zero value that would read as 0, or one that would read as infinity).
+bool floatNumber(const nlohmann::json& j, float& out);
+
 template <class F, class Enable = void>
 struct FieldCodec;  // no codec for this type: a compile error names it
 
@@ -26,7 +33,18 @@ template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_integral_v<F> && !std::is_same_v<F, bool>>> {
     static std::string read(F& out, const nlohmann::json& j, LoadContext&) {
         if (!j.is_number_integer()) return expected("a whole number", j);
-        out = j.get<F>();
+        // A value the field cannot hold is refused rather than wrapped.
+        constexpr long long lo = std::is_signed_v<F> ? (long long)std::numeric_limits<F>::min() : 0;
+        constexpr long long hi = sizeof(F) >= sizeof(long long)
+                                     ? std::numeric_limits<long long>::max()
+                                     : (long long)std::numeric_limits<F>::max();
+        long long v = 0;
+        if (!wholeNumberIn(j, lo, hi, v)) {
+            return expected(
+                ("a whole number from " + std::to_string(lo) + " to " + std::to_string(hi)).c_str(),
+                j);
+        }
+        out = F(v);
         return {};
     }
     static void remap(F&, const CloneMap&) {}
@@ -36,7 +54,11 @@ template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static std::string read(F& out, const nlohmann::json& j, LoadContext&) {
         if (!j.is_number()) return expected("a number", j);
-        out = j.get<F>();
+        if constexpr (std::is_same_v<F, float>) {
+            if (!floatNumber(j, out)) return expected("a number within float range", j);
+        } else {
+            out = j.get<F>();
+        }
         return {};
     }
     static void remap(F&, const CloneMap&) {}
@@ -66,8 +88,12 @@ struct FieldCodec<std::string> {
 template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_enum_v<F>>> {
     static std::string read(F& out, const nlohmann::json& j, LoadContext&) {
-        if (!j.is_number_integer()) return expected("a whole number (enumeration value)", j);
-        out = static_cast<F>(j.get<int>());
+        long long v = 0;
+        if (!wholeNumberIn(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                           v)) {
+            return expected("a whole number (enumeration value)", j);
+        }
+        out = static_cast<F>(int(v));
         return {};
     }
     static void remap(F&, const CloneMap&) {}

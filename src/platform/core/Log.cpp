@@ -67,7 +67,7 @@ void logError(std::string_view text) {
     logLine(LogLevel::Error, text);
 }
 
-bool openLogFile(const std::string& path) {
+bool openLogFile(const std::string& path, bool earlierLines) {
     FILE* f = std::fopen(path.c_str(), "a");
     if (!f) {
         logError("log: cannot open log file " + path);
@@ -77,6 +77,11 @@ bool openLogFile(const std::string& path) {
     std::lock_guard lock(s.mutex);
     if (s.file) std::fclose(s.file);
     s.file = f;
+    if (earlierLines) {
+        for (const auto& line : s.recent)
+            std::fprintf(f, "[%s] %s\n", levelTag(line.level), line.text.c_str());
+        std::fflush(f);
+    }
     return true;
 }
 

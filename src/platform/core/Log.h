@@ -21,7 +21,9 @@ void logWarning(std::string_view text);  // one warning line
 void logError(std::string_view text);    // one error line
 void logLine(LogLevel level, std::string_view text);
 
-bool openLogFile(const std::string& path);  // appends; false (and an error line) when it cannot
+// Appends to the file; false (and an error line) when it cannot. With earlierLines, the lines
+// logged so far in this run are written first (up to the recent-lines limit).
+bool openLogFile(const std::string& path, bool earlierLines = false);
 void closeLogFile();
 void setLogToStderr(bool on);  // on by default
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/core/World.h"
@@ -26,6 +27,12 @@ std::string lineColumn(const std::string& text, size_t byte) {
         }
     }
     return std::to_string(line) + ":" + std::to_string(col);
+}
+
+// The text of a string member, or "" when it is absent or of another kind (the caller reports).
+std::string stringMember(const json& node, const char* key) {
+    auto it = node.find(key);
+    return it != node.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 std::string joinErrors(const std::vector<std::string>& errors) {
@@ -56,7 +63,7 @@ class NodeReader {
             return nullptr;
         }
         if (node.contains("prefab")) return readPrefabNode(node, parentPath);
-        std::string name = node.value("name", std::string());
+        std::string name = stringMember(node, "name");
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         if (name.empty())
             path = parentPath.empty() ? "<unnamed object>" : parentPath + "/<unnamed object>";
@@ -174,14 +181,19 @@ class NodeReader {
 
   private:
     std::shared_ptr<Object> readPrefabNode(const json& node, const std::string& parentPath) {
-        std::string prefab = node["prefab"].is_string() ? node["prefab"].get<std::string>() : "";
-        std::string name = node.value("name", prefab);
+        std::string prefab = stringMember(node, "prefab");
+        std::string name = node.contains("name") ? stringMember(node, "name") : prefab;
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         auto here = [&](const std::string& what) {
             ctx_.errors.push_back(ctx_.file + ": " + path + ": " + what);
         };
-        if (prefab.empty()) {
-            here("\"prefab\" must name a file of assets/prefabs");
+        if (!SceneBuilder::isPlainAssetName(prefab)) {
+            here("\"prefab\" must name a file of assets/prefabs, found " +
+                 describeJson(node["prefab"]));
+            return nullptr;
+        }
+        if (node.contains("name") && name.empty()) {
+            here("\"name\" must be a non-empty string, found " + describeJson(node["name"]));
             return nullptr;
         }
         json doc;
@@ -254,18 +266,39 @@ class NodeReader {
 
 using detail::NodeReader;
 
+bool SceneBuilder::isPlainAssetName(const std::string& name) {
+    // Names are joined to a folder of assets/: no separators, no "..", nothing hidden.
+    if (name.empty() || name.size() > 128 || name.front() == '.') return false;
+    for (char c : name) {
+        if (c == '/' || c == '\\' || c == '\0') return false;
+    }
+    return true;
+}
+
 std::string SceneBuilder::readJson(const std::filesystem::path& file, json& out) {
+    // Far beyond any scene of ours; a damaged disk or a wrong path could hand us anything.
+    constexpr std::uintmax_t kMaxBytes = 64u << 20;
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) return file.string() + ": is a folder, not a file";
+    if (auto size = std::filesystem::file_size(file, ec); !ec && size > kMaxBytes)
+        return file.string() + ": larger than 64 MiB (" + std::to_string(size) + " bytes)";
     std::ifstream in(file, std::ios::binary);
     if (!in) return file.string() + ": cannot open the file";
     std::stringstream ss;
     ss << in.rdbuf();
     std::string text = ss.str();
+    if (auto err = checkJsonDepth(text); !err.empty()) return file.string() + ": " + err;
     try {
         out = json::parse(text);
     } catch (const json::parse_error& e) {
         std::string msg = e.what();
         if (auto p = msg.find("parse error"); p != std::string::npos) msg = msg.substr(p);
         return file.string() + ":" + lineColumn(text, e.byte == 0 ? 0 : e.byte - 1) + ": " + msg;
+    } catch (const json::exception& e) {
+        // Numbers out of range ("number overflow parsing '1e400'") are not parse errors.
+        std::string msg = e.what();
+        if (auto p = msg.find("] "); p != std::string::npos) msg.erase(0, p + 2);
+        return file.string() + ": " + msg;
     }
     return {};
 }
@@ -285,12 +318,18 @@ std::string SceneBuilder::build(World& world, SceneData& data) {
     ctx.world = &world;
     ctx.file = data.file;
     NodeReader reader(world, ctx);
-    for (const auto& node : data.doc["objects"]) {
-        if (auto obj = reader.readNode(node, "")) {
-            obj->rootScene_ = scene.get();
-            scene->roots_.push_back(obj);
-            ctx.roots.push_back(obj.get());
+    try {
+        for (const auto& node : data.doc["objects"]) {
+            if (auto obj = reader.readNode(node, "")) {
+                obj->rootScene_ = scene.get();
+                scene->roots_.push_back(obj);
+                ctx.roots.push_back(obj.get());
+            }
         }
+    } catch (const json::exception& e) {
+        // Every field is kind-checked before it is read; this only keeps a slip from ending
+        // the program on a damaged file.
+        ctx.errors.push_back(ctx.file + ": " + e.what());
     }
     if (ctx.errors.empty()) ctx.runFixups();
     if (!ctx.errors.empty()) return joinErrors(ctx.errors);
@@ -306,7 +345,13 @@ std::shared_ptr<Object> SceneBuilder::buildPrefab(World& world, const std::strin
     NodeReader reader(world, ctx);
     json node = instanceNode ? *instanceNode : json::object();
     node["prefab"] = prefabName;
-    auto obj = reader.readNode(node, "");
+    std::shared_ptr<Object> obj;
+    try {
+        obj = reader.readNode(node, "");
+    } catch (const json::exception& e) {
+        ctx.errors.push_back(ctx.file + ": " + e.what());
+        obj = nullptr;
+    }
     if (obj) ctx.roots.push_back(obj.get());
     if (ctx.errors.empty() && obj) ctx.runFixups();
     if (!ctx.errors.empty() || !obj) {

@@ -33,7 +33,9 @@ class SceneBuilder {
     static std::shared_ptr<Object> buildPrefab(World& world, const std::string& prefabName,
                                                const nlohmann::json* instanceNode,
                                                std::string& error);
-    // Reads a JSON file with a line:column in parse errors.
+    // True for a name that stays inside the folder it is joined to (no "/", no "..").
+    static bool isPlainAssetName(const std::string& name);
+    // Reads a JSON file with a line:column in parse errors; never throws, bounds nesting.
     static std::string readJson(const std::filesystem::path& file, nlohmann::json& out);
 };
 

@@ -1,5 +1,7 @@
 #include "platform/core/UiEvent.h"
 
+#include <limits>
+
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -22,14 +24,21 @@ std::string argFromJson(const nlohmann::json& j, ArgKind kind, OpArg& out) {
     switch (kind) {
         case ArgKind::None:
             return "this operation takes no \"arg\"";
-        case ArgKind::Int:
-            if (!j.is_number_integer()) return expected("a whole number \"arg\"", j);
-            out = j.get<int>();
+        case ArgKind::Int: {
+            long long v = 0;
+            if (!wholeNumberIn(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                               v)) {
+                return expected("a whole number \"arg\" within 32 bits", j);
+            }
+            out = int(v);
             return {};
-        case ArgKind::Float:
-            if (!j.is_number()) return expected("a number \"arg\"", j);
-            out = j.get<float>();
+        }
+        case ArgKind::Float: {
+            float f = 0;
+            if (!floatNumber(j, f)) return expected("a number within float range as \"arg\"", j);
+            out = f;
             return {};
+        }
         case ArgKind::Bool:
             if (!j.is_boolean()) return expected("true or false as \"arg\"", j);
             out = j.get<bool>();

@@ -605,7 +605,9 @@ std::optional<std::string> World::loadSceneNow(const std::string& name) {
     SceneData data;
     data.name = name;
     data.buildIndex = indexForSceneName(name);
-    std::string err = SceneBuilder::parse(sceneFile(name), data);
+    std::string err = SceneBuilder::isPlainAssetName(name)
+                          ? SceneBuilder::parse(sceneFile(name), data)
+                          : "scene \"" + name + "\": a scene name names a file of assets/scenes";
     if (err.empty()) err = SceneBuilder::build(*this, data);
     if (!err.empty()) {
         lastSceneError_ = err;
@@ -632,6 +634,10 @@ void World::advanceAsyncLoads() {
             op->data_ = std::make_shared<SceneData>();
             op->data_->name = op->sceneName_;
             op->data_->buildIndex = op->buildIndex_;
+            if (!SceneBuilder::isPlainAssetName(op->sceneName_)) {
+                return fail("scene \"" + op->sceneName_ +
+                            "\": a scene name names a file of assets/scenes");
+            }
             std::string err = SceneBuilder::parse(sceneFile(op->sceneName_), *op->data_);
             if (!err.empty()) return fail(err);
             op->progress_ = 0.45f;

@@ -6,7 +6,9 @@
 #include <sys/sysinfo.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <map>
+#include <thread>
 
 #include "platform/core/Log.h"
 
@@ -103,7 +105,13 @@ bool openURL(const std::string& url) {
         logWarning("open URL: xdg-open is not available");
         return false;
     }
-    return true;  // xdg-open is reaped by SIGCHLD default handling; its outcome is the desktop's
+    // Reaped when it exits, so no zombie is left behind; its outcome is the desktop's.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
 }
 
 std::vector<std::string> openedURLs() {

@@ -1,6 +1,9 @@
 #include "platform/store/Store.h"
 
+#include <sys/statvfs.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 #include <unordered_map>
@@ -26,6 +29,15 @@ struct Store::Impl {
     // realNow of the first tick that saw the oldest pending write; writes carry no clock,
     // so a write is at least this old, and a flush never comes early.
     std::optional<double> dirtySince;
+    // When the oldest pending write was made, by the wall clock: a flush is due a second after
+    // it whatever the game clock says (a loaded machine or a headless run's tiny step can make
+    // a game second last much longer), so a kill never loses more than the last second.
+    std::optional<std::chrono::steady_clock::time_point> dirtySinceWall;
+    // A failing disk is reported once when saving starts to fail and once when it works
+    // again, and retried once a second of wall-clock time: a headless run's frames pass far
+    // faster than its game clock says.
+    bool failing = false;
+    std::chrono::steady_clock::time_point retryAt{};
 
     std::string path;
     std::unique_ptr<DataDirLock> lock;  // declared before file: released only once it is closed
@@ -36,6 +48,7 @@ struct Store::Impl {
         auto it = values.try_emplace(key).first;
         it->second.value = std::forward<T>(value);
         if (!it->second.dirty) {
+            if (dirty.empty()) dirtySinceWall = std::chrono::steady_clock::now();
             it->second.dirty = true;
             dirty.push_back(&*it);
         }
@@ -52,10 +65,22 @@ struct Store::Impl {
             node->second.dirty = false;
         dirty.clear();
         dirtySince.reset();
+        dirtySinceWall.reset();
     }
 };
 
 namespace {
+
+// A full disk is the usual reason writes fail on a desktop; say so, and where, rather than
+// leaving the player with SQLite's "disk I/O error".
+std::string describeFailure(const std::string& why, const std::string& path) {
+    struct statvfs fs {};
+    std::string dir = std::filesystem::path(path).parent_path().string();
+    if (::statvfs(dir.c_str(), &fs) == 0 && fs.f_bavail == 0) {
+        return why + ": the disk holding " + dir + " is full";
+    }
+    return why;
+}
 
 std::unique_ptr<Store> refuse(const std::string& message, std::string* error) {
     logError(message);
@@ -117,7 +142,10 @@ std::unique_ptr<Store> Store::open(const std::string& dataDir, std::string* erro
                  " and started with an empty store");
         opened = StoreFile::open(path);
     }
-    if (!opened.file) return refuse("store: cannot open " + path + ": " + opened.reason, error);
+    if (!opened.file) {
+        return refuse("store: cannot open " + path + ": " + describeFailure(opened.reason, path),
+                      error);
+    }
 
     for (const auto& note : skipped) {
         logWarning("store: " + path + ": left " + note + " in the file and did not load it");
@@ -172,6 +200,9 @@ void Store::setFloat(const std::string& key, float value) {
 void Store::setString(const std::string& key, const std::string& value) {
     impl_->set(key, value);
 }
+void Store::set(const std::string& key, const StoreValue& value) {
+    impl_->set(key, value);
+}
 
 bool Store::flush() {
     Impl& s = *impl_;
@@ -188,9 +219,18 @@ bool Store::flush() {
     if (ok) ok = s.file->commit(&why);
     if (!ok) {
         s.file->rollback();
-        logError("store: could not save " + std::to_string(s.dirty.size()) + " changed keys to " +
-                 s.path + ": " + why + " (they stay in memory and are tried again)");
+        if (!s.failing) {
+            logError("store: could not save " + std::to_string(s.dirty.size()) +
+                     " changed keys to " + s.path + ": " + describeFailure(why, s.path) +
+                     " (saving is failing; they stay in memory and are tried again every second)");
+        }
+        s.failing = true;
+        s.retryAt = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         return false;
+    }
+    if (s.failing) {
+        s.failing = false;
+        logInfo("store: saving to " + s.path + " works again; every changed key is saved");
     }
     s.markClean();
     return true;
@@ -199,12 +239,14 @@ bool Store::flush() {
 void Store::tick(double realNow) {
     Impl& s = *impl_;
     if (s.dirty.empty()) return;
+    const auto wallNow = std::chrono::steady_clock::now();
+    const bool wallDue = s.dirtySinceWall && wallNow - *s.dirtySinceWall >= std::chrono::seconds(1);
     if (!s.dirtySince) {
         s.dirtySince = realNow;
-        return;
+        if (!wallDue) return;
     }
-    if (realNow - *s.dirtySince < 1.0) return;
-    // After a failure, wait another second rather than retrying (and logging) every frame.
+    if (realNow - *s.dirtySince < 1.0 && !wallDue) return;
+    if (s.failing && wallNow < s.retryAt) return;
     if (!flush()) s.dirtySince = realNow;
 }
 

@@ -42,9 +42,12 @@ class Store {
     void setInt(const std::string& key, int32_t value);
     void setFloat(const std::string& key, float value);
     void setString(const std::string& key, const std::string& value);
+    void set(const std::string& key, const StoreValue& value);  // of the value's own kind
 
-    bool flush();               // commits every dirty key now; false (and an error line) on failure
-    void tick(double realNow);  // flushes when the oldest unflushed write is >= 1 s old
+    bool flush();  // commits every dirty key now; false (and an error line) on failure
+    // Flushes when the oldest unflushed write is >= 1 s old by the game's unscaled clock or by
+    // the wall clock, whichever comes first.
+    void tick(double realNow);
     size_t dirtyCount() const;
     std::vector<StoreEntry> entries() const;  // sorted by key
     const std::string& path() const;          // empty for in-memory

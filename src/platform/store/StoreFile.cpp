@@ -105,10 +105,12 @@ StoreFile::OpenResult StoreFile::open(const std::string& path) {
     if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "it is read-only");
 
     // Checked before anything writes to it, so a damaged file is moved aside as it was found.
+    // The full check, not quick_check: only it compares the key index with the rows, and a
+    // store whose index has drifted from them files writes under keys nobody finds again.
     std::string verdict;
-    rc = queryFirst(db, "PRAGMA quick_check", &verdict);
+    rc = queryFirst(db, "PRAGMA integrity_check", &verdict);
     if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
-    if (verdict != "ok") return damaged("quick_check: " + verdict);
+    if (verdict != "ok") return damaged("integrity_check: " + verdict);
 
     std::vector<std::string> tables;
     rc = tableNames(db, &tables);
@@ -210,9 +212,13 @@ bool StoreFile::readAll(std::vector<StoreEntry>* out, std::vector<std::string>* 
                 out->push_back({std::move(key), StoreValue(int32_t(v))});
             }
         } else if (kind == kKindFloat) {
-            if (valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER) {
-                out->push_back(
-                    {std::move(key), StoreValue(float(sqlite3_column_double(select_, 2)))});
+            const double d = sqlite3_column_double(select_, 2);
+            const double maxF = double(std::numeric_limits<float>::max());
+            if ((valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER) && std::isfinite(d) &&
+                std::fabs(d) > maxF) {
+                problem = "float " + std::to_string(d) + " does not fit 32 bits";
+            } else if (valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER) {
+                out->push_back({std::move(key), StoreValue(float(d))});
             } else if (valueType == SQLITE_NULL) {
                 out->push_back(
                     {std::move(key), StoreValue(std::numeric_limits<float>::quiet_NaN())});

@@ -10,6 +10,7 @@
 #include <stb_image.h>
 
 #include "platform/core/Log.h"
+#include "platform/core/SceneBuilder.h"
 #include "platform/core/World.h"
 #include "platform/ui/GlyphAtlas.h"
 #include "platform/ui/IconCache.h"
@@ -190,7 +191,8 @@ struct UiRenderer::Impl {
         Sprite s;
         auto file = assetsDir / "icons" / (name + ".png");
         int w = 0, h = 0, n = 0;
-        unsigned char* px = std::filesystem::exists(file)
+        // A sprite name from a scene must not reach outside assets/icons.
+        unsigned char* px = SceneBuilder::isPlainAssetName(name) && std::filesystem::exists(file)
                                 ? stbi_load(file.string().c_str(), &w, &h, &n, 4)
                                 : nullptr;
         if (px) {

@@ -130,6 +130,14 @@ TEST_F(LiveUnits, EveryServerFailureIsALoadErrorThatSaysWhich) {
          AdError::InternalError, "paid.currency: expected a three-letter currency code"},
         {"bad colour", 200, R"({"title": "t", "color": "blue"})", 0, AdError::InternalError,
          "color: expected"},
+        // Hostile answers that once ended the program on the main thread.
+        {"amount out of range", 200, R"({"title":"x","reward":{"type":"coins","amount":1e400}})", 0,
+         AdError::InternalError, "number overflow parsing '1e400'"},
+        {"deep nesting", 200,
+         R"({"title":"x","body":)" + std::string(100000, '[') + std::string(100000, ']') + "}", 0,
+         AdError::InternalError, "nesting deeper than 64 levels"},
+        {"negative reward", 200, R"({"title":"x","reward":{"type":"coins","amount":-5}})", 0,
+         AdError::InternalError, "reward.amount: expected a number from 0 to 1000000000"},
         {"slow", 200, kCreative, 1600, AdError::NetworkError, "did not answer within 1 s"},
     };
     for (const auto& c : cases) {

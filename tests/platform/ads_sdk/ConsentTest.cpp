@@ -86,20 +86,35 @@ TEST_F(ConsentFlow, TesterSwitchesTakeTheOtherPaths) {
     }
 }
 
-TEST_F(ConsentFlow, ADamagedAnswerFileIsReportedAndThePlayerAskedAgain) {
-    std::filesystem::create_directories(dataDir());
-    std::ofstream(file()) << "{not json";
-    LogCapture log;
-    configure({});
-    EXPECT_FALSE(ConsentInformation::canRequestAds());
-    EXPECT_TRUE(log.contains(file() + " is damaged")) << "the line names the file";
-    gather();
-    advance(0.3);
-    EXPECT_TRUE(shown("AdsSdk/ConsentForm/Dialog"));
-    find("AdsSdk/ConsentForm/Dialog/Consent")->getComponent<Button>()->press();
-    std::ifstream in(file());
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_NE(text.find("\"obtained\""), std::string::npos) << text;
+TEST_F(ConsentFlow, ADamagedAnswerFileIsSetAsideAndThePlayerAskedAgain) {
+    // Each of these once ended the program at every launch until the file was deleted.
+    const std::string damaged[] = {
+        "{not json",
+        R"({"status": 5, "personalised": true})",
+        R"({"status": "obtained", "personalised": 1e400})",
+        R"({"status": ["obtained"], "personalised": true})",
+        std::string(100000, '[') + std::string(100000, ']'),
+    };
+    for (const auto& text : damaged) {
+        std::filesystem::remove_all(dataDir());
+        std::filesystem::create_directories(dataDir());
+        std::ofstream(file()) << text;
+        LogCapture log;
+        configure({});
+        EXPECT_FALSE(ConsentInformation::canRequestAds()) << text.substr(0, 60);
+        EXPECT_TRUE(log.contains(file() + " is damaged")) << "the line names the file";
+        bool setAside = false;
+        for (const auto& e : std::filesystem::directory_iterator(dataDir()))
+            setAside |= e.path().filename().string().starts_with("ads_consent.json.damaged-");
+        EXPECT_TRUE(setAside) << "kept for a look, not deleted: " << text.substr(0, 60);
+        gather();
+        advance(0.3);
+        ASSERT_TRUE(shown("AdsSdk/ConsentForm/Dialog")) << text.substr(0, 60);
+        find("AdsSdk/ConsentForm/Dialog/Consent")->getComponent<Button>()->press();
+        std::ifstream in(file());
+        std::string saved((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(saved.find("\"obtained\""), std::string::npos) << saved;
+    }
 }
 
 TEST_F(ConsentFlow, ResetForgetsTheAnswer) {

@@ -193,10 +193,33 @@ TEST_F(UploaderTest, UnsentEventsWaitInTheOutboxForTheNextLaunch) {
         << "a delivered outbox would be sent twice after a crash";
 }
 
+// A kill gives no shutdown: what waits must already be in the outbox, and a second uploader
+// (the next launch) reading it while the first never shut down sends each event once.
+TEST_F(UploaderTest, WaitingEventsAreInTheOutboxAsTheyAreQueued) {
+    Collector collector;
+    options.outboxPath = dir.file("analytics_outbox.jsonl");
+    http->setNetworkAvailable(false);
+    AnalyticsUploader& up = make(collector.url());
+    for (int i = 0; i < 3; ++i)
+        up.enqueue(event(eventName(i)));
+    EXPECT_EQ(test::readLines(options.outboxPath).size(), 3u) << "no shutdown has run yet";
+
+    // Delivered events leave the file; those queued after them stay.
+    http->setNetworkAvailable(true);
+    up.enqueue(event(eventName(3)));
+    ASSERT_TRUE(test::pumpUntil([&] { return up.delivered() == 4; }));
+    ASSERT_TRUE(test::pumpUntil([&] { return !std::filesystem::exists(options.outboxPath); }));
+    http->setNetworkAvailable(false);
+    up.enqueue(event(eventName(4)));
+    EXPECT_EQ(test::readLines(options.outboxPath), std::vector<std::string>{event("e4")});
+}
+
 TEST_F(UploaderTest, DamagedOutboxLinesAreReportedAndSkipped) {
     Collector collector;
     options.outboxPath = dir.file("analytics_outbox.jsonl");
-    test::writeFile(options.outboxPath, event("e0") + "\n{\"name\":\"e1\n" + event("e2") + "\n");
+    // A torn line, and a line nested far deeper than any event, among good ones.
+    test::writeFile(options.outboxPath, event("e0") + "\n{\"name\":\"e1\n" + event("e2") + "\n" +
+                                            std::string(100000, '[') + "\n");
     LogCapture log;
     AnalyticsUploader& up = make(collector.url());
     ASSERT_TRUE(test::pumpUntil([&] { return up.delivered() == 2; }));

@@ -95,6 +95,37 @@ TEST_F(BackendTest, ANewLaunchStartsFromTheCachedConfiguration) {
               "banner-from-assets");
 }
 
+// An ad server that holds its answer must not hold up remote configuration behind it.
+TEST_F(BackendTest, ASlowHostDelaysOnlyItsOwnRequests) {
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    test::LoopbackServer slow;
+    slow.server().Get("/ad", [release](const httplib::Request&, httplib::Response& res) {
+        for (int i = 0; i < 500 && !*release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        res.set_content("{}", "application/json");
+    });
+    slow.start();
+    test::LoopbackServer config;
+    config.server().Get("/config", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"UseTestAds":"true"})", "application/json");
+    });
+    config.start();
+    settings.remoteConfigAddress = config.url("/config");
+    configureBackend(settings);
+
+    auto adAnswered = std::make_shared<std::atomic<bool>>(false);
+    HttpRequest ad;
+    ad.url = slow.url("/ad");
+    backend().http().send(ad, [adAnswered](const HttpResponse&) { *adAnswered = true; });
+    auto fetched = std::make_shared<std::optional<TaskResult>>();
+    backend().remoteConfig().fetch(0, [fetched](const TaskResult& r) { *fetched = r; });
+    EXPECT_TRUE(test::pumpUntil([&] { return fetched->has_value(); }, 3.0))
+        << "the fetch waited behind the ad request";
+    EXPECT_FALSE(*adAnswered) << "the ad server was still holding its answer";
+    *release = true;
+    EXPECT_TRUE(test::pumpUntil([&] { return adAnswered->load(); }));
+}
+
 TEST_F(BackendTest, EventsGoToTheCollectorAsWrittenToTheFile) {
     std::mutex mutex;
     std::vector<Json> received;

@@ -190,6 +190,40 @@ TEST_F(EventsFile, AppendsToAnExistingFile) {
     EXPECT_EQ(sink->linesWritten(), 1u);
 }
 
+// A game left running for days must not fill the disk with events: the file is rotated at its
+// bound and only a few old ones are kept, each holding whole lines.
+TEST(EventsFileBound, TheFileIsRotatedAtItsSizeKeepingAFewOldOnes) {
+    test::TempDir dir;
+    AnalyticsSinkOptions options;
+    options.filePath = dir.file("analytics.jsonl");
+    options.maxFileBytes = 2000;
+    options.keepOldFiles = 2;
+    AnalyticsSink sink(options);
+    EventAnalytics analytics(sink);
+    analytics.setAnalyticsCollectionEnabled(true);
+    for (int i = 0; i < 200; ++i) {
+        analytics.logEvent("e" + std::to_string(i));
+        if (i % 10 == 0) sink.flush();
+    }
+    sink.flush();
+    std::size_t total = 0;
+    for (const char* suffix : {"", ".1", ".2"}) {
+        const std::string file = options.filePath + suffix;
+        // The current file is started with the next event after a turn-over.
+        if (!*suffix && !std::filesystem::exists(file)) continue;
+        ASSERT_TRUE(std::filesystem::exists(file)) << file;
+        // A batch may carry it a little past the bound before it turns over.
+        EXPECT_LT(std::filesystem::file_size(file), 2 * options.maxFileBytes) << file;
+        for (const auto& line : test::readLines(file)) {
+            EXPECT_FALSE(Json::parse(line, nullptr, false).is_discarded()) << line;
+            ++total;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(options.filePath + ".3"));
+    EXPECT_LT(total, 200u) << "the oldest were removed";
+    EXPECT_EQ(sink.linesWritten(), 200u);
+}
+
 TEST(EventsFileErrors, AnUnwritablePathIsReportedOnceAndLoggingGoesOn) {
     LogCapture log;
     test::TempDir dir;

@@ -73,7 +73,7 @@ TEST(DefaultValueText, NumbersAndBoolsBecomeCanonicalText) {
 
 struct DocumentCase {
     const char* name;
-    const char* body;
+    std::string body;
     bool ok;
     ConfigValues values;
     const char* errorPart;
@@ -114,7 +114,14 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{"Text", "hello", false, {}, "not valid JSON"},
         DocumentCase{"Number", "42", false, {}, "a number, not a JSON object"},
         DocumentCase{"Blank", "", false, {}, "not valid JSON"},
-        DocumentCase{"NullValue", R"({"a":"1","b":null})", false, {}, "key 'b' is null"}),
+        DocumentCase{"NullValue", R"({"a":"1","b":null})", false, {}, "key 'b' is null"},
+        // Dumping this value back to text once ran the HTTP worker out of stack.
+        DocumentCase{"DeepValue",
+                     "{\"UseTestAds\":" + std::string(100000, '[') + std::string(100000, ']') + "}",
+                     false,
+                     {},
+                     "nesting deeper than 64 levels"},
+        DocumentCase{"HugeNumber", R"({"UseTestAds":1e400})", false, {}, "not valid JSON"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ConfigCacheFile, WrittenAndReadBack) {
@@ -145,6 +152,9 @@ TEST(ConfigCacheFile, DamageIsNamed) {
         {"[]", "no \"values\" object"},
         {"{\"values\":[]}", "no \"values\" object"},
         {"{\"values\":{\"a\":1}}", "key 'a'"},
+        {"{\"values\":{\"a\":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]"
+         "]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}}",
+         "nesting deeper than 64 levels"},
     };
     for (const auto& [text, part] : cases) {
         test::writeFile(dir.file("cache.json"), text);

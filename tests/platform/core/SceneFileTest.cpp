@@ -85,7 +85,7 @@ TEST_F(SceneFiles, FieldsReferencesRecordsAndTransformsAreRead) {
 
 struct BadCase {
     const char* what;
-    const char* json;
+    std::string json;
     const char* message;
 };
 
@@ -121,6 +121,26 @@ TEST_F(SceneFiles, ErrorsNameTheFileTheObjectPathAndTheField) {
         {"torn file", "{\"objects\": [\n  {\"name\": \"A\",\n", "s.json:3:"},
         {"missing prefab", R"({"objects": [{"prefab": "ghost", "name": "G"}]})",
          "G: prefab \"ghost\""},
+        // Damaged or hostile files: each used to end the program instead of failing the load.
+        {"number out of range", R"({"objects":[{"name":"A","position":[1e400,0,0]}]})",
+         "s.json: number overflow parsing '1e400'"},
+        {"name of the wrong kind", R"({"objects":[{"name":5}]})",
+         "every object needs a non-empty \"name\""},
+        {"prefab name of the wrong kind", R"({"objects":[{"prefab":"stop","name":[1]}]})",
+         "\"name\" must be a non-empty string, found the list [1]"},
+        {"deep nesting",
+         "{\"objects\":[" + std::string(100000, '[') + std::string(100000, ']') + "]}",
+         "s.json: nesting deeper than 64 levels at line 1"},
+        {"float beyond float range", R"({"objects":[{"name":"A","scale":[1e39,1,1]}]})",
+         "A: scale: expected [x, y, z], found the list [1e+39,1,1]"},
+        {"whole number beyond the field",
+         R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "value": 99999999999}]}]})",
+         "Recorder.value: expected a whole number from -2147483648 to 2147483647, found the "
+         "number 99999999999"},
+        {"prefab outside its folder", R"({"objects":[{"prefab":"../scenes/s","name":"P"}]})",
+         "P: \"prefab\" must name a file of assets/prefabs, found the string \"../scenes/s\""},
+        {"absolute prefab path", R"({"objects":[{"prefab":"/etc/passwd","name":"P"}]})",
+         "\"prefab\" must name a file of assets/prefabs"},
     };
     for (const auto& c : cases) {
         auto err = load(c.json);

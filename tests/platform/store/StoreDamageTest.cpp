@@ -72,6 +72,24 @@ const Damage kDamages[] = {
          rawSql(d.file("store.db"),
                 "DROP TABLE prefs; CREATE TABLE prefs(key TEXT, kind INTEGER, value)");
      }},
+    // A flipped byte in a row's key, its index entry untouched: quick_check passes it, and
+    // writes to "Coin" would go to a row nobody finds again.
+    {"IndexOutOfStepWithRows",
+     [](const TempDir& d) {
+         {
+             auto s = Store::open(d.path());
+             ASSERT_NE(s, nullptr);
+             s->setInt("Coin", 1500);
+             s->setInt("levels", 3);
+         }
+         std::string bytes = test::readFile(d.file("store.db"));
+         // The prefs table is the first page after the schema; its index comes after it.
+         const size_t row = bytes.find("Coin", 4096);
+         ASSERT_NE(row, std::string::npos);
+         ASSERT_LT(row, 2 * 4096u) << "the key's row is not on the table's page";
+         bytes[row] = 'X';
+         test::writeFile(d.file("store.db"), bytes);
+     }},
     {"SomeoneElsesDatabase",
      [](const TempDir& d) {
          writeRealStore(d);

@@ -1,9 +1,11 @@
 // What reaches the file, when, and what a later run reads back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <thread>
 
 #include "StoreTestSupport.h"
 #include "platform/core/Log.h"
@@ -152,6 +154,20 @@ TEST_F(StorePersistence, TickFlushesOnceTheOldestWriteIsOneSecondOld) {
     EXPECT_EQ(onDisk(dbPath()).count("c"), 1u);
 }
 
+// A second of game time can last far longer than a second (a loaded machine, a headless run's
+// small step): a write is saved within a second of wall-clock time all the same.
+TEST_F(StorePersistence, TickFlushesWithinAWallClockSecondWhateverTheGameClock) {
+    auto s = open();
+    s->setInt("Coin", 1500);
+    s->tick(5.0);
+    s->tick(5.1);
+    EXPECT_EQ(s->dirtyCount(), 1u) << "not yet a second by either clock";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    s->tick(5.2);
+    EXPECT_EQ(s->dirtyCount(), 0u);
+    EXPECT_EQ(onDisk(dbPath())["Coin"], StoreValue(int32_t(1500)));
+}
+
 TEST_F(StorePersistence, KeysAreNeverDeletedByLaterRuns) {
     {
         auto s = open();
@@ -196,19 +212,23 @@ TEST_F(StorePersistence, FailedFlushKeepsEveryKeyAndSucceedsLater) {
     EXPECT_EQ(s->dirtyCount(), 2u);
     EXPECT_EQ(s->getString("b"), "two");
 
-    // Failed tick-driven flushes wait another second instead of retrying every frame.
-    s->tick(10.0);
+    // While it keeps failing nothing more is said, however fast the frames come (a headless
+    // run's game clock races ahead of the wall clock), and retries wait for a real second.
     {
         LogCapture log;
-        s->tick(11.0);
-        EXPECT_EQ(log.count("could not save"), 1);
-        s->tick(11.5);
-        EXPECT_EQ(log.count("could not save"), 1);
+        for (double t = 10.0; t < 200.0; t += 1.0 / 60)
+            s->tick(t);
+        EXPECT_EQ(log.count("could not save"), 0);
+        EXPECT_EQ(s->dirtyCount(), 2u);
     }
 
     ASSERT_TRUE(blocker.file->exec("ROLLBACK", &error)) << error;
     blocker.file.reset();
-    s->tick(12.0);
+    {
+        LogCapture log;
+        EXPECT_TRUE(s->flush());
+        EXPECT_EQ(log.count("works again"), 1) << "one line when saving works again";
+    }
     EXPECT_EQ(s->dirtyCount(), 0u);
     auto rows = onDisk(dbPath());
     EXPECT_EQ(rows["a"], StoreValue(int32_t(1)));
@@ -228,7 +248,7 @@ TEST_F(StorePersistence, RowsItCannotReadAreSkippedAndKept) {
         std::string error;
         ASSERT_TRUE(
             raw.file->exec("INSERT INTO prefs(key, kind, value) VALUES"
-                           "('future', 9, x'00'), ('wide', 0, 5000000000)",
+                           "('future', 9, x'00'), ('wide', 0, 5000000000), ('huge', 1, 1e300)",
                            &error))
             << error;
     }
@@ -237,12 +257,14 @@ TEST_F(StorePersistence, RowsItCannotReadAreSkippedAndKept) {
         auto s = open();
         EXPECT_FALSE(s->hasKey("future"));
         EXPECT_FALSE(s->hasKey("wide"));
+        EXPECT_FALSE(s->hasKey("huge")) << "a float beyond 32 bits is not read as infinity";
         EXPECT_EQ(s->getInt("ours"), 1);
         s->setInt("ours", 2);
         s->setInt("more", 3);
     }
     EXPECT_TRUE(log.contains("'future'"));
     EXPECT_TRUE(log.contains("'wide'"));
+    EXPECT_TRUE(log.contains("'huge'"));
 
     auto raw = StoreFile::open(dbPath());
     ASSERT_NE(raw.file, nullptr);
@@ -250,7 +272,7 @@ TEST_F(StorePersistence, RowsItCannotReadAreSkippedAndKept) {
     std::vector<std::string> skipped;
     ASSERT_TRUE(raw.file->readAll(&rows, &skipped, nullptr));
     EXPECT_EQ(rows.size(), 2u);
-    EXPECT_EQ(skipped.size(), 2u);
+    EXPECT_EQ(skipped.size(), 3u) << "the unreadable rows are still in the file";
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#include "platform/core/JsonText.h"
+
+namespace bw {
+
+std::string jsonLineColumn(std::string_view text, std::size_t byte) {
+    std::size_t line = 1, col = 1;
+    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+std::string checkJsonDepth(std::string_view text, std::size_t maxDepth) {
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) {
+                return "nesting deeper than " + std::to_string(maxDepth) + " levels at " +
+                       jsonLineColumn(text, i);
+            }
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return {};
+}
+
+std::string parseJsonText(std::string_view text, nlohmann::json& out, std::size_t maxDepth) {
+    if (auto err = checkJsonDepth(text, maxDepth); !err.empty()) return err;
+    try {
+        out = nlohmann::json::parse(text.begin(), text.end());
+    } catch (const nlohmann::json::parse_error& e) {
+        std::string msg = e.what();
+        // "[json.exception.parse_error.101] parse error at line 1, column 7: ..." -> the part
+        // after the bracketed id, with our own position (the library's counts from 1 past).
+        if (auto p = msg.find(": "); p != std::string::npos) msg.erase(0, p + 2);
+        return jsonLineColumn(text, e.byte == 0 ? 0 : e.byte - 1) + ": " + msg;
+    } catch (const nlohmann::json::exception& e) {
+        // Out-of-range numbers ("number overflow parsing '1e400'") and the like.
+        std::string msg = e.what();
+        if (auto p = msg.find("] "); p != std::string::npos) msg.erase(0, p + 2);
+        return msg;
+    }
+    return {};
+}
+
+}  // namespace bw

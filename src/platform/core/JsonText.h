@@ -1,0 +1,31 @@
+#pragma once
+// Reading JSON that comes from outside the program (files, servers) without letting it crash
+// us: every error the library can raise comes back as text, and nesting is bounded before the
+// library sees the text, so nothing later (describing a value, copying or dumping it) can run
+// out of stack.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace bw {
+
+// No file or answer of ours nests anywhere near this deep; a value that does is hostile.
+constexpr std::size_t kMaxJsonDepth = 64;
+
+// "" when no list or object in text nests deeper than maxDepth; otherwise where it does
+// ("nesting deeper than 64 levels at line 1, column 65"). Strings are skipped, so brackets in
+// texts do not count.
+std::string checkJsonDepth(std::string_view text, std::size_t maxDepth = kMaxJsonDepth);
+
+// Parses text into out. "" on success; otherwise the reason with a line and column where the
+// library gives one ("line 1, column 7: syntax error ...", "number overflow parsing '1e400'"),
+// never an exception.
+std::string parseJsonText(std::string_view text, nlohmann::json& out,
+                          std::size_t maxDepth = kMaxJsonDepth);
+
+// "line L, column C" of a byte offset, for messages.
+std::string jsonLineColumn(std::string_view text, std::size_t byte);
+
+}  // namespace bw
