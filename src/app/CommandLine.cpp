@@ -49,6 +49,8 @@ options:
   --script FILE       run an automation script (docs/scripts.md); exit 0 at its end,
                       1 at a failed expectation, 2 when it does not parse
   --screenshot FILE   (window) write a PNG of the last frame; use with --frames N
+  --frame-log FILE    write one line per frame with its times (docs/frame-log.md);
+                      tools/frame-report.py FILE sums them up
   --level N           start straight into level N (1 to 10), as if picked on the level map
   --bus B             with bus B (0 to 3; default 0), as if picked in the garage
   --data-dir DIR      where the store, logs and analytics go
@@ -118,15 +120,16 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
             }
             (isLevel ? cl.level : cl.bus) = int(n);
         } else if (a == "--data-dir" || a == "--config" || a == "--assets" || a == "--scene" ||
-                   a == "--script" || a == "--screenshot") {
+                   a == "--script" || a == "--screenshot" || a == "--frame-log") {
             auto v = value(a);
             if (!v) return std::nullopt;
-            std::string* target = a == "--data-dir" ? &cl.dataDir
-                                  : a == "--config" ? &cl.configFile
-                                  : a == "--assets" ? &cl.assetsDir
-                                  : a == "--scene"  ? &cl.scene
-                                  : a == "--script" ? &cl.script
-                                                    : &cl.screenshot;
+            std::string* target = a == "--data-dir"    ? &cl.dataDir
+                                  : a == "--config"    ? &cl.configFile
+                                  : a == "--assets"    ? &cl.assetsDir
+                                  : a == "--scene"     ? &cl.scene
+                                  : a == "--script"    ? &cl.script
+                                  : a == "--frame-log" ? &cl.frameLog
+                                                       : &cl.screenshot;
             *target = *v;
         } else if (cl.prefs) {
             cl.prefsArgs.push_back(a);

@@ -20,6 +20,7 @@ struct CommandLine {
     std::string scene;         // --scene NAME
     std::string script;        // --script FILE
     std::string screenshot;    // --screenshot FILE (window)
+    std::string frameLog;      // --frame-log FILE: a line of times per frame
     std::optional<int> level;  // --level N: start straight into level N (1 to 10)
     std::optional<int> bus;    // --bus B: with bus B (0 to 3)
     // `busway prefs ...`

@@ -1,11 +1,13 @@
 #include "app/HeadlessRunner.h"
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 
 #include "app/Modules.h"
 #include "app/ScriptRunner.h"
+#include "platform/core/FrameLog.h"
 #include "platform/core/Log.h"
 #include "platform/core/ModuleHooks.h"
 #include "platform/core/World.h"
@@ -45,6 +47,11 @@ int runHeadless(World& world, const RunBounds& bounds, ScriptRunner* script) {
     }
     std::string sceneError = world.lastSceneError();
     const auto& inputSteps = linkedModules().headlessInput;
+    using Clock = std::chrono::steady_clock;
+    using Ms = std::chrono::duration<double, std::milli>;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point last = start;
+    FrameLog::setActive(bounds.frameLog);
     for (long frame = 0;; ++frame) {
         if (script) {
             auto status = script->beforeFrame();
@@ -65,6 +72,13 @@ int runHeadless(World& world, const RunBounds& bounds, ScriptRunner* script) {
         for (const auto& step : inputSteps)
             step(world, bounds.dt);  // injected keys, touches and clicks reach the interface
         world.frame(dt);
+        if (bounds.frameLog) {
+            Clock::time_point now = Clock::now();
+            const FramePhases& p = world.lastPhases();
+            bounds.frameLog->record({frame + 1, std::chrono::duration<double>(now - start).count(),
+                                     Ms(now - last).count(), p.update, p.physics, p.render, 0, 0});
+            last = now;
+        }
         if (world.lastSceneError() != sceneError) {
             std::fprintf(stderr, "busway: a scene did not load:\n%s\n",
                          world.lastSceneError().c_str());

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/FrameLog.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Widgets.h"
@@ -291,6 +292,7 @@ void ScriptRunner::registerBuiltins() {
     registerTimeCommands();
     registerInterfaceCommands();
     registerExpectations();
+    registerFrameLogScriptCommands();
 }
 
 ScriptRunner::ScriptRunner(World& world, Script script)

@@ -93,12 +93,30 @@ std::function<std::string(Settings&, const toml::node&)> link(std::string MenuLi
     };
 }
 
+std::function<std::string(Settings&, const toml::node&)> wholeBetween(int Settings::*member, int lo,
+                                                                      int hi,
+                                                                      bool powerOfTwo = false) {
+    return [member, lo, hi, powerOfTwo](Settings& s, const toml::node& n) -> std::string {
+        auto v = exactly<int>(n);
+        bool ok = v && *v >= lo && *v <= hi && (!powerOfTwo || (*v & (*v - 1)) == 0);
+        if (!ok) {
+            return "expected " + std::string(powerOfTwo ? "a power of two" : "a whole number") +
+                   " from " + std::to_string(lo) + " to " + std::to_string(hi);
+        }
+        s.*member = *v;
+        return {};
+    };
+}
+
 const std::vector<KeySpec>& settingKeys() {
     static const std::vector<KeySpec> s = {
         {"window.width", typed(&Settings::windowWidth, "a whole number")},
         {"window.height", typed(&Settings::windowHeight, "a whole number")},
         {"window.fullscreen", typed(&Settings::fullscreen, "true or false")},
         {"window.vsync", typed(&Settings::vsync, "true or false")},
+        {"window.max_fps", wholeBetween(&Settings::maxFps, -1, 1000)},
+        {"render.scale", between(&Settings::renderScale, 0.5, 1.0)},
+        {"render.shadow_map_size", wholeBetween(&Settings::shadowMapSize, 256, 4096, true)},
         {"network.mode", oneOf(&Settings::networkMode, {"auto", "on", "off"})},
         {"device.memory_mb", typed(&Settings::memoryMB, "a whole number of megabytes")},
         {"backend.remote_config",

@@ -16,6 +16,10 @@ struct Settings {
     int windowHeight = 720;
     bool fullscreen = false;
     bool vsync = true;
+    int maxFps = 0;  // the frame cap: 0 the display's rate, N frames a second, -1 none
+    // [render]
+    double renderScale = 1.0;  // the 3-D scene's resolution against the window's, 0.5 .. 1
+    int shadowMapSize = 1024;  // texels a side, a power of two from 256 to 4096
     // [network]
     std::string networkMode = "auto";  // auto | on | off
     // [device]

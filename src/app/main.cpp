@@ -12,6 +12,7 @@
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "app/Version.h"
+#include "platform/core/FrameLog.h"
 #include "platform/core/Log.h"
 #include "platform/core/ModuleHooks.h"
 #include "platform/core/World.h"
@@ -36,13 +37,16 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 int runWindowed(const bw::WindowFrontEnd& window, bw::Game& game, const bw::CommandLine& cl,
-                bw::ScriptRunner* runner) {
+                bw::ScriptRunner* runner, bw::FrameLog* frameLog) {
     bw::WindowOptions opts;
     const bw::Settings& s = game.settings();
     opts.width = s.windowWidth;
     opts.height = s.windowHeight;
     opts.fullscreen = s.fullscreen;
     opts.vsync = s.vsync;
+    opts.maxFps = s.maxFps;
+    opts.renderScale = float(s.renderScale);
+    opts.shadowMapSize = s.shadowMapSize;
     // A player's window keeps to the wall clock even where vsync does not hold the frames (a
     // virtual display); tests that want speed ask for fixed steps instead.
     if (cl.fast) {
@@ -52,6 +56,7 @@ int runWindowed(const bw::WindowFrontEnd& window, bw::Game& game, const bw::Comm
         opts.paced = true;
     }
     opts.screenshotPath = cl.screenshot;
+    opts.frameLog = frameLog;
     opts.screenshotDir = bw::screenshotDir(game.dataDir());
     if (cl.frames) opts.frames = int(*cl.frames);
     if (cl.seconds) opts.seconds = *cl.seconds;
@@ -71,17 +76,18 @@ int runWindowed(const bw::WindowFrontEnd& window, bw::Game& game, const bw::Comm
     return scriptCode ? scriptCode : code;
 }
 
-int runInWindow(bw::Game& game, const bw::CommandLine& cl, bw::ScriptRunner* runner) {
+int runInWindow(bw::Game& game, const bw::CommandLine& cl, bw::ScriptRunner* runner,
+                bw::FrameLog* frameLog) {
     const bw::WindowFrontEnd& window = bw::linkedModules().window;
     if (!window.run) {
         std::fprintf(stderr, "busway: this build has no window; running headless\n");
-        bw::RunBounds bounds{cl.dt, cl.seconds, cl.frames};
+        bw::RunBounds bounds{cl.dt, cl.seconds, cl.frames, frameLog};
         if (!cl.seconds && !cl.frames && !runner)
             bounds.seconds = 5.0;  // the start-up flow, then out
         return bw::runHeadless(game.world(), bounds, runner);
     }
     std::string why;
-    if (window.available(&why)) return runWindowed(window, game, cl, runner);
+    if (window.available(&why)) return runWindowed(window, game, cl, runner, frameLog);
     std::fprintf(stderr,
                  "busway: no display (%s): add --headless to run without a window, or run it "
                  "in a virtual display: xvfb-run -a tools/play.sh (or xvfb-run -a busway)\n",
@@ -104,6 +110,12 @@ int runGame(const bw::CommandLine& cl) {
         }
     }
     std::string error;
+    bw::FrameLog frameLog;
+    if (!cl.frameLog.empty() && !frameLog.open(cl.frameLog, error)) {
+        std::fprintf(stderr, "busway: --frame-log: %s\n", error.c_str());
+        return 2;
+    }
+    bw::FrameLog* log = frameLog.isOpen() ? &frameLog : nullptr;
     auto game = bw::Game::create(cl, error);
     if (!game) {
         std::fprintf(stderr, "busway: %s\n", error.c_str());
@@ -116,10 +128,10 @@ int runGame(const bw::CommandLine& cl) {
     if (script) runner = std::make_unique<bw::ScriptRunner>(game->world(), std::move(*script));
     int code = 0;
     if (cl.headless) {
-        bw::RunBounds bounds{cl.dt, cl.seconds, cl.frames};
+        bw::RunBounds bounds{cl.dt, cl.seconds, cl.frames, log};
         code = bw::runHeadless(game->world(), bounds, runner.get());
     } else {
-        code = runInWindow(*game, cl, runner.get());
+        code = runInWindow(*game, cl, runner.get(), log);
     }
     game->shutdown();
     return code;

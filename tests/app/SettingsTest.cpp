@@ -28,6 +28,13 @@ std::string readAs(const Settings& s, const KeyCase& c) {
     if (full == "window.height") return std::to_string(s.windowHeight);
     if (full == "window.fullscreen") return s.fullscreen ? "true" : "false";
     if (full == "window.vsync") return s.vsync ? "true" : "false";
+    if (full == "window.max_fps") return std::to_string(s.maxFps);
+    if (full == "render.shadow_map_size") return std::to_string(s.shadowMapSize);
+    if (full == "render.scale") {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", s.renderScale);
+        return buf;
+    }
     if (full == "network.mode") return s.networkMode;
     if (full == "device.memory_mb") return std::to_string(s.memoryMB);
     if (full == "backend.remote_config") return s.remoteConfigAddress;
@@ -74,6 +81,13 @@ TEST(Settings, EveryDocumentedKeyReadsInTheFormItsDocsShow) {
         {"window", "height", "720", Kind::Int, "720"},
         {"window", "fullscreen", "false", Kind::Bool, "false"},
         {"window", "vsync", "true", Kind::Bool, "true"},
+        {"window", "max_fps", "0", Kind::Int, "0"},
+        {"window", "max_fps", "30", Kind::Int, "30"},
+        {"window", "max_fps", "-1", Kind::Int, "-1"},
+        {"render", "scale", "1", Kind::Number, "1"},
+        {"render", "scale", "0.75", Kind::Number, "0.75"},
+        {"render", "shadow_map_size", "1024", Kind::Int, "1024"},
+        {"render", "shadow_map_size", "512", Kind::Int, "512"},
         {"network", "mode", "\"auto\"", Kind::Text, "auto"},
         {"network", "mode", "\"off\"", Kind::Text, "off"},
         {"device", "memory_mb", "0", Kind::Int, "0"},
@@ -143,6 +157,28 @@ TEST(Settings, AValueOfAnotherKindIsRefusedByLineAndKeyAndTheDefaultStands) {
     EXPECT_EQ(s.windowWidth, 1280);
     EXPECT_FALSE(s.fullscreen);
     EXPECT_EQ(s.networkMode, "auto");
+}
+
+TEST(Settings, FrameCapAndRenderValuesOutOfRangeAreRefusedAndTheDefaultsStand) {
+    TempDir dir;
+    std::string file = dir.file("settings.toml",
+                                "[window]\nmax_fps = -5\n[render]\nscale = 0.2\n"
+                                "shadow_map_size = 1000\n");
+    std::vector<std::string> errors;
+    Settings s = loadSettings(file, errors);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_NE(errors[0].find(":2: window.max_fps: expected a whole number from -1 to 1000"),
+              std::string::npos)
+        << errors[0];
+    EXPECT_NE(errors[1].find(":4: render.scale: expected a number from 0.5 to 1"),
+              std::string::npos)
+        << errors[1];
+    EXPECT_NE(errors[2].find(":5: render.shadow_map_size: expected a power of two from 256"),
+              std::string::npos)
+        << errors[2];
+    EXPECT_EQ(s.maxFps, Settings{}.maxFps);
+    EXPECT_EQ(s.renderScale, Settings{}.renderScale);
+    EXPECT_EQ(s.shadowMapSize, Settings{}.shadowMapSize);
 }
 
 }  // namespace

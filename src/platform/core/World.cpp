@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
@@ -85,21 +86,31 @@ std::filesystem::path World::sceneFile(const std::string& name) const {
 // ---------------------------------------------------------------------------------------
 
 void World::frame(Ticks realDelta) {
+    using Ms = std::chrono::duration<double, std::milli>;
+    auto t0 = std::chrono::steady_clock::now();
     World* previous = g_current;
     g_current = this;
     inFrame_ = true;
     clock_.advance(realDelta);
     mainThreadQueue().drain();
+    auto t1 = std::chrono::steady_clock::now();
     runFixedSteps();
+    auto t2 = std::chrono::steady_clock::now();
     runStarts();
     runUpdates();
     runRoutines();
     runScheduled();
     runLateUpdates();
+    auto t3 = std::chrono::steady_clock::now();
     if (hooks_.render) hooks_.render();
+    auto t4 = std::chrono::steady_clock::now();
     inFrame_ = false;
     endOfFrame();
     g_current = previous ? previous : this;
+    auto t5 = std::chrono::steady_clock::now();
+    phases_.physics = Ms(t2 - t1).count();
+    phases_.render = Ms(t4 - t3).count();
+    phases_.update = Ms(t1 - t0).count() + Ms(t3 - t2).count() + Ms(t5 - t4).count();
 }
 
 void World::runFixedSteps() {

@@ -30,6 +30,15 @@ namespace bw {
 class ComponentRegistry;
 struct CloneMap;
 
+// Where the last frame's time went on the main thread, in milliseconds (the frame log's
+// columns). Render is the submission of the drawing, not the GPU's work, which finishes in
+// the front end's present.
+struct FramePhases {
+    double physics = 0;  // fixed steps with their trigger calls and fixedUpdate
+    double render = 0;   // step 8
+    double update = 0;   // everything else of the frame: starts, updates, routines, loads
+};
+
 // Hooks through which other modules take part in the frame without core depending on them.
 struct FrameHooks {
     std::function<void(double dt)> physicsStep;  // one fixed step; delivers trigger calls
@@ -53,6 +62,7 @@ class World {
     void frame(Ticks realDelta);  // runs steps 1-9 once
     void frameSeconds(double realDelta) { frame(secondsToTicks(realDelta)); }
     FrameHooks& hooks() { return hooks_; }
+    const FramePhases& lastPhases() const { return phases_; }
     Clock& clock() { return clock_; }
     const Clock& clock() const { return clock_; }
 
@@ -158,6 +168,7 @@ class World {
     std::vector<std::string> buildList_;
     Clock clock_;
     FrameHooks hooks_;
+    FramePhases phases_;
     std::unique_ptr<Scene> activeScene_;
     std::unique_ptr<Scene> keptAlive_;
     std::vector<std::shared_ptr<Component>> components_;  // every live component, in creation order

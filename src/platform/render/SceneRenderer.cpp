@@ -580,7 +580,10 @@ struct SceneRenderer::Impl {
     void render(const World& world, int width, int height) {
         stats = {};
         assetsDir = world.assetsDir();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // Into the framebuffer bound on entry: the window's, or a scaled scene target.
+        GLint target = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
         glViewport(0, 0, width, height);
         glDepthMask(GL_TRUE);
         Camera* cam = Camera::mainOf(world);
@@ -620,7 +623,7 @@ struct SceneRenderer::Impl {
         if (shadows) {
             lightViewProj = shadowMatrix(toSun, camPos, cam->transform().forward());
             shadowPass(lightViewProj, sun->shadows == LightShadows::Soft);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
             glViewport(0, 0, width, height);
         }
 

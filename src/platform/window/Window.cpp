@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -16,11 +17,13 @@
 #include <stb_image_write.h>
 
 #include "platform/audio/AudioOutput.h"
+#include "platform/core/FrameLog.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/KeyBindings.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/render/SceneTarget.h"
 #include "platform/ui/GlyphAtlas.h"
 #include "platform/ui/IconCache.h"
 #include "platform/ui/UiModule.h"
@@ -149,17 +152,29 @@ bool saveFramebuffer(const std::string& path, int w, int h, std::string& error) 
     return writePng(path, w, h, flipped.data(), error);
 }
 
-void drawStats(const SceneRenderer& scene, const UiRenderer& ui, double frameMs) {
+// F3: the last frame's whole interval, present to present (what the frame log's interval
+// column holds), its parts, and what the scene drew. Bottom left, clear of the interface's
+// top-left buttons.
+void drawStats(const SceneRenderer& scene, const UiRenderer& ui, const FrameRecord& f, int height) {
     const RenderStats& s = scene.stats();
-    char line[256];
-    std::snprintf(line, sizeof line,
-                  "%.2f ms  %d draws  %d instances  %d tris  %d shadow  %d particles  ui %d vtx",
-                  frameMs, s.drawCalls, s.instances, s.triangles, s.shadowCasters, s.particles,
-                  ui.lastVertexCount());
+    char line[2][256];
+    std::snprintf(line[0], sizeof line[0],
+                  "%.2f ms (%.0f fps)  update %.2f  physics %.2f  render %.2f  present %.2f  "
+                  "wait %.2f",
+                  f.intervalMs, f.intervalMs > 0 ? 1000.0 / f.intervalMs : 0.0, f.updateMs,
+                  f.physicsMs, f.renderMs, f.presentMs, f.waitMs);
+    std::snprintf(line[1], sizeof line[1],
+                  "%d draws  %d instances  %d tris  %d shadow (%s)  %d particles  ui %d vtx",
+                  s.drawCalls, s.instances, s.triangles, s.shadowCasters,
+                  s.shadowReused ? "kept" : "drawn", s.particles, ui.lastVertexCount());
     ImDrawList* fg = ImGui::GetForegroundDrawList();
-    ImVec2 size = ImGui::CalcTextSize(line);
-    fg->AddRectFilled(ImVec2(8, 8), ImVec2(20 + size.x, 16 + size.y), IM_COL32(0, 0, 0, 160), 4);
-    fg->AddText(ImVec2(14, 12), IM_COL32(255, 255, 255, 255), line);
+    float lineH = ImGui::GetTextLineHeight() + 2;
+    float w = std::max(ImGui::CalcTextSize(line[0]).x, ImGui::CalcTextSize(line[1]).x);
+    float top = float(height) - 16 - 2 * lineH;
+    fg->AddRectFilled(ImVec2(8, top - 4), ImVec2(20 + w, top + 2 * lineH + 4),
+                      IM_COL32(0, 0, 0, 160), 4);
+    fg->AddText(ImVec2(14, top), IM_COL32(255, 255, 255, 255), line[0]);
+    fg->AddText(ImVec2(14, top + lineH), IM_COL32(255, 255, 255, 255), line[1]);
 }
 
 // F1: the keys and gamepad controls, as bound now, in a panel over the middle of the screen.
@@ -276,6 +291,53 @@ void fitSoftwareRasterizerToCpus() {
 
 }  // namespace
 
+namespace {
+
+// The start-up screen's colour with its empty loading bar, shown before the expensive set-up
+// (shaders, glyphs, the scene's first draw): plain clears, which need no shader.
+void paintFirstFrame(const SdlWindow& window, const WindowOptions& o) {
+    WindowState s;
+    window.sizes(s);
+    glViewport(0, 0, s.drawableWidth, s.drawableHeight);
+    const Color& c = o.firstFrameColor;
+    glClearColor(c.r, c.g, c.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The loading bar's back: 60% of the width, a bit below the middle.
+    int w = s.drawableWidth * 6 / 10, h = std::max(4, s.drawableHeight / 40);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor((s.drawableWidth - w) / 2, s.drawableHeight * 3 / 10, w, h);
+    const Color& b = o.firstFrameBarColor;
+    glClearColor(b.r, b.g, b.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void showFirstFrame(const SdlWindow& window, const WindowOptions& o) {
+    paintFirstFrame(window, o);
+    window.swap();
+}
+
+// Whether vsync really holds frames to the display: three swaps of the start-up screen take
+// two refresh periods or more where it does, about nothing where it is set but ignored (a
+// virtual display). The frame limiter paces only where it does not.
+bool vsyncHolds(const SdlWindow& window, const WindowOptions& o) {
+    if (SDL_GL_GetSwapInterval() == 0) return false;
+    Uint64 from = SDL_GetPerformanceCounter();
+    for (int i = 0; i < 3; ++i) {
+        paintFirstFrame(window, o);
+        window.swap();
+    }
+    double seconds =
+        double(SDL_GetPerformanceCounter() - from) / double(SDL_GetPerformanceFrequency());
+    bool holds = seconds * window.refreshRate() > 1.5;
+    logInfo(std::string("window: vsync ") + (holds
+                                                 ? "holds the frames to the display"
+                                                 : "has no effect here; the frame limiter paces"));
+    return holds;
+}
+
+}  // namespace
+
 int runWindow(World& world, const WindowOptions& opts, std::function<bool()> afterFrame) {
     RunningFlag running;
     fitSoftwareRasterizerToCpus();
@@ -301,7 +363,14 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
         return 1;
     }
     milestone("window and GL context");
+    showFirstFrame(window, opts);
+    milestone("first frame (start-up screen) shown");
+    if (opts.frameLog) opts.frameLog->note("first frame shown", since());
+    bool vsyncHeld = opts.vsync && opts.fixedStep <= 0 && vsyncHolds(window, opts);
     SceneRenderer scene;
+    SceneTarget sceneTarget;
+    scene.setShadowMapSize(opts.shadowMapSize);
+    const float renderScale = std::clamp(opts.renderScale, 0.5f, 1.0f);
     UiRenderer ui;
     if (!scene.init(error)) {
         logError("window: " + error);
@@ -328,7 +397,7 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
     bool help = false;
     window.sizes(state);
     Screen::setSize(state.drawableWidth, state.drawableHeight);
-    double frameMs = 0;
+    FrameRecord lastFrame;
     double now = 0;
     // BUSWAY_FRAME_PROFILE=1 waits for the GPU after each part of a frame and logs where the
     // time went every 120 frames (slower frames, truer split), and the start-up milestones.
@@ -343,13 +412,22 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
     Uint64 phaseFrom = SDL_GetPerformanceCounter();
     world.hooks().render = [&] {
         mark(3, phaseFrom);
-        scene.render(world, state.drawableWidth, state.drawableHeight);
+        int w = state.drawableWidth, h = state.drawableHeight;
+        if (renderScale < 1 && w > 0 && h > 0) {
+            int sw = std::max(1, int(float(w) * renderScale + 0.5f));
+            int sh = std::max(1, int(float(h) * renderScale + 0.5f));
+            sceneTarget.begin(sw, sh);
+            scene.render(world, sw, sh);
+            sceneTarget.present(w, h);
+        } else {
+            scene.render(world, w, h);
+        }
         mark(0, phaseFrom);
         ui.render(world, state.drawableWidth, state.drawableHeight, now);
         mark(1, phaseFrom);
     };
     ui.setOverlay([&] {
-        if (stats) drawStats(scene, ui, frameMs);
+        if (stats) drawStats(scene, ui, lastFrame, state.drawableHeight);
         if (help) drawHelp(state.drawableWidth, state.drawableHeight);
     });
 
@@ -358,7 +436,12 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
 
     int targetFrames = opts.screenshotPath.empty() ? opts.frames : std::max(1, opts.frames);
     Uint64 freq = SDL_GetPerformanceFrequency();
-    Uint64 start = SDL_GetPerformanceCounter(), last = start;
+    Uint64 start = SDL_GetPerformanceCounter(), last = start, lastPresent = start;
+    using PaceClock = std::chrono::steady_clock;
+    PaceClock::time_point deadline = PaceClock::now();
+    double waitedMs = 0;
+    auto ms = [&](Uint64 a, Uint64 b) { return double(b - a) * 1000.0 / double(freq); };
+    FrameLog::setActive(opts.frameLog);
     int frames = 0;
     int result = 0;
     bool controllersStarted = false;
@@ -371,7 +454,10 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
             stats = !stats;
             state.toggleStats = false;
         }
-        if (auto mode = Screen::takeModeRequest()) window.apply(*mode, opts.fixedStep > 0);
+        if (auto mode = Screen::takeModeRequest()) {
+            window.apply(*mode, opts.fixedStep > 0);
+            vsyncHeld = mode->vsync && opts.fixedStep <= 0 && vsyncHolds(window, opts);
+        }
         window.sizes(state);
         Screen::setSize(state.drawableWidth, state.drawableHeight);
 
@@ -386,7 +472,6 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
         world.frame(secondsToTicks(dt));
         audio.update(world);
         ++frames;
-        frameMs = double(SDL_GetPerformanceCounter() - t) * 1000.0 / double(freq);
 
         if (state.screenshotKey) {
             state.screenshotKey = false;
@@ -410,9 +495,25 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
                 result = 1;
             }
         }
+        Uint64 beforeSwap = SDL_GetPerformanceCounter();
         window.swap();
         mark(2, phaseFrom);
-        if (frames == 1) milestone("first frame shown");
+        Uint64 presented = SDL_GetPerformanceCounter();
+        const FramePhases& phases = world.lastPhases();
+        lastFrame = {frames,
+                     ms(start, presented) / 1000.0,
+                     ms(lastPresent, presented),
+                     phases.update,
+                     phases.physics,
+                     phases.render,
+                     ms(beforeSwap, presented),
+                     waitedMs};
+        lastPresent = presented;
+        if (opts.frameLog) opts.frameLog->record(lastFrame);
+        if (frames == 1) {
+            milestone("first scene frame shown");
+            if (opts.frameLog) opts.frameLog->note("first scene frame shown", since());
+        }
         if (profile && frames % 120 == 0) {
             char line[256];
             std::snprintf(line, sizeof line,
@@ -434,24 +535,41 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
         if (done) break;
         if (opts.seconds >= 0 && now >= opts.seconds) break;
         int fps = 0;  // 0: no limit
-        if (opts.fixedStep <= 0) {
+        if (opts.fixedStep <= 0 && opts.maxFps >= 0) {
             int target = world.clock().targetFrameRate;
+            int display = window.refreshRate();
             if (opts.paced) {
-                fps = target > 0 ? target : window.refreshRate();
+                fps = opts.maxFps > 0 ? opts.maxFps : display;
+                if (target > 0) fps = std::min(fps, target);
+                if (vsyncHeld && fps >= display) fps = 0;  // the display paces already
             } else if (!opts.vsync) {
                 fps = target;
             }
         }
+        waitedMs = 0;
         if (fps > 0) {
-            // A frame held back by vsync has no time to spare, so this never fights it.
-            double spare = 1.0 / fps - double(SDL_GetPerformanceCounter() - t) / double(freq);
-            if (spare > 0.001) SDL_Delay(Uint32(spare * 1000));
+            // Frames keep to a deadline a period after the last one, not to a sleep of what a
+            // frame left over, so the rate holds on average where sleeps come back late.
+            auto period = std::chrono::duration_cast<PaceClock::duration>(
+                std::chrono::duration<double>(1.0 / fps));
+            PaceClock::time_point nowPace = PaceClock::now();
+            deadline += period;
+            // A frame that ran late starts the chain again from now rather than hurrying the
+            // next ones.
+            if (deadline < nowPace - period) deadline = nowPace;
+            if (deadline > nowPace + std::chrono::microseconds(300)) {
+                std::this_thread::sleep_until(deadline);
+                waitedMs =
+                    std::chrono::duration<double, std::milli>(PaceClock::now() - nowPace).count();
+            }
         }
     }
     world.hooks().render = nullptr;
+    FrameLog::setActive(nullptr);
     audio.close();
     UiSystem::instance().setClipboard(nullptr, nullptr);
     ui.shutdown();
+    sceneTarget.shutdown();
     scene.shutdown();
     if (state.controller) SDL_GameControllerClose(state.controller);
     return result;
