@@ -1,5 +1,6 @@
 #include "level/LevelFailWatch.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -79,6 +80,11 @@ void LevelFailWatch::update() {
 void LevelFailWatch::failWith(const std::string& why) {
     reason_ = why;
     logInfo("level failed: " + why);
+    if (Text* t = reasonText.get()) {
+        std::string line = why;
+        if (!line.empty()) line[0] = char(std::toupper(static_cast<unsigned char>(line[0])));
+        t->setText(line + ".");
+    }
     if (auto& gm = GameManager::Instance) gm->LevelFail();
 }
 
@@ -87,7 +93,8 @@ void LevelFailWatch::reflect(ClassBuilder<LevelFailWatch>& c) {
         .field("turnedOverSeconds", &LevelFailWatch::turnedOverSeconds)
         .field("offRouteDistance", &LevelFailWatch::offRouteDistance)
         .field("offRouteSeconds", &LevelFailWatch::offRouteSeconds)
-        .field("routeFormat", &LevelFailWatch::routeFormat);
+        .field("routeFormat", &LevelFailWatch::routeFormat)
+        .field("reasonText", &LevelFailWatch::reasonText);
 }
 
 }  // namespace bw

@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Registry.h"
+#include "platform/core/Widgets.h"
 
 namespace bw {
 
@@ -18,6 +19,7 @@ class LevelFailWatch : public Component {
     float offRouteDistance = 35;                       // metres from the nearest part of the route
     float offRouteSeconds = 12;                        // that far off this long
     std::string routeFormat = "Levels/Level%d/Route";  // %d: the level number
+    Ref<Text> reasonText;                              // the fail panel's line saying why
 
     // Why the level was lost ("" while it is not).
     const std::string& reason() const { return reason_; }

@@ -217,7 +217,9 @@ void PlayerScript::watchGauge() {
     if (!CheckFuel || playedLevel() != kFuelLevel) return;
     Image* img = gaugeImage();
     if (!img || img->fillAmount != 1.0f) return;
-    setShown(GateOpen, true);
+    // The open-door button comes back only for a boarding still waiting for it: offered
+    // while driving on from the pump, it would ask for a door no stop needs.
+    if (store().getInt(PrefKeys::Check) == 1) setShown(GateOpen, true);
     setShown(RccControls, true);
     setShown(RccCamera, true);
     setShown(OutsideViewCam, false);

@@ -53,6 +53,11 @@ TEST_F(Failing, WhatLosesALevelAndWhatDoesNot) {
         wait(c.seconds);
         EXPECT_EQ(gm().failed(), c.fails) << c.what << ": " << watch().reason();
         EXPECT_EQ(shown("HUD/FailPanel"), c.fails) << c.what;
+        if (c.fails) {
+            EXPECT_EQ(at("HUD/FailPanel/Box/Reason")->getComponent<Text>()->text,
+                      "The " + watch().reason().substr(4) + ".")
+                << c.what;
+        }
         TearDown();
         SetUp();
     }

@@ -45,6 +45,7 @@ TEST_F(Fuel, PayingWithExactlyTheCoinsRefuelsAndTheDrivingViewComesBackWhenTheGa
     EXPECT_TRUE(shown("Main Camera"));
     EXPECT_TRUE(shown("Controls"));
     EXPECT_FALSE(shown("HUD/Fillbar"));
+    EXPECT_FALSE(shown("HUD/GateOpen")) << "no boarding waits for the door";
     EXPECT_FALSE(player().CheckFuel);
     EXPECT_EQ(gauge().fillAmount, 0.5f);
     // A second coin refuel costs nothing and does nothing.

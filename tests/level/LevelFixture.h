@@ -92,7 +92,10 @@ class LevelFixture : public ::testing::Test {
         for (const auto& e : fs::directory_iterator(real / "prefabs"))
             fs::create_symlink(e.path(), dir / "prefabs" / e.path().filename());
         fs::remove(dir / "prefabs" / "level_content.json");
-        std::ofstream(dir / "prefabs" / "level_content.json") << R"({"name": "Levels"})";
+        // The levels bring their ground, sky and sun; the fixture brings a flat ground.
+        std::ofstream(dir / "prefabs" / "level_content.json") << R"({"name": "Levels",
+            "children": [{"name": "Ground", "scale": [400, 1, 400], "components": [
+                {"type": "MeshCollider", "mesh": "plane"}]}]})";
         return dir;
     }
     void frames(int n) {
