@@ -12,6 +12,8 @@
 #include "content/levels/LevelsComponents.h"
 #include "content/pickups/PickupsComponents.h"
 #include "level/LevelComponents.h"
+#include "content/orbit/OrbitComponents.h"
+#include "menus/MenuLinks.h"
 #include "menus/MenusComponents.h"
 #include "platform/ads_sdk/AdsSdk.h"
 #include "platform/backend/Backend.h"
@@ -41,6 +43,7 @@ void registerGameComponents() {
     registerLevelsComponents(r);
     registerPickupsComponents(r);
     registerLevelComponents(r);
+    registerOrbitComponents(r);
 }
 
 namespace {
@@ -119,6 +122,7 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
     Device::setNetworkMode(networkModeFrom(game->settings_.networkMode));
     Device::setSystemMemoryOverrideMB(game->settings_.memoryMB);
     Device::setOpenURLsForReal(!cl.headless);
+    menuLinks() = game->settings_.links;
 
     registerGameComponents();
     ScriptRunner::registerBuiltins();

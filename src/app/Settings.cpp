@@ -83,6 +83,16 @@ std::function<std::string(Settings&, const toml::node&)> between(double Settings
     };
 }
 
+// A page the menu opens: only http and https addresses are taken.
+std::function<std::string(Settings&, const toml::node&)> link(std::string MenuLinks::*member) {
+    return [member](Settings& s, const toml::node& n) -> std::string {
+        auto v = exactly<std::string>(n);
+        if (!v || !isOpenableMenuLink(*v)) return "expected an http or https address";
+        s.links.*member = *v;
+        return {};
+    };
+}
+
 const std::vector<KeySpec>& settingKeys() {
     static const std::vector<KeySpec> s = {
         {"window.width", typed(&Settings::windowWidth, "a whole number")},
@@ -97,6 +107,10 @@ const std::vector<KeySpec>& settingKeys() {
         {"backend.dependency_status", typed(&Settings::dependencyStatus, "a text")},
         {"ads.server", typed(&Settings::adServer, "a text (URL)")},
         {"ads.viewer", oneOf(&Settings::adViewer, {"watch", "close-early", "fail"})},
+        {"links.more_games", link(&MenuLinks::moreGames)},
+        {"links.rate_us", link(&MenuLinks::rateUs)},
+        {"links.game_link", link(&MenuLinks::gameLink)},
+        {"links.privacy", link(&MenuLinks::privacy)},
         {"controls.scheme",
          oneOf(&Settings::controlScheme,
                {"auto", "keyboard", "gamepad", "touch_buttons", "tilt", "steering_wheel"})},

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "menus/MenuLinks.h"
+
 namespace bw {
 
 struct Settings {
@@ -26,6 +28,8 @@ struct Settings {
     std::string adServer;            // empty: live units fail with no fill
     std::string adViewer = "watch";  // headless ad viewer: watch | close-early | fail
     std::map<std::string, std::string> adsOverrides;  // switches a tester sets ([ads] others)
+    // [links] the pages the main menu opens
+    MenuLinks links;
 
     // [controls]
     // auto (on-screen controls follow the last device used) | keyboard | gamepad (never shown) |

@@ -1,13 +1,25 @@
 #include "menus/MenusComponents.h"
 
+#include "menus/AlertMessage.h"
 #include "menus/BusSelection.h"
+#include "menus/LevelsLockManager.h"
 #include "menus/MainMenuManager.h"
+#include "menus/MenuKeys.h"
+#include "menus/Turntable.h"
+#include "menus/profileListener.h"
+#include "menus/settingListner.h"
 
 namespace bw {
 
 void registerMenusComponents(ComponentRegistry& r) {
     r.add<MainMenuManager>("MainMenuManager");
     r.add<BusSelection>("BusSelection");
+    r.add<LevelsLockManager>("LevelsLockManager");
+    r.add<profileListener>("profileListener");
+    r.add<settingListner>("settingListner");
+    r.add<AlertMessage>("AlertMessage");
+    r.add<MenuKeys>("MenuKeys");
+    r.add<Turntable>("Turntable");
 }
 
 }  // namespace bw

@@ -1,0 +1,105 @@
+// The main menu: time to load its scene headless (target under 100 ms on one core), and its
+// frame time in a 1280x720 window with the garage panel up over the bus on its podium
+// (target: no slower than the reference scene of bench_render). Needs a display for the
+// window part:
+//   taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" ./bench_menus
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Game.h"
+#include "app/Modules.h"
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
+#include "platform/store/Store.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::unique_ptr<bw::World> menuWorld() {
+    bw::registerGameComponents();
+    bw::setStore(bw::Store::inMemory());
+    bw::store().setInt("ProfilePref", 1);
+    auto world = std::make_unique<bw::World>(bw::ComponentRegistry::global(),
+                                             std::string(BUSWAY_SOURCE_DIR) + "/assets");
+    bw::installWorldModules(*world);
+    return world;
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+void BM_LoadMenuScene(benchmark::State& state) {
+    bw::setLogToStderr(false);
+    auto world = menuWorld();
+    for (auto _ : state) {
+        if (auto err = world->loadSceneNow("main_menu")) {
+            state.SkipWithError(err->c_str());
+            return;
+        }
+        world->frame(bw::kFixedStep);  // the first frame: awake, start, the first update
+    }
+}
+BENCHMARK(BM_LoadMenuScene)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_MenuGarageFrame(benchmark::State& state) {
+    bw::setLogToStderr(false);
+    const int warmup = 60, measured = int(state.range(0));
+    std::vector<double> frameMs;
+    for (auto _ : state) {
+        auto world = menuWorld();
+        if (auto err = world->loadSceneNow("main_menu")) {
+            state.SkipWithError(err->c_str());
+            return;
+        }
+        frameMs.clear();
+        int n = 0;
+        auto last = Clock::now();
+        bw::WindowOptions o;
+        o.vsync = false;
+        o.audio = false;
+        o.frames = warmup + measured;
+        int rc = bw::runWindow(*world, o, [&] {
+            auto now = Clock::now();
+            if (++n == 2) {  // the garage panel up, as after pressing Play
+                world->findPath("Canvas/MainPanel")->setActive(false);
+                world->findPath("Canvas/Garage")->setActive(true);
+            }
+            if (n > warmup)
+                frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+            return true;
+        });
+        if (rc != 0) {
+            state.SkipWithError("the window did not run (no display? run under xvfb-run)");
+            return;
+        }
+        double total = 0;
+        for (double ms : frameMs)
+            total += ms;
+        state.SetIterationTime(total / 1000.0 / double(std::max<size_t>(1, frameMs.size())));
+    }
+    state.counters["median_ms"] = percentile(frameMs, 0.5);
+    state.counters["p95_ms"] = percentile(frameMs, 0.95);
+    state.counters["max_ms"] = percentile(frameMs, 1.0);
+}
+BENCHMARK(BM_MenuGarageFrame)
+    ->Arg(300)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

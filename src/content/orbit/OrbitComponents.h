@@ -1,0 +1,6 @@
+#pragma once
+#include "platform/core/Registry.h"
+
+namespace bw {
+void registerOrbitComponents(ComponentRegistry& registry);
+}
