@@ -9,6 +9,9 @@
 #include "app/Paths.h"
 #include "app/ScriptRunner.h"
 #include "app/Version.h"
+#include "content/cameras/CamerasComponents.h"
+#include "content/cutscenes/CutscenesComponents.h"
+#include "level/cockpit/CockpitComponents.h"
 #include "content/levels/LevelsComponents.h"
 #include "content/pickups/PickupsComponents.h"
 #include "level/LevelComponents.h"
@@ -40,6 +43,9 @@ void registerGameComponents() {
     registerServicesComponents(r);
     registerAdsComponents(r);
     registerMenusComponents(r);
+    registerCamerasComponents(r);
+    registerCockpitComponents(r);
+    registerCutscenesComponents(r);
     registerLevelsComponents(r);
     registerPickupsComponents(r);
     registerLevelComponents(r);

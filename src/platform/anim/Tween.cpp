@@ -237,7 +237,8 @@ int TweenAnimation::playForwardAll(const Object& target) {
 
 void TweenAnimation::reflect(ClassBuilder<TweenAnimation>& c) {
     c.field("target", &TweenAnimation::target)
-        .field("type", &TweenAnimation::type)
+        // "type" names the component's class in scene files, so the kind is "tweenType".
+        .field("tweenType", &TweenAnimation::type)
         .field("to", &TweenAnimation::to)
         .field("from", &TweenAnimation::from)
         .field("relative", &TweenAnimation::relative)

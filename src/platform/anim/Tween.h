@@ -12,7 +12,7 @@
 
 namespace bw {
 
-// What a tween moves, on its target object:
+// What a tween moves, on its target object (written "tweenType" in scene files):
 //   LocalMove, Move (world), LocalRotate (Euler degrees), Scale      3 values
 //   AnchorPos   the RectTransform's anchored position                2 values
 //   Fade        the alpha of its Image, else of its Text             1 value

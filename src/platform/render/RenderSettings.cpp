@@ -12,8 +12,11 @@ const RenderSettings& RenderSettings::active() {
 
 const RenderSettings& RenderSettings::activeOf(const World& world) {
     static const RenderSettings defaults;
-    auto list = EnabledList<RenderSettings>::of(world);
-    return list.empty() ? defaults : *list.front();
+    const RenderSettings* best = nullptr;
+    for (const RenderSettings* r : EnabledList<RenderSettings>::of(world)) {
+        if (!best || r->priority > best->priority) best = r;
+    }
+    return best ? *best : defaults;
 }
 
 void RenderSettings::onEnable() {
@@ -35,7 +38,9 @@ void RenderSettings::reflect(ClassBuilder<RenderSettings>& c) {
         .field("fogColor", &RenderSettings::fogColor)
         .field("fogStartDistance", &RenderSettings::fogStartDistance)
         .field("fogEndDistance", &RenderSettings::fogEndDistance)
-        .field("fogDensity", &RenderSettings::fogDensity);
+        .field("fogDensity", &RenderSettings::fogDensity)
+        .field("priority", &RenderSettings::priority)
+        .field("sunIntensityScale", &RenderSettings::sunIntensityScale);
 }
 
 }  // namespace bw

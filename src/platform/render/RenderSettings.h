@@ -1,6 +1,7 @@
 #pragma once
-// The look of a scene's world: the sky gradient, ambient light and fog. One per scene; the
-// first enabled one counts, and a scene without one gets these defaults.
+// The look of a scene's world: the sky gradient, ambient light and fog. The enabled one with
+// the highest priority counts (the first enabled among equals), so weather can carry a look of
+// its own that holds while it is shown; a scene without one gets these defaults.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Registry.h"
@@ -25,6 +26,8 @@ class RenderSettings : public Component {
     float fogStartDistance = 40;
     float fogEndDistance = 400;
     float fogDensity = 0.01f;
+    int priority = 0;
+    float sunIntensityScale = 1;  // the directional sun's light is multiplied by this
 
     static const RenderSettings& active();  // of the current world, or the defaults
     static const RenderSettings& activeOf(const World& world);

@@ -605,7 +605,9 @@ struct SceneRenderer::Impl {
                 sun = l;
         }
         Vec3 toSun = sun ? -sun->transform().forward() : glm::normalize(Vec3(0.3f, 1, -0.4f));
-        Vec3 sunColor = sun ? toVec3(sun->color) * sun->intensity : Vec3(0);
+        Vec3 sunColor =
+            sun ? toVec3(sun->color) * sun->intensity * std::max(0.0f, look.sunIntensityScale)
+                : Vec3(0);
 
         gather(world, frustumPlanes(viewProj), camPos);
 

@@ -79,6 +79,31 @@ TEST(RenderComponents, ReadFromScenes) {
     EXPECT_EQ(RenderSettings::active().fogMode, FogMode::ExponentialSquared);
 }
 
+// Weather carries a look of its own: it holds while its object is shown, whatever the order
+// in which the looks were enabled, and the scene's own look comes back when it is hidden.
+TEST(RenderComponents, TheHighestPriorityLookCounts) {
+    test::RenderWorld rw;
+    World& w = rw.load(R"({"objects": [
+      {"name": "Storm", "active": false, "components": [{"type": "RenderSettings", "priority": 2,
+        "ambientIntensity": 0.2, "sunIntensityScale": 0.1}]},
+      {"name": "Scene", "components": [{"type": "RenderSettings", "ambientIntensity": 1}]},
+      {"name": "Rain", "components": [{"type": "RenderSettings", "priority": 1,
+        "ambientIntensity": 0.5, "fog": true}]},
+      {"name": "Tied", "components": [{"type": "RenderSettings", "priority": 1,
+        "ambientIntensity": 0.7}]}
+    ]})");
+    EXPECT_FLOAT_EQ(RenderSettings::active().ambientIntensity, 0.5f);  // first among equals
+    w.findPath("Storm")->setActive(true);
+    EXPECT_FLOAT_EQ(RenderSettings::active().ambientIntensity, 0.2f);
+    EXPECT_FLOAT_EQ(RenderSettings::active().sunIntensityScale, 0.1f);
+    w.findPath("Storm")->setActive(false);
+    w.findPath("Rain")->setActive(false);
+    EXPECT_FLOAT_EQ(RenderSettings::active().ambientIntensity, 0.7f);
+    w.findPath("Tied")->setActive(false);
+    EXPECT_FLOAT_EQ(RenderSettings::active().ambientIntensity, 1.0f);
+    EXPECT_FLOAT_EQ(RenderSettings::active().sunIntensityScale, 1.0f);
+}
+
 TEST(RenderComponents, MaterialIsMadeOnFirstUse) {
     MeshRenderer r;
     EXPECT_TRUE(r.materials.empty());

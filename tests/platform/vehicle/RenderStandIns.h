@@ -21,7 +21,8 @@ inline void registerRenderStandIns(ComponentRegistry& registry) {
         {"Camera",
          {"fieldOfView", "nearClipPlane", "farClipPlane", "depth", "clearFlags", "backgroundColor",
           "orthographic", "orthographicSize"}},
-        {"Light", {"color", "intensity", "range", "spotAngle", "shadows", "shadowStrength"}},
+        {"Light",
+         {"lightType", "color", "intensity", "range", "spotAngle", "shadows", "shadowStrength"}},
     };
     for (const auto& c : classes) {
         ClassInfo& info = registry.add<RenderStandIn>(c.name);

@@ -1,0 +1,5 @@
+#pragma once
+namespace bw {
+class ComponentRegistry;
+void registerCamerasComponents(ComponentRegistry& registry);
+}  // namespace bw

@@ -1,0 +1,56 @@
+#pragma once
+// The level scene's opening sequencer. Levels 1 to 5 play a fixed-length intro (one scene
+// object per level in StartScene) that the player may skip; levels 6 to 10 get a short
+// hand-over. Both end with the player's bus shown, the driving camera on, the instruction
+// panel for eight seconds and then the start button.
+#include <memory>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Registry.h"
+
+namespace bw {
+
+class CutScenesController : public Component {
+  public:
+    static inline std::shared_ptr<CutScenesController> Instance;
+
+    std::vector<ObjectRef> StartScene;  // the intro of level L in entry L-1
+    std::vector<ObjectRef> Players;     // the bus models, by garage bus number 0..3
+    ObjectRef RccCamera;                // the object that carries the driving camera
+    ObjectRef Instruction1;
+    ObjectRef Instruction2;  // shown and hidden only by the passenger stops
+    ObjectRef skip;
+
+    // Intro lengths of levels 1 to 5, seconds.
+    static constexpr float kIntroLength[5] = {34.0f, 28.0f, 34.8f, 29.0f, 31.0f};
+    static int level();       // the level being played, from the main menu (1 without one)
+    static int currentCar();  // the bus in use, from the garage (0 without one)
+
+    void CutsceneCall();
+    void XcallMe();
+    void SkipButton();
+    void SkipCutScene();
+    void PlayersActive();
+    void PlayersDeActive();
+    void CallCutsce();
+    void Callme();
+    void CallSkip();
+
+    void onEnable() override;
+    static void reflect(ClassBuilder<CutScenesController>& c);
+
+  private:
+    Routine CutsceneRoutine();
+    Routine LateLevelRoutine();
+    Routine SkipRoutine();
+    void switchToDriving(int level);
+    void closing();
+    Object* intro(int level) const;
+
+    RoutineHandle cutscene_;
+    bool published_ = false;
+};
+
+}  // namespace bw

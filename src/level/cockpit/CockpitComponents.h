@@ -1,0 +1,5 @@
+#pragma once
+namespace bw {
+class ComponentRegistry;
+void registerCockpitComponents(ComponentRegistry& registry);
+}  // namespace bw
