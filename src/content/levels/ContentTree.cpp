@@ -1,5 +1,6 @@
 #include "content/levels/ContentTree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -271,7 +272,13 @@ bool buildPlaces(World& world, Tree& t, const LevelSpec& spec, std::string& erro
     std::map<std::string, int> seen;
     for (const Placement& p : spec.places) {
         std::string name = p.name.empty() ? p.prefab + std::to_string(++seen[p.prefab]) : p.name;
-        if (!placePrefab(world, t, group(p.group), spec, p, name, error)) return false;
+        // A row of copies ("count", "every"): Name1, Name2, ... along the route.
+        for (int k = 0; k < std::max(p.count, 1); ++k) {
+            Placement copy = p;
+            copy.at = p.at + p.every * float(k);
+            std::string copyName = p.count > 1 ? name + std::to_string(k + 1) : name;
+            if (!placePrefab(world, t, group(p.group), spec, copy, copyName, error)) return false;
+        }
     }
     if (!groups.count("Arrows")) group("Arrows");
     for (auto& [name, g] : groups)

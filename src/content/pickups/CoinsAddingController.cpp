@@ -1,5 +1,6 @@
 #include "content/pickups/CoinsAddingController.h"
 
+#include "content/pickups/CoinFly.h"
 #include "content/pickups/PickupEffects.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
@@ -20,8 +21,12 @@ void CoinsAddingController::onTriggerEnter(Collider& other) {
 
 void CoinsAddingController::playBurstAt(const Object& coin) {
     Object* burst = CoinParticle.get();
+    if (Object* flight = CoinFlight.get())
+        if (auto* fly = flight->getComponent<CoinFly>()) fly->play();
     if (!burst) return;
-    burst->transform().setPosition(coin.transform().position());
+    // At the coin's model where it has one (it stands above the road), else at the coin.
+    const Object* model = coin.child(0);
+    burst->transform().setPosition((model ? *model : coin).transform().position());
     if (!burst->activeSelf()) burst->setActive(true);
     for (auto* p : burst->getComponentsInChildren<ParticleSystem>(true))
         p->play();
@@ -56,6 +61,7 @@ Routine CoinsAddingController::OnTriggerEnter(ObjectRef coinRef) {
 void CoinsAddingController::reflect(ClassBuilder<CoinsAddingController>& c) {
     c.field("Coins", &CoinsAddingController::Coins)
         .field("CoinParticle", &CoinsAddingController::CoinParticle)
+        .field("CoinFlight", &CoinsAddingController::CoinFlight)
         .field("CoinValue", &CoinsAddingController::CoinValue);
 }
 

@@ -17,6 +17,7 @@ class CoinsAddingController : public Component {
 
     Ref<Text> Coins;         // the counter
     ObjectRef CoinParticle;  // the burst, moved to each coin it plays for
+    ObjectRef CoinFlight;    // optional: coin icons flying into the counter (CoinFly)
     int32_t CoinValue = 0;
 
     void onEnable() override;

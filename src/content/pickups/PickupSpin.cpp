@@ -13,7 +13,10 @@ void PickupSpin::start() {
 
 void PickupSpin::update() {
     age_ += ticksToSeconds(gameObject()->world().clock().scaledDelta);
-    float angle = glm::radians(float(std::fmod(age_ * degreesPerSecond, 360.0)));
+    double degrees = swingDegrees > 0 && swingSeconds > 0
+                         ? swingDegrees * std::sin(age_ * 2 * M_PI / swingSeconds)
+                         : std::fmod(age_ * degreesPerSecond, 360.0);
+    float angle = glm::radians(float(degrees));
     transform().setLocalRotation(restRotation_ * glm::angleAxis(angle, Vec3(0, 1, 0)));
     float bob = bobSeconds > 0 ? float(std::sin(age_ * 2 * M_PI / bobSeconds)) * bobHeight : 0;
     transform().setLocalPosition(rest_ + Vec3(0, bob, 0));
@@ -22,7 +25,9 @@ void PickupSpin::update() {
 void PickupSpin::reflect(ClassBuilder<PickupSpin>& c) {
     c.field("degreesPerSecond", &PickupSpin::degreesPerSecond)
         .field("bobHeight", &PickupSpin::bobHeight)
-        .field("bobSeconds", &PickupSpin::bobSeconds);
+        .field("bobSeconds", &PickupSpin::bobSeconds)
+        .field("swingDegrees", &PickupSpin::swingDegrees)
+        .field("swingSeconds", &PickupSpin::swingSeconds);
 }
 
 }  // namespace bw

@@ -1,15 +1,18 @@
 #include "content/pickups/PickupsComponents.h"
 
 #include "content/pickups/ChangeTexture.h"
+#include "content/pickups/CoinFly.h"
 #include "content/pickups/CoinParticles.h"
 #include "content/pickups/CoinsAddingController.h"
 #include "content/pickups/DirectionalArrows.h"
 #include "content/pickups/Env_ObjectSpawner.h"
 #include "content/pickups/INSTRUCTION.h"
 #include "content/pickups/ParticlesController.h"
+#include "content/pickups/PickupCollectors.h"
 #include "content/pickups/PickupLetter.h"
 #include "content/pickups/PickupSpin.h"
 #include "content/pickups/PlayerMovement.h"
+#include "content/pickups/RewardCard.h"
 #include "content/pickups/Test.h"
 #include "content/pickups/TextTypeWritter.h"
 #include "content/pickups/WordPanel.h"
@@ -38,6 +41,9 @@ void registerPickupsComponents(ComponentRegistry& r) {
     r.add<PickupLetter>("PickupLetter");
     r.add<WordPanel>("WordPanel");
     r.add<PickupSpin>("PickupSpin");
+    r.add<CoinFly>("CoinFly");
+    r.add<PickupCollectors>("PickupCollectors");
+    r.add<RewardCard>("RewardCard");
 }
 
 }  // namespace bw

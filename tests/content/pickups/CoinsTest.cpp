@@ -21,7 +21,9 @@ TEST_F(Coins, ACoinPlaysAtOnceVanishesAtHalfASecondAndGoesAtOneAndAHalf) {
     EXPECT_FALSE(coin->getComponent<BoxCollider>()->enabled());
     Object* burst = world->findPath("Pickups/CoinBurst");
     EXPECT_TRUE(burst->getComponent<ParticleSystem>()->isPlaying());
-    EXPECT_EQ(burst->transform().position(), Vec3(3, 0, 40));  // played at the pickup
+    // Played at the pickup, where its coin stands above the road.
+    EXPECT_EQ(burst->transform().position(), coin->find("Model")->transform().position());
+    EXPECT_EQ(burst->transform().position().x, 3);
     advance(0.45);
     EXPECT_TRUE(meshShown(coin));
     EXPECT_EQ(text("Pickups/CoinCounter/Count"), "0");

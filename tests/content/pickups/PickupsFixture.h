@@ -85,6 +85,7 @@ class PickupsFixture : public ::testing::Test {
         coins->Coins =
             Ref<Text>(world->findPath("Pickups/CoinCounter/Count")->getComponent<Text>());
         coins->CoinParticle = world->findPath("Pickups/CoinBurst");
+        coins->CoinFlight = world->findPath("Pickups/CoinFlight");
         return busObject;
     }
     Object* place(const std::string& prefab, const std::string& tag,
