@@ -11,11 +11,12 @@
 #include "app/Version.h"
 #include "content/cameras/CamerasComponents.h"
 #include "content/cutscenes/CutscenesComponents.h"
-#include "level/cockpit/CockpitComponents.h"
+#include "content/guide/GuideComponents.h"
 #include "content/levels/LevelsComponents.h"
+#include "content/orbit/OrbitComponents.h"
 #include "content/pickups/PickupsComponents.h"
 #include "level/LevelComponents.h"
-#include "content/orbit/OrbitComponents.h"
+#include "level/cockpit/CockpitComponents.h"
 #include "menus/MenuLinks.h"
 #include "menus/MenusComponents.h"
 #include "platform/ads_sdk/AdsSdk.h"
@@ -46,6 +47,7 @@ void registerGameComponents() {
     registerCamerasComponents(r);
     registerCockpitComponents(r);
     registerCutscenesComponents(r);
+    registerGuideComponents(r);
     registerLevelsComponents(r);
     registerPickupsComponents(r);
     registerLevelComponents(r);

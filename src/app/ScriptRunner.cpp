@@ -15,6 +15,7 @@ namespace bw {
 namespace {
 
 bool* g_quit = nullptr;
+std::string* g_section = nullptr;  // the running script's `section`
 
 bool parseSeconds(const std::string& s, double& out) {
     try {
@@ -102,6 +103,15 @@ void registerTimeCommands() {
             return {};
         }
         return waitFrames(n);
+    });
+    // Names what the lines after it do ("level 3, to the stop Check"): a failure further on
+    // says so, so a long script's failure tells where it was without counting lines.
+    add("section", "section TEXT...", 1, 64, [](World&, const auto& a, std::string&) -> ScriptStep {
+        std::string text;
+        for (const auto& w : a)
+            text += (text.empty() ? "" : " ") + w;
+        if (g_section) *g_section = text;
+        return {};
     });
     add("quit", "quit", 0, 0, [](World&, const auto&, std::string&) -> ScriptStep {
         if (g_quit) *g_quit = true;
@@ -303,14 +313,15 @@ ScriptRunner::ScriptRunner(World& world, Script script)
     : world_(world), script_(std::move(script)) {}
 
 ScriptRunner::Status ScriptRunner::fail(const ScriptLine& line, const std::string& message) {
-    failure_ =
-        script_.file + ":" + std::to_string(line.line) + ": " + line.command + ": " + message;
+    failure_ = script_.file + ":" + std::to_string(line.line) + ": " +
+               (section_.empty() ? "" : section_ + ": ") + line.command + ": " + message;
     status_ = Status::Failed;
     return status_;
 }
 
 ScriptRunner::Status ScriptRunner::beforeFrame() {
     g_quit = &quit_;
+    g_section = &section_;
     while (status_ == Status::Running && !waiting_ && !quit_) {
         if (next_ >= script_.lines.size()) {
             status_ = Status::Passed;
@@ -328,6 +339,7 @@ ScriptRunner::Status ScriptRunner::beforeFrame() {
     }
     if (quit_ && status_ == Status::Running) status_ = Status::Passed;
     g_quit = nullptr;
+    g_section = nullptr;
     return status_;
 }
 
