@@ -122,7 +122,8 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
     ads.viewer = game->settings_.adViewer;
     ads.overrides = game->settings_.adsOverrides;
     ads.dataDir = game->dataDir_;
-    ads.headless = cl.headless;
+    // The demo watches its ads to the end by itself, as the headless viewer does.
+    ads.headless = cl.headless || cl.demo;
     configureAdsSdk(ads);
     Device::onNetworkModeChanged(
         [](bool reachable) { backend().http().setNetworkAvailable(reachable); });

@@ -84,9 +84,13 @@ bool RouteGuide::readRoute() {
 }
 
 Vec2 RouteGuide::toMap(const Vec3& p) const {
-    // North up: +x to the right, -z (ahead of a bus facing the default way) up.
-    Vec2 centre = (min_ + max_) * 0.5f;
-    return Vec2((p.x - centre.x) * scale_, -(p.z - centre.y) * scale_);
+    return (flat(p) - (min_ + max_) * 0.5f) * scale_;
+}
+
+Vec2 RouteGuide::flat(const Vec3& p) const {
+    // The way the route sets off points up the map, as the bus faces at the start.
+    Vec2 q(p.x, p.z);
+    return Vec2(glm::dot(q, Vec2(-up_.y, up_.x)), glm::dot(q, up_));
 }
 
 Object* RouteGuide::place(const std::string& name, Object* parent, Vec2 at, float size, Color c) {
@@ -110,6 +114,17 @@ void RouteGuide::buildMap() {
     Object* mapObj = map.get();
     if (!mapObj || legs_.empty()) return;
     if (auto* rt = mapObj->getComponent<RectTransform>()) mapSize_ = rt->sizeDelta;
+    up_ = Vec2(0, -1);
+    for (const auto& leg : legs_) {
+        for (size_t i = 1; i < leg.points.size(); ++i) {
+            Vec2 d(leg.points[i].x - leg.points[0].x, leg.points[i].z - leg.points[0].z);
+            if (glm::length(d) > 1) {
+                up_ = glm::normalize(d);
+                break;
+            }
+        }
+        break;
+    }
     min_ = Vec2(1e9f, 1e9f);
     max_ = Vec2(-1e9f, -1e9f);
     legStartAt_.clear();
@@ -118,8 +133,8 @@ void RouteGuide::buildMap() {
         legStartAt_.push_back(routeLength_);
         for (size_t i = 0; i < leg.points.size(); ++i) {
             const Vec3& p = leg.points[i];
-            min_ = glm::min(min_, Vec2(p.x, p.z));
-            max_ = glm::max(max_, Vec2(p.x, p.z));
+            min_ = glm::min(min_, flat(p));
+            max_ = glm::max(max_, flat(p));
             if (i > 0) routeLength_ += flatDistance(leg.points[i - 1], p);
         }
     }

@@ -1,12 +1,12 @@
 #pragma once
 // The route guide on the heads-up display: the distance to the next stop and a small
-// north-up map of the level's route, with the bus, the stops and the next stop marked.
+// map of the level's route, with the bus, the stops and the next stop marked.
 //
 // The route is the level content's `Route` (children `Leg1`, `Leg2`, ... in order, each leg's
 // children its waypoints, the last one at that leg's stop). The next stop is the end of the
 // first leg whose stop the bus has not yet reached; a stop counts as reached once the bus's
 // origin has come within `reachRadius` of it, in order, as the stop routine parks the bus on
-// the stop's marker.
+// the stop's marker. The map is turned so that the way the route sets off points up.
 #include <string>
 #include <vector>
 
@@ -52,6 +52,7 @@ class RouteGuide : public Component {
     bool readRoute();
     void buildMap();
     Vec2 toMap(const Vec3& p) const;
+    Vec2 flat(const Vec3& p) const;  // on the ground, turned so the route sets off upwards
     Object* place(const std::string& name, Object* parent, Vec2 at, float size, Color c);
     bool wanted() const;
     float remainingOnLeg(const Leg& leg, const Vec3& at) const;
@@ -63,6 +64,7 @@ class RouteGuide : public Component {
     float routeLength_ = 0;
     Vec2 min_{0, 0}, max_{0, 0};
     float scale_ = 1;
+    Vec2 up_{0, -1};  // the route's first heading on the ground (x, z)
     Vec2 mapSize_{200, 200};
     int next_ = 0;
     float metres_ = 0;
