@@ -106,5 +106,25 @@ TEST(Journey, TheDemoPlaysTheJourneyInItsOwnDataDirectory) {
         << bad.output;
 }
 
+// Each level on its own, as `busway --level N --bus B` starts it, with the four buses in
+// turn (the journey drives buses 0 and 1 only).
+class LevelFromTheCommandLine : public ::testing::TestWithParam<int> {};
+
+TEST_P(LevelFromTheCommandLine, TheLevelScriptCompletesIt) {
+    const int level = GetParam(), bus = (level - 1) % 4;
+    TempDir data;
+    std::string script = std::string(BUSWAY_SOURCE_DIR "/tests/scripts/levels/level") +
+                         std::to_string(level) + ".txt";
+    RunResult r = runBusway("--headless --data-dir " + quoteArg(data.str()) + " --level " +
+                            std::to_string(level) + " --bus " + std::to_string(bus) + " --script " +
+                            quoteArg(script));
+    EXPECT_EQ(r.exitCode, 0) << "level " << level << ", bus " << bus << ":\n" << r.output;
+    EXPECT_NE(r.output.find("autopilot: 'Bus" + std::to_string(bus) + "' stopped"),
+              std::string::npos)
+        << "bus " << bus << " drove";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelFromTheCommandLine, ::testing::Range(1, 11));
+
 }  // namespace
 }  // namespace bw::test
