@@ -1,4 +1,5 @@
-// The main menu: time to load its scene headless (target under 100 ms on one core), and its
+// The main menu: time to load its scene headless (target under 100 ms on one core), the game's
+// share of one frame headless, and its
 // frame time in a 1280x720 window with the garage panel up over the bus on its podium
 // (target: no slower than the reference scene of bench_render). Needs a display for the
 // window part:
@@ -52,6 +53,23 @@ void BM_LoadMenuScene(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadMenuScene)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The game's share of a menu frame (components, physics, routines, interface events), no
+// drawing: what the window frame costs beyond rendering.
+void BM_MenuFrameHeadless(benchmark::State& state) {
+    bw::setLogToStderr(false);
+    auto world = menuWorld();
+    if (auto err = world->loadSceneNow("main_menu")) {
+        state.SkipWithError(err->c_str());
+        return;
+    }
+    world->frame(bw::kFixedStep);
+    world->findPath("Canvas/MainPanel")->setActive(false);
+    world->findPath("Canvas/Garage")->setActive(true);
+    for (auto _ : state)
+        world->frame(bw::kFixedStep);
+}
+BENCHMARK(BM_MenuFrameHeadless)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 void BM_MenuGarageFrame(benchmark::State& state) {
     bw::setLogToStderr(false);

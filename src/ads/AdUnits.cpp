@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/core/Trim.h"
+
 namespace bw {
 
 namespace {
@@ -63,12 +65,7 @@ void _appOpen::reflect(RecordBuilder<_appOpen>& r) {
 }
 
 std::string trimmed(const std::string& text) {
-    size_t b = 0, e = text.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(text[b])))
-        ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1])))
-        --e;
-    return text.substr(b, e - b);
+    return std::string(trim(text));
 }
 
 }  // namespace bw

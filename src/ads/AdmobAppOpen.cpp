@@ -12,9 +12,8 @@ namespace {
 
 constexpr const char* kLowRam = "LowRAM so returning without destroy banner";
 
-bool startupSceneActive() {
-    World* w = World::current();
-    return w && w->activeScene() && w->activeScene()->buildIndex() == 0;
+bool startupSceneActive(const World& w) {
+    return w.activeScene() && w.activeScene()->buildIndex() == 0;
 }
 
 }  // namespace
@@ -47,7 +46,8 @@ void AdmobManager::LoadAppOpenAd() {
                         m->_appOpenAd = ad;
                         m->_expireTime = Now() + TIMEOUT;
                         m->RegisterEventHandlers(ad);
-                        if (m->CanShowAppOpenAtStartup && startupSceneActive()) {
+                        if (m->CanShowAppOpenAtStartup && m->gameObject() &&
+                            startupSceneActive(m->gameObject()->world())) {
                             m->ShowAppOpenAdIfAvailable();
                         }
                         m->CanShowAppOpenAtStartup = false;

@@ -17,6 +17,7 @@ constexpr const char* kTestAppOpenId = "ca-app-pub-3940256099942544/9257395921";
 template <class Unit>
 std::vector<std::string> liveIds(const std::vector<Unit>& units) {
     std::vector<std::string> ids;
+    ids.reserve(units.size());
     for (const auto& u : units)
         ids.push_back(trimmed(u.ANDROID));
     return ids;

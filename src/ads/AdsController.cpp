@@ -268,66 +268,77 @@ void AdsController::endCountdownPanel() {
     setShown(_LoadingAdStuff._Timer_Panel, false);  // the background object stays as it is
 }
 
-Routine AdsController::Countdown_Admob(int slot) {
+// One countdown routine for the six entry points; a plan per family member holds the steps in
+// which they differ (the loads requested first, what ends the count early, the ad shown at the
+// end), side by side in the table below.
+Routine AdsController::Countdown(CountdownPlan plan) {
     float before = beginCountdown();
-    if (AdmobManager* m = manager(); m && !holds(m->_interstitialAd, slot)) {
-        m->RequestAndLoadInterstitialAd(slot);
-    }
+    if (AdmobManager* m = manager()) plan.requestMissing(*m);
     int remaining = _LoadingAdStuff._CountdownTime;
     while (remaining > 0) {
         showCountdown(remaining);
         co_await WaitForSecondsRealtime(1);
         AdmobManager* m = manager();
-        bool loaded = m && holds(m->_interstitialAd, slot);
+        bool loaded = m && plan.loaded(*m);
         remaining = _LoadingAdStuff.ShowWhenLoaded && loaded ? 0 : remaining - 1;
     }
     endCountdownPanel();
-    if (before != 0) Time::setTimeScale(1);
-    if (interstitialReady(slot)) manager()->ShowInterstitialAd(slot);
+    // The AdMob family leaves a time scale of 0 found at the start alone; the All family
+    // always goes back to 1.
+    if (!plan.keepStoppedTime || before != 0) Time::setTimeScale(1);
+    plan.show();
+}
+
+Routine AdsController::Countdown_Admob(int slot) {
+    return Countdown({
+        .requestMissing =
+            [slot](AdmobManager& m) {
+                if (!holds(m._interstitialAd, slot)) m.RequestAndLoadInterstitialAd(slot);
+            },
+        .loaded = [slot](const AdmobManager& m) { return holds(m._interstitialAd, slot); },
+        .keepStoppedTime = true,
+        .show =
+            [this, slot] {
+                if (interstitialReady(slot)) manager()->ShowInterstitialAd(slot);
+            },
+    });
 }
 
 Routine AdsController::Countdown_Admob(int slot, AdCallback reward, AdCallback failed) {
-    float before = beginCountdown();
-    if (AdmobManager* m = manager()) {
-        if (hasUnitId(m->RewardedAdId, slot) && !holds(m->_rewardedAd, slot)) {
-            m->RequestAndLoadRewardedAd(slot);
-        } else if (hasUnitId(m->RewardedInterstitialAdId, slot) &&
-                   !holds(m->_rewardedInterstitialAd, slot)) {
-            m->RequestAndLoadRewarded_InterstitalAd(slot);
-        }
-    }
-    int remaining = _LoadingAdStuff._CountdownTime;
-    while (remaining > 0) {
-        showCountdown(remaining);
-        co_await WaitForSecondsRealtime(1);
-        AdmobManager* m = manager();
-        bool loaded = m && (holds(m->_rewardedAd, slot) || holds(m->_rewardedInterstitialAd, slot));
-        remaining = _LoadingAdStuff.ShowWhenLoaded && loaded ? 0 : remaining - 1;
-    }
-    endCountdownPanel();
-    if (before != 0) Time::setTimeScale(1);
-    ShowRewardedAd_Admob(slot, reward, failed);
+    return Countdown({
+        .requestMissing =
+            [slot](AdmobManager& m) {
+                if (hasUnitId(m.RewardedAdId, slot) && !holds(m._rewardedAd, slot)) {
+                    m.RequestAndLoadRewardedAd(slot);
+                } else if (hasUnitId(m.RewardedInterstitialAdId, slot) &&
+                           !holds(m._rewardedInterstitialAd, slot)) {
+                    m.RequestAndLoadRewarded_InterstitalAd(slot);
+                }
+            },
+        .loaded =
+            [slot](const AdmobManager& m) {
+                return holds(m._rewardedAd, slot) || holds(m._rewardedInterstitialAd, slot);
+            },
+        .keepStoppedTime = true,
+        .show = [this, slot, reward, failed] { ShowRewardedAd_Admob(slot, reward, failed); },
+    });
 }
 
 Routine AdsController::Countdown_Admob_RewardedInterstitial(int slot, AdCallback reward,
                                                             AdCallback failed) {
-    float before = beginCountdown();
-    if (AdmobManager* m = manager(); m && hasUnitId(m->RewardedInterstitialAdId, slot) &&
-                                     !holds(m->_rewardedInterstitialAd, slot)) {
-        m->RequestAndLoadRewarded_InterstitalAd(slot);
-    }
-    int remaining = _LoadingAdStuff._CountdownTime;
-    while (remaining > 0) {
-        showCountdown(remaining);
-        co_await WaitForSecondsRealtime(1);
-        AdmobManager* m = manager();
-        bool loaded = m && holds(m->_rewardedInterstitialAd, slot);
-        remaining = _LoadingAdStuff.ShowWhenLoaded && loaded ? 0 : remaining - 1;
-    }
-    endCountdownPanel();
-    if (before != 0) Time::setTimeScale(1);
-    // The rewarded entry: a ready rewarded ad first, the rewarded interstitial as fallback.
-    ShowRewardedAd_Admob(slot, reward, failed);
+    return Countdown({
+        .requestMissing =
+            [slot](AdmobManager& m) {
+                if (hasUnitId(m.RewardedInterstitialAdId, slot) &&
+                    !holds(m._rewardedInterstitialAd, slot)) {
+                    m.RequestAndLoadRewarded_InterstitalAd(slot);
+                }
+            },
+        .loaded = [slot](const AdmobManager& m) { return holds(m._rewardedInterstitialAd, slot); },
+        .keepStoppedTime = true,
+        // The rewarded entry: a ready rewarded ad first, the rewarded interstitial as fallback.
+        .show = [this, slot, reward, failed] { ShowRewardedAd_Admob(slot, reward, failed); },
+    });
 }
 
 // --- test hooks --------------------------------------------------------------------------
@@ -488,58 +499,43 @@ void AdsController::ShowRewardedInterstitialAd_Loading_All(AdCallback reward, Ad
 }
 
 Routine AdsController::CountdownInterstitial_All() {
-    beginCountdown();
-    if (AdmobManager* m = manager(); m && !holds(m->_interstitialAd, 0)) {
-        m->RequestAndLoadInterstitialAd(0);
-    }
-    int remaining = _LoadingAdStuff._CountdownTime;
-    while (remaining > 0) {
-        showCountdown(remaining);
-        co_await WaitForSecondsRealtime(1);
-        AdmobManager* m = manager();
-        bool loaded = m && holds(m->_interstitialAd, 0);
-        remaining = _LoadingAdStuff.ShowWhenLoaded && loaded ? 0 : remaining - 1;
-    }
-    endCountdownPanel();
-    Time::setTimeScale(1);
-    ShowInterstitialAd_All();
+    return Countdown({
+        .requestMissing =
+            [](AdmobManager& m) {
+                if (!holds(m._interstitialAd, 0)) m.RequestAndLoadInterstitialAd(0);
+            },
+        .loaded = [](const AdmobManager& m) { return holds(m._interstitialAd, 0); },
+        .keepStoppedTime = false,
+        .show = [this] { ShowInterstitialAd_All(); },
+    });
 }
 
 Routine AdsController::CountdownRewarded_All(AdCallback reward, AdCallback failed) {
-    beginCountdown();
-    if (AdmobManager* m = manager()) {
-        if (!holds(m->_rewardedAd, 0)) m->RequestAndLoadRewardedAd(0);
-        if (!holds(m->_rewardedInterstitialAd, 0)) m->RequestAndLoadRewarded_InterstitalAd(0);
-    }
-    int remaining = _LoadingAdStuff._CountdownTime;
-    while (remaining > 0) {
-        showCountdown(remaining);
-        co_await WaitForSecondsRealtime(1);
-        AdmobManager* m = manager();
-        bool loaded = m && (holds(m->_rewardedAd, 0) || holds(m->_rewardedInterstitialAd, 0));
-        remaining = _LoadingAdStuff.ShowWhenLoaded && loaded ? 0 : remaining - 1;
-    }
-    endCountdownPanel();
-    Time::setTimeScale(1);
-    ShowRewardedAd_All(reward, failed);
+    return Countdown({
+        .requestMissing =
+            [](AdmobManager& m) {
+                if (!holds(m._rewardedAd, 0)) m.RequestAndLoadRewardedAd(0);
+                if (!holds(m._rewardedInterstitialAd, 0)) m.RequestAndLoadRewarded_InterstitalAd(0);
+            },
+        .loaded =
+            [](const AdmobManager& m) {
+                return holds(m._rewardedAd, 0) || holds(m._rewardedInterstitialAd, 0);
+            },
+        .keepStoppedTime = false,
+        .show = [this, reward, failed] { ShowRewardedAd_All(reward, failed); },
+    });
 }
 
 Routine AdsController::CountdownRewardedInterstitial_All(AdCallback reward, AdCallback failed) {
-    beginCountdown();
-    if (AdmobManager* m = manager(); m && !holds(m->_rewardedInterstitialAd, 0)) {
-        m->RequestAndLoadRewarded_InterstitalAd(0);
-    }
-    int remaining = _LoadingAdStuff._CountdownTime;
-    while (remaining > 0) {
-        showCountdown(remaining);
-        co_await WaitForSecondsRealtime(1);
-        AdmobManager* m = manager();
-        bool loaded = m && holds(m->_rewardedInterstitialAd, 0);
-        remaining = _LoadingAdStuff.ShowWhenLoaded && loaded ? 0 : remaining - 1;
-    }
-    endCountdownPanel();
-    Time::setTimeScale(1);
-    ShowRewardedInterstitialAd_All(reward, failed);
+    return Countdown({
+        .requestMissing =
+            [](AdmobManager& m) {
+                if (!holds(m._rewardedInterstitialAd, 0)) m.RequestAndLoadRewarded_InterstitalAd(0);
+            },
+        .loaded = [](const AdmobManager& m) { return holds(m._rewardedInterstitialAd, 0); },
+        .keepStoppedTime = false,
+        .show = [this, reward, failed] { ShowRewardedInterstitialAd_All(reward, failed); },
+    });
 }
 
 void AdsController::Test_Reward_All() {

@@ -141,6 +141,15 @@ class AdsController : public Component {
     static void reflect(ClassBuilder<AdsController>& c);
 
   private:
+    // What sets one countdown routine apart from the others (the one routine: Countdown).
+    struct CountdownPlan {
+        std::function<void(AdmobManager&)> requestMissing;  // loads asked for at the start
+        std::function<bool(const AdmobManager&)> loaded;    // ends the count with ShowWhenLoaded
+        bool keepStoppedTime = true;  // a time scale of 0 found at the start stays 0 after it
+        std::function<void()> show;   // the ad asked for at the end
+    };
+    Routine Countdown(CountdownPlan plan);
+
     AdmobManager* manager() const { return _admobManager.get(); }
     bool removed();  // the removed check: logs and answers true when ads are removed
     // The countdown's first steps (panel, time scale); returns the time scale before.

@@ -74,7 +74,8 @@ const std::vector<Switch>& switches() {
 
 void applyAdsTesterSwitches(AdsController& facade, AdmobManager* manager) {
     const auto& sdkKeys = adsSdkOverrideKeys();
-    for (const auto& [key, value] : adsSdkSettings().overrides) {
+    for (const auto& entry : adsSdkSettings().overrides) {
+        const std::string& key = entry.first;
         bool known = std::any_of(switches().begin(), switches().end(),
                                  [&](const Switch& s) { return key == s.key; }) ||
                      std::find(sdkKeys.begin(), sdkKeys.end(), key) != sdkKeys.end();

@@ -6,14 +6,9 @@
 
 #include "app/Paths.h"
 #include "platform/core/Log.h"
-#include "platform/core/World.h"
-#ifdef BUSWAY_HAS_PLATFORM_INPUT
 #include "platform/input/Input.h"
-#endif
-#ifdef BUSWAY_HAS_PLATFORM_VEHICLE
 #include "platform/vehicle/Autopilot.h"
 #include "platform/vehicle/BusVehicle.h"
-#endif
 
 namespace bw {
 
@@ -56,20 +51,14 @@ bool prepareDemo(CommandLine& cl, std::string& error) {
 }
 
 bool playerWantsControl() {
-#ifdef BUSWAY_HAS_PLATFORM_INPUT
     return Input::anyKeyDown() || Input::getMouseButtonDown(0) || Input::getMouseButtonDown(1) ||
            Input::getMouseButtonDown(2);
-#else
-    return false;
-#endif
 }
 
-void handControlToPlayer([[maybe_unused]] World& world, const std::string& why) {
-#ifdef BUSWAY_HAS_PLATFORM_VEHICLE
+void handControlToPlayer(const std::string& why) {
     if (BusVehicle* bus = BusVehicle::active()) {
         if (Autopilot* pilot = bus->gameObject()->getComponent<Autopilot>()) pilot->stop();
     }
-#endif
     logInfo("demo: " + why + "; the game is yours");
 }
 

@@ -8,8 +8,6 @@
 
 namespace bw {
 
-class World;
-
 // Points the command line at the demo's data directory (made new) and script; false with
 // an error when DATA/demo exists but is not a demo directory (nothing is removed then).
 bool prepareDemo(CommandLine& cl, std::string& error);
@@ -18,6 +16,6 @@ bool prepareDemo(CommandLine& cl, std::string& error);
 bool playerWantsControl();
 
 // Stops whatever the demo was doing to the bus, so the player's own controls drive it.
-void handControlToPlayer(World& world, const std::string& why);
+void handControlToPlayer(const std::string& why);
 
 }  // namespace bw

@@ -39,7 +39,7 @@ void registerGameComponents() {
     done = true;
     ComponentRegistry& r = ComponentRegistry::global();
     registerCoreComponents(r);
-    registerPlatformModules(r);
+    registerLinkedModules(r);
     registerShellComponents(r);
     registerServicesComponents(r);
     registerAdsComponents(r);

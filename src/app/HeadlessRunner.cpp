@@ -3,13 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/Modules.h"
 #include "app/ScriptRunner.h"
 #include "platform/core/Log.h"
+#include "platform/core/ModuleHooks.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
-#ifdef BUSWAY_HAS_PLATFORM_UI
-#include "platform/ui/UiModule.h"
-#endif
 
 namespace bw {
 
@@ -22,6 +21,7 @@ int runHeadless(World& world, const RunBounds& bounds, ScriptRunner* script) {
         frameLimit = frameLimit < 0 ? n : std::min(frameLimit, n);
     }
     std::string sceneError = world.lastSceneError();
+    const auto& inputSteps = linkedModules().headlessInput;
     for (long frame = 0;; ++frame) {
         if (script) {
             auto status = script->beforeFrame();
@@ -30,9 +30,8 @@ int runHeadless(World& world, const RunBounds& bounds, ScriptRunner* script) {
         }
         if (frameLimit >= 0 && frame >= frameLimit) break;
         if (Device::quitRequested()) break;
-#ifdef BUSWAY_HAS_PLATFORM_UI
-        runInputStep(world, bounds.dt);  // injected keys, touches and clicks reach the interface
-#endif
+        for (const auto& step : inputSteps)
+            step(world, bounds.dt);  // injected keys, touches and clicks reach the interface
         world.frame(dt);
         if (world.lastSceneError() != sceneError) {
             std::fprintf(stderr, "busway: a scene did not load:\n%s\n",

@@ -14,9 +14,6 @@ namespace bw {
 
 namespace {
 
-bool* g_quit = nullptr;
-std::string* g_section = nullptr;  // the running script's `section`
-
 bool parseSeconds(const std::string& s, double& out) {
     try {
         size_t used = 0;
@@ -104,19 +101,12 @@ void registerTimeCommands() {
         }
         return waitFrames(n);
     });
-    // Names what the lines after it do ("level 3, to the stop Check"): a failure further on
-    // says so, so a long script's failure tells where it was without counting lines.
-    add("section", "section TEXT...", 1, 64, [](World&, const auto& a, std::string&) -> ScriptStep {
-        std::string text;
-        for (const auto& w : a)
-            text += (text.empty() ? "" : " ") + w;
-        if (g_section) *g_section = text;
-        return {};
-    });
-    add("quit", "quit", 0, 0, [](World&, const auto&, std::string&) -> ScriptStep {
-        if (g_quit) *g_quit = true;
-        return {};
-    });
+    // The runner ends the run itself on `quit` (beforeFrame); the entry gives it its usage.
+    add("quit", "quit", 0, 0, [](World&, const auto&, std::string&) -> ScriptStep { return {}; });
+    // Names what the lines after it do ("level 3, leg 2: to the stop Check"): a failure further
+    // on says so, so a long script tells where it was. The runner keeps the text (beforeFrame).
+    add("section", "section TEXT...", 1, 64,
+        [](World&, const auto&, std::string&) -> ScriptStep { return {}; });
     add("network", "network on|off", 1, 1,
         [](World&, const auto& a, std::string& err) -> ScriptStep {
             if (a[0] != "on" && a[0] != "off") {
@@ -260,8 +250,7 @@ void registerExpectations() {
                 err = "wait-scene: expected a time-out in seconds, found '" + a[1] + "'";
                 return {};
             }
-            std::string want = a[0];
-            return waitFor(w, t, [&w, want](std::string& found) {
+            return waitFor(w, t, [&w, want = a[0]](std::string& found) {
                 Scene* s = w.activeScene();
                 long n = 0;
                 bool ok = parseCount(want, n) ? s->buildIndex() == n : s->name() == want;
@@ -276,8 +265,7 @@ void registerExpectations() {
                 err = "wait-shown: expected a time-out in seconds, found '" + a[1] + "'";
                 return {};
             }
-            std::string path = a[0];
-            return waitFor(w, t, [&w, path](std::string& found) {
+            return waitFor(w, t, [&w, path = a[0]](std::string& found) {
                 Object* o = w.findPath(path);
                 found = "'" + path + "' was not shown in time; found " + describeObjectState(o);
                 return o && o->activeInHierarchy();
@@ -290,8 +278,7 @@ void registerExpectations() {
                 err = "wait-log: expected a time-out in seconds, found '" + a[1] + "'";
                 return {};
             }
-            std::string text = a[0];
-            return waitFor(w, t, [text](std::string& found) {
+            return waitFor(w, t, [text = a[0]](std::string& found) {
                 found = "no log line containing \"" + text + "\" in time";
                 return logContains(text);
             });
@@ -320,14 +307,22 @@ ScriptRunner::Status ScriptRunner::fail(const ScriptLine& line, const std::strin
 }
 
 ScriptRunner::Status ScriptRunner::beforeFrame() {
-    g_quit = &quit_;
-    g_section = &section_;
     while (status_ == Status::Running && !waiting_ && !quit_) {
         if (next_ >= script_.lines.size()) {
             status_ = Status::Passed;
             break;
         }
         const ScriptLine& line = script_.lines[next_++];
+        if (line.command == "quit") {
+            quit_ = true;
+            break;
+        }
+        if (line.command == "section") {
+            section_.clear();
+            for (const auto& w : line.args)
+                section_ += (section_.empty() ? "" : " ") + w;
+            continue;
+        }
         const ScriptCommand* cmd = findScriptCommand(line.command);
         std::string err;
         ScriptStep step = cmd->start(world_, line.args, err);
@@ -338,8 +333,6 @@ ScriptRunner::Status ScriptRunner::beforeFrame() {
         }
     }
     if (quit_ && status_ == Status::Running) status_ = Status::Passed;
-    g_quit = nullptr;
-    g_section = nullptr;
     return status_;
 }
 

@@ -7,21 +7,21 @@
 #include "app/Demo.h"
 #include "app/Game.h"
 #include "app/HeadlessRunner.h"
+#include "app/Modules.h"
 #include "app/Paths.h"
 #include "app/PrefsCommand.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "app/Version.h"
 #include "platform/core/Log.h"
+#include "platform/core/ModuleHooks.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
-#ifdef BUSWAY_HAS_PLATFORM_WINDOW
-#include "platform/window/Window.h"
-#endif
 
 // In sanitizer builds: the display and sound libraries a window run loads (X11, D-Bus, Mesa,
 // the sound servers) keep allocations for the life of the process, which LeakSanitizer would
 // otherwise report as the program's own at exit (tools/lsan.supp lists the same).
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name LeakSanitizer looks for
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\n"
            "leak:libX11.so\n"
@@ -36,8 +36,8 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-#ifdef BUSWAY_HAS_PLATFORM_WINDOW
-int runWindowed(bw::Game& game, const bw::CommandLine& cl, bw::ScriptRunner* runner) {
+int runWindowed(const bw::WindowFrontEnd& window, bw::Game& game, const bw::CommandLine& cl,
+                bw::ScriptRunner* runner) {
     bw::WindowOptions opts;
     const bw::Settings& s = game.settings();
     opts.width = s.windowWidth;
@@ -58,13 +58,13 @@ int runWindowed(bw::Game& game, const bw::CommandLine& cl, bw::ScriptRunner* run
     if (cl.seconds) opts.seconds = *cl.seconds;
     int scriptCode = 0;
     if (runner && runner->beforeFrame() != bw::ScriptRunner::Status::Running) return 0;
-    int code = bw::runWindow(game.world(), opts, [&]() {
+    int code = window.run(game.world(), opts, [&]() {
         if (bw::Device::quitRequested()) return false;
         if (!runner) return true;
         // The demo plays until the player does anything, or until its journey ends or fails;
         // then the window stays and the game is the player's.
         if (cl.demo && bw::playerWantsControl()) {
-            bw::handControlToPlayer(game.world(), "a key or click took over");
+            bw::handControlToPlayer("a key or click took over");
             runner = nullptr;
             return true;
         }
@@ -73,9 +73,9 @@ int runWindowed(bw::Game& game, const bw::CommandLine& cl, bw::ScriptRunner* run
         if (cl.demo && status != bw::ScriptRunner::Status::Running) {
             if (status == bw::ScriptRunner::Status::Failed)
                 bw::logError("demo: stopped at " + runner->failure());
-            bw::handControlToPlayer(game.world(), status == bw::ScriptRunner::Status::Failed
-                                                      ? "the demo stopped"
-                                                      : "the journey is over");
+            bw::handControlToPlayer(status == bw::ScriptRunner::Status::Failed
+                                        ? "the demo stopped"
+                                        : "the journey is over");
             runner = nullptr;
             return true;
         }
@@ -87,25 +87,23 @@ int runWindowed(bw::Game& game, const bw::CommandLine& cl, bw::ScriptRunner* run
     });
     return scriptCode ? scriptCode : code;
 }
-#endif
 
-int runInWindow([[maybe_unused]] bw::Game& game, const bw::CommandLine& cl,
-                bw::ScriptRunner* runner) {
+int runInWindow(bw::Game& game, const bw::CommandLine& cl, bw::ScriptRunner* runner) {
+    const bw::WindowFrontEnd& window = bw::linkedModules().window;
+    if (!window.run) {
+        std::fprintf(stderr, "busway: this build has no window; running headless\n");
+        bw::RunBounds bounds{cl.dt, cl.seconds, cl.frames};
+        if (!cl.seconds && !cl.frames && !runner)
+            bounds.seconds = 5.0;  // the start-up flow, then out
+        return bw::runHeadless(game.world(), bounds, runner);
+    }
     std::string why;
-#ifdef BUSWAY_HAS_PLATFORM_WINDOW
-    if (bw::displayAvailable(&why)) return runWindowed(game, cl, runner);
+    if (window.available(&why)) return runWindowed(window, game, cl, runner);
     std::fprintf(stderr,
                  "busway: no display (%s): add --headless to run without a window, or run it "
                  "in a virtual display: xvfb-run -a tools/play.sh (or xvfb-run -a busway)\n",
                  why.c_str());
     return 1;
-#else
-    (void)why;
-    std::fprintf(stderr, "busway: this build has no window; running headless\n");
-    bw::RunBounds bounds{cl.dt, cl.seconds, cl.frames};
-    if (!cl.seconds && !cl.frames && !runner) bounds.seconds = 5.0;  // the start-up flow, then out
-    return bw::runHeadless(game.world(), bounds, runner);
-#endif
 }
 
 int runGame(const bw::CommandLine& cl) {

@@ -8,6 +8,7 @@
 #include "ads/AdsController.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/Log.h"
+#include "platform/core/Trim.h"
 #include "platform/core/World.h"
 
 namespace bw {
@@ -25,14 +26,6 @@ std::string dateTime(double unixSeconds) {
     char buf[40];
     std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S UTC", &tm);
     return buf;
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
 }
 
 // A 32-bit whole number: decimal digits with an optional sign, white space around allowed.

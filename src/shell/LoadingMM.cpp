@@ -10,7 +10,7 @@ void LoadingMM::awake() {
 }
 
 void LoadingMM::start() {
-    startRoutine(TimedLoadingRoutine(*this));
+    startRoutine(TimedLoadingRoutine(gameObject()->world(), *this));
 }
 
 void LoadingMM::reflect(ClassBuilder<LoadingMM>& c) {

@@ -8,7 +8,7 @@ void LoadingSplash::awake() {
 }
 
 void LoadingSplash::start() {
-    startRoutine(TimedLoadingRoutine(*this));
+    startRoutine(TimedLoadingRoutine(gameObject()->world(), *this));
 }
 
 void LoadingSplash::reflect(ClassBuilder<LoadingSplash>& c) {

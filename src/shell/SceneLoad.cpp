@@ -5,7 +5,7 @@
 namespace bw {
 
 void SceneLoad::start() {
-    World::current()->loadScene(1);
+    gameObject()->world().loadScene(1);
 }
 
 void PluginManager::awake() {

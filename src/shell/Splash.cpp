@@ -11,7 +11,7 @@ void Splash::start() {
 }
 
 Routine Splash::LoadRoutine() {
-    auto load = World::current()->loadSceneAsync(sceneToLoad);
+    auto load = gameObject()->world().loadSceneAsync(sceneToLoad);
     load->setAllowSceneActivation(false);
     while (!load->isDone()) {
         float progress = load->progress();

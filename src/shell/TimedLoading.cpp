@@ -7,9 +7,9 @@
 
 namespace bw {
 
-Routine TimedLoadingRoutine(TimedLoadingFields& f) {
+Routine TimedLoadingRoutine(World& world, TimedLoadingFields& f) {
     float elapsed = 0.0f;
-    auto load = World::current()->loadSceneAsync(f.sceneToLoadIndex);
+    auto load = world.loadSceneAsync(f.sceneToLoadIndex);
     load->setAllowSceneActivation(false);
     while (elapsed < f.lerpDuration) {
         float t = std::clamp(elapsed / f.lerpDuration, 0.0f, 1.0f);

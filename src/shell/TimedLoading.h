@@ -6,6 +6,8 @@
 
 namespace bw {
 
+class World;
+
 struct TimedLoadingFields {
     int sceneToLoadIndex = 0;
     Ref<Image> loadingProgressFillerImage;
@@ -15,6 +17,6 @@ struct TimedLoadingFields {
     static constexpr float maxValue = 100.0f;
 };
 
-Routine TimedLoadingRoutine(TimedLoadingFields& fields);
+Routine TimedLoadingRoutine(World& world, TimedLoadingFields& fields);
 
 }  // namespace bw

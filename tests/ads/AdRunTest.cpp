@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "LoopbackAdServer.h"
 #include "app/RunBusway.h"
+#include "support/LoopbackAdServer.h"
 
 namespace bw::test {
 namespace {
@@ -87,7 +87,7 @@ TEST(AdRun, LiveUnitsComeFromRemoteConfigurationAndTheAdServer) {
     EXPECT_TRUE(asked("ca-app-pub-1111111111111111/remote-interstitial-0"));
     EXPECT_FALSE(asked("ca-app-pub-7291853064118547/6135920471")) << "the scene's banner id";
     EXPECT_FALSE(asked("ca-app-pub-7291853064118547/5570512461")) << "the scene's interstitial";
-    EXPECT_GE(server.requests("interstitial"), 1);
+    EXPECT_GE(server.requestsFor("interstitial"), 1);
     std::string events = readFile(data.str() + "/analytics.jsonl");
     EXPECT_NE(
         events.find(

@@ -65,6 +65,40 @@ TEST_F(Facade, CountdownsShowEverySecondAndSetTheTimeScaleByFamily) {
     }
 }
 
+TEST_F(Facade, EachCountdownEntryEndsWithItsOwnFormat) {
+    struct Case {
+        const char* what;
+        std::function<void(AdsController&)> call;
+        bool AdmobManager::*showing;
+    } cases[] = {
+        {"interstitial, AdMob", [](AdsController& a) { a.ShowInterstitialAd_Loading_Admob(); },
+         &AdmobManager::isShowingInterstitial},
+        {"rewarded, AdMob", [](AdsController& a) { a.ShowRewardedAd_Loading_Admob([] {}); },
+         &AdmobManager::isShowingRewarded},
+        {"rewarded interstitial, AdMob",
+         [](AdsController& a) { a.ShowRewardedInterstitial_Loading_Admob(0, {}, {}); },
+         &AdmobManager::isShowingRewarded},  // a ready rewarded ad is preferred
+        {"interstitial, All", [](AdsController& a) { a.ShowInterstitialAd_Loading_All(); },
+         &AdmobManager::isShowingInterstitial},
+        {"rewarded, All", [](AdsController& a) { a.ShowRewardedAd_Loading_All({}, {}); },
+         &AdmobManager::isShowingRewarded},
+        {"rewarded interstitial, All",
+         [](AdsController& a) { a.ShowRewardedInterstitialAd_Loading_All({}, {}); },
+         &AdmobManager::isShowingRewardedInterstitial},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        start();
+        ASSERT_TRUE(firstLoadsDone()) << c.what;
+        c.call(f());
+        Recording r = record(5.5);
+        EXPECT_EQ(r.texts.back(), "0") << c.what;
+        EXPECT_NEAR(r.adAt, 5.0, 0.05) << c.what;
+        EXPECT_TRUE(m().*c.showing) << c.what;
+        TearDown();
+    }
+}
+
 TEST_F(Facade, ShowWhenLoadedEndsTheCountdownOnceTheAdIsThere) {
     facade["_LoadingAdStuff"]["ShowWhenLoaded"] = true;
     start();

@@ -1,6 +1,6 @@
 // Interstitial, rewarded and rewarded-interstitial ads through the manager and the facade.
 #include "AdsFixture.h"
-#include "LoopbackAdServer.h"
+#include "support/LoopbackAdServer.h"
 
 namespace bw::test {
 namespace {
@@ -37,7 +37,7 @@ TEST_F(FullScreenAds, ARewardedRequestWithNothingLoadedFailsOnceAndStartsOneLoad
     EXPECT_EQ(cb.failures, 1);
     EXPECT_EQ(cb.rewards, 0);
     ASSERT_TRUE(pumpUntil([&] { return m()._rewardedAd[0] != nullptr; }));
-    EXPECT_EQ(server.requests("rewarded"), 1);
+    EXPECT_EQ(server.requestsFor("rewarded"), 1);
     EXPECT_EQ(cb.failures, 1);
 }
 

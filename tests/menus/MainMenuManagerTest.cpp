@@ -87,7 +87,7 @@ TEST_F(MainMenu, TheLevelAndTheBusStayReadableAfterTheMenuSceneIsGone) {
     open();
     menu().BusLevelsSelection("level6");
     garage().currentCar = 2;
-    ASSERT_FALSE(world->loadSceneNow("loading"));
+    ASSERT_FALSE(world->loadSceneNow("render-trial"));
     frames(1);
     ASSERT_TRUE(MainMenuManager::Instance);
     EXPECT_EQ(MainMenuManager::Instance->leveslNo, 6);

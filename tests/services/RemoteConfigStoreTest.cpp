@@ -1,46 +1,8 @@
-#include <httplib.h>
-
-#include <atomic>
-
 #include "ServicesFixture.h"
+#include "support/LoopbackConfigServer.h"
 
 namespace bw::test {
 namespace {
-
-// A remote configuration server on loopback whose answer a test chooses.
-class ConfigServer {
-  public:
-    ConfigServer() {
-        server_.Get("/config", [this](const httplib::Request&, httplib::Response& res) {
-            ++requests;
-            if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
-            res.status = status;
-            if (!retryAfter.empty()) res.set_header("Retry-After", retryAfter);
-            res.set_content(body, "application/json");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~ConfigServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/config"; }
-
-    std::atomic<int> requests{0};
-    std::atomic<int> delayMs{0};
-    int status = 200;
-    std::string retryAfter;
-    std::string body =
-        R"({"Admob_Banner_Id": "ca-app-pub-1/banner", "Volume": 0.75, "Enabled": true})";
-
-  private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
-};
 
 class RemoteConfigStore : public ServicesFixture {
   protected:
@@ -56,7 +18,7 @@ class RemoteConfigStore : public ServicesFixture {
     }
     int updated = 0;
     int failed = 0;
-    ConfigServer server;
+    LoopbackConfigServer server;
 };
 
 TEST_F(RemoteConfigStore, LaunchSequenceSetsDefaultsFetchesActivatesAndTellsListeners) {

@@ -1,10 +1,9 @@
 #include "content/cutscenes/CutScenesController.h"
 
 #include "content/cameras/CameraControll.h"
+#include "level/LevelSelection.h"
 #include "level/cockpit/CockpitControls.h"
 #include "level/cockpit/LevelLinks.h"
-#include "menus/BusSelection.h"
-#include "menus/MainMenuManager.h"
 #include "platform/core/World.h"
 
 namespace bw {
@@ -30,12 +29,16 @@ void setCam() {
 
 }  // namespace
 
+// The cutscenes may start before the level controller: make sure the selection a level scene
+// loaded without the menu (the command line's --level) is in place before reading it.
 int CutScenesController::level() {
-    return MainMenuManager::Instance ? MainMenuManager::Instance->leveslNo : 1;
+    ensureLevelSelection();
+    return playedLevel();
 }
 
 int CutScenesController::currentCar() {
-    return BusSelection::instance ? BusSelection::instance->currentCar : 0;
+    ensureLevelSelection();
+    return playedBus();
 }
 
 void CutScenesController::onEnable() {

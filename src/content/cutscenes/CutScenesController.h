@@ -25,8 +25,8 @@ class CutScenesController : public Component {
 
     // Intro lengths of levels 1 to 5, seconds.
     static constexpr float kIntroLength[5] = {34.0f, 28.0f, 34.8f, 29.0f, 31.0f};
-    static int level();       // the level being played, from the main menu (1 without one)
-    static int currentCar();  // the bus in use, from the garage (0 without one)
+    static int level();  // the level being played (the menu's, else the command line's, else 1)
+    static int currentCar();  // the bus in use (the garage's, else the command line's, else 0)
 
     void CutsceneCall();
     void XcallMe();

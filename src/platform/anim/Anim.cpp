@@ -3,6 +3,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/TimelinePlayer.h"
 #include "platform/anim/Tween.h"
+#include "platform/core/ModuleHooks.h"
 #include "platform/core/Registry.h"
 
 namespace bw {
@@ -12,6 +13,10 @@ void registerAnimComponents(ComponentRegistry& registry) {
     registry.add<TimelinePlayer>("TimelinePlayer");
     registry.add<TweenAnimation>("TweenAnimation");
     registry.add<TextCountUp>("TextCountUp");
+}
+
+void addAnimHooks(ModuleHooks& hooks) {
+    hooks.components.push_back(registerAnimComponents);
 }
 
 }  // namespace bw

@@ -3,8 +3,13 @@
 // synthesized clips, so non-looping sources stop at their end headless too.
 namespace bw {
 
+struct ModuleHooks;
+
 class ComponentRegistry;
 
 void registerAudioComponents(ComponentRegistry& registry);
+
+// The module's part in the program (platform/core/ModuleHooks.h).
+void addAudioHooks(ModuleHooks& hooks);
 
 }  // namespace bw

@@ -398,6 +398,7 @@ bool synthesizeClip(std::string_view name, AudioClip& out) {
 
 std::vector<std::string> synthClipNames() {
     std::vector<std::string> out;
+    out.reserve(std::size(kSpecs));
     for (const ClipLengthEntry& s : kSpecs)
         out.emplace_back(s.name);
     return out;

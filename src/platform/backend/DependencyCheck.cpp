@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/core/Trim.h"
 
 namespace bw {
 
@@ -35,10 +36,7 @@ std::string_view dependencyStatusName(DependencyStatus status) {
 }
 
 std::optional<DependencyStatus> parseDependencyStatus(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
+    text = trim(text);
     if (!text.empty() &&
         (std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '-')) {
         int code = -1;

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/backend/BackendTime.h"
+#include "platform/core/Trim.h"
 
 namespace bw {
 
@@ -62,13 +63,6 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     }
     const auto colon = line.find(':');
     if (colon == std::string_view::npos) return bytes;
-    auto trim = [](std::string_view s) {
-        while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-            s.remove_prefix(1);
-        while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-            s.remove_suffix(1);
-        return s;
-    };
     t->headers.emplace_back(std::string(trim(line.substr(0, colon))),
                             std::string(trim(line.substr(colon + 1))));
     return bytes;

@@ -6,16 +6,11 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/Trim.h"
+
 namespace bw {
 
 namespace {
-
-std::string_view trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n\f\v");
-    return text.substr(first, last - first + 1);
-}
 
 // from_chars refuses a leading '+', which people do write in configuration.
 std::string_view withoutPlus(std::string_view text) {

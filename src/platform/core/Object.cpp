@@ -129,7 +129,8 @@ Component* Object::addComponentByName(std::string_view className) {
 
 void Object::attachComponent(std::shared_ptr<Component> c) {
     c->owner_ = this;
-    if (!c->classInfo_) c->classInfo_ = world_.registry().find(typeid(*c));
+    const Component& component = *c;
+    if (!c->classInfo_) c->classInfo_ = world_.registry().find(typeid(component));
     components_.push_back(c);
     if (attached_) world_.componentAttached(*c);
 }

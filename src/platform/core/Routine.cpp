@@ -31,21 +31,23 @@ Routine::~Routine() {
     if (handle_) handle_.destroy();
 }
 
-static Ticks nowScaled() {
-    World* w = World::current();
-    return w ? w->clock().scaledNow : 0;
+// A wait counts from the clock of the world that runs the routine, whichever world the
+// frame belongs to.
+static Ticks nowScaled(Routine::Handle h) {
+    const Clock* c = h.promise().clock;
+    return c ? c->scaledNow : 0;
 }
-static Ticks nowReal() {
-    World* w = World::current();
-    return w ? w->clock().realNow : 0;
+static Ticks nowReal(Routine::Handle h) {
+    const Clock* c = h.promise().clock;
+    return c ? c->realNow : 0;
 }
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {
-    h.promise().wait = {WaitState::Kind::Scaled, nowScaled() + secondsToTicks(seconds), {}};
+    h.promise().wait = {WaitState::Kind::Scaled, nowScaled(h) + secondsToTicks(seconds), {}};
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const noexcept {
-    h.promise().wait = {WaitState::Kind::Real, nowReal() + secondsToTicks(seconds), {}};
+    h.promise().wait = {WaitState::Kind::Real, nowReal(h) + secondsToTicks(seconds), {}};
 }
 
 }  // namespace bw

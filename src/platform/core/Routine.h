@@ -31,6 +31,7 @@ class Routine {
   public:
     struct promise_type {
         WaitState wait;
+        const Clock* clock = nullptr;  // of the world that runs it (set by World::startRoutine)
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }

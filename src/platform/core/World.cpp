@@ -158,6 +158,7 @@ RoutineHandle World::startRoutine(Component& owner, Routine routine) {
     state->handle = routine.release();
     state->owner = &owner;
     if (!state->handle) return {};
+    state->handle.promise().clock = &clock_;
     std::erase_if(owner.routines_, [](const auto& r) { return !r->alive(); });
     owner.routines_.push_back(state);
     routines_.push_back(state);

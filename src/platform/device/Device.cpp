@@ -24,6 +24,7 @@ struct DeviceState {
     bool openForReal = false;
     bool quit = false;
     std::map<int, std::function<void(bool)>> focusListeners;
+    bool foreground = true;
     int nextListener = 1;
 };
 
@@ -133,9 +134,15 @@ void removeAppFocusListener(int id) {
 }
 
 void notifyAppFocus(bool focused) {
+    if (state().foreground == focused) return;
+    state().foreground = focused;
     auto copy = state().focusListeners;
     for (auto& [id, l] : copy)
         l(focused);
+}
+
+bool appInForeground() {
+    return state().foreground;
 }
 
 }  // namespace bw::Device

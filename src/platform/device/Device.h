@@ -35,10 +35,15 @@ void quit();  // asks the program to stop at the end of this frame
 bool quitRequested();
 void clearQuitRequest();
 
-// App focus: false when the app goes to the background, true when it returns.
+// App focus, the one list of it (the store's flush, the ads SDK's app state listen here):
+// false when the app goes to the background (the window loses focus or is minimised), true
+// when it returns. Listeners run on the main thread, in the order they were added, once per
+// change; addAppFocusListener returns an id for removeAppFocusListener.
 int addAppFocusListener(std::function<void(bool focused)> listener);
 void removeAppFocusListener(int id);
-void notifyAppFocus(bool focused);  // called by the front end
+void notifyAppFocus(
+    bool focused);       // by the front end or a script; repeating the state does nothing
+bool appInForeground();  // true until the app first goes to the background
 
 }  // namespace Device
 }  // namespace bw

@@ -9,8 +9,13 @@
 //   tilt X               device tilt as acceleration.x (-1..1); "tilt off" returns to the keys
 namespace bw {
 
+struct ModuleHooks;
+
 class ComponentRegistry;
 
 void registerInputComponents(ComponentRegistry& registry);
+
+// The module's part in the program (platform/core/ModuleHooks.h).
+void addInputHooks(ModuleHooks& hooks);
 
 }  // namespace bw

@@ -1,6 +1,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/ModuleHooks.h"
 #include "platform/core/ScriptCommands.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputModule.h"
@@ -112,6 +113,10 @@ void registerInputComponents(ComponentRegistry&) {
                                Input::setAccelerometer(Vec3(x, -std::sqrt(1 - x * x), 0));
                                return {};
                            }});
+}
+
+void addInputHooks(ModuleHooks& hooks) {
+    hooks.components.push_back(registerInputComponents);
 }
 
 }  // namespace bw

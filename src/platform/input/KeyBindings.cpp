@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Trim.h"
 #include "platform/input/Input.h"
 
 namespace bw {
@@ -32,14 +33,6 @@ std::array<std::array<KeyCode, 2>, size_t(Action::Count)>& table() {
         return init;
     }();
     return t;
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
 }
 
 }  // namespace

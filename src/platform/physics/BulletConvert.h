@@ -1,6 +1,6 @@
 #pragma once
-// Conversions between the engine's glm types and Bullet's. Internal to the physics and
-// vehicle modules: no header outside src/platform includes this file.
+// Conversions between the engine's glm types and Bullet's, for the modules built on Bullet
+// (physics, vehicle): only they have Bullet's headers on their include path.
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/core/Math.h"

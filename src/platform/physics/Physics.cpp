@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/ModuleHooks.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -192,6 +193,11 @@ void registerPhysicsComponents(ComponentRegistry& registry) {
     registry.add<SphereCollider>("SphereCollider");
     registry.add<CapsuleCollider>("CapsuleCollider");
     registry.add<MeshCollider>("MeshCollider");
+}
+
+void addPhysicsHooks(ModuleHooks& hooks) {
+    hooks.components.push_back(registerPhysicsComponents);
+    hooks.worldInstalls.push_back(installPhysics);
 }
 
 }  // namespace bw

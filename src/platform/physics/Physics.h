@@ -8,6 +8,8 @@
 
 namespace bw {
 
+struct ModuleHooks;
+
 class Collider;
 class ComponentRegistry;
 class Object;
@@ -47,5 +49,8 @@ void syncTransforms();
 // Rigidbody, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider.
 void registerPhysicsComponents(ComponentRegistry& registry);
 void installPhysics(World& world);
+
+// The module's part in the program (platform/core/ModuleHooks.h).
+void addPhysicsHooks(ModuleHooks& hooks);
 
 }  // namespace bw

@@ -1,6 +1,6 @@
 #pragma once
 // The inside of PhysicsWorld: the Bullet objects and the records that tie them to colliders
-// and bodies. Internal to src/platform/physics and src/platform/vehicle.
+// and bodies. Internal to src/platform/physics (the vehicle reaches bodies by BulletBridge.h).
 #include <btBulletDynamicsCommon.h>
 
 #include <compare>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "platform/physics/BulletBridge.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -28,13 +29,6 @@ enum CollisionGroup : int {
     kGroupDynamic = 2,
     kGroupKinematic = 4,
     kGroupTrigger = 8,
-};
-
-// Something that holds on to a body's btRigidBody (the vehicle) and must let go first.
-class BodyUser {
-  public:
-    virtual ~BodyUser() = default;
-    virtual void bodyGone() = 0;
 };
 
 struct RecordTag {
@@ -174,13 +168,5 @@ struct PhysicsWorld::Impl {
                     const QueryOptions& options);
     ColliderRec* colliderAt(const btCollisionObject* object, int childIndex) const;
 };
-
-// The btRigidBody of rb, nullptr when rb is not simulated. For the vehicle.
-btRigidBody* bulletBody(const Rigidbody& rb);
-btDiscreteDynamicsWorld* bulletWorld(const Rigidbody& rb);
-void addBodyUser(const Rigidbody& rb, BodyUser* user);
-void removeBodyUser(const Rigidbody& rb, BodyUser* user);
-// True for trigger volumes: the vehicle's wheels do not stand on them.
-bool isTriggerObject(const btCollisionObject* object);
 
 }  // namespace bw

@@ -1,5 +1,6 @@
 #include "platform/render/RenderModule.h"
 
+#include "platform/core/ModuleHooks.h"
 #include "platform/core/Registry.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -15,6 +16,10 @@ void registerRenderComponents(ComponentRegistry& r) {
     r.add<Light>("Light");
     r.add<ParticleSystem>("ParticleSystem");
     r.add<RenderSettings>("RenderSettings");
+}
+
+void addRenderHooks(ModuleHooks& hooks) {
+    hooks.components.push_back(registerRenderComponents);
 }
 
 }  // namespace bw

@@ -231,6 +231,8 @@ bool StoreFile::readAll(std::vector<StoreEntry>* out, std::vector<std::string>* 
         } else {
             problem = "kind " + std::to_string(kind) + " is not one this build knows";
         }
+        // key has moved only on the paths that leave problem empty.
+        // NOLINTNEXTLINE(bugprone-use-after-move)
         if (!problem.empty() && skipped) skipped->push_back("key " + quoted(key) + ": " + problem);
     }
     sqlite3_reset(select_);

@@ -183,6 +183,13 @@ const std::map<std::string, std::function<Sdf()>, std::less<>>& icons() {
              return mirroredX(
                  polygon({{12, 38}, {52, 38}, {52, 18}, {88, 50}, {52, 82}, {52, 62}, {12, 62}}));
          }},
+        {"headlight",
+         [] {
+             // A lamp's lens facing right with three beams in front of it.
+             Sdf lamp = subtract(circle({34, 50}, 24), box({14, 50}, {10, 30}));
+             return unite({lamp, box({18, 50}, {4, 22}), segment({66, 32}, {90, 28}, 6),
+                           segment({66, 50}, {90, 50}, 6), segment({66, 68}, {90, 72}, 6)});
+         }},
         {"hazard",
          [] {
              Sdf outer = polygon({{50, 10}, {92, 84}, {8, 84}});

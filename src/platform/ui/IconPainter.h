@@ -2,7 +2,7 @@
 // The game's own icons, painted in code as white shapes on transparent pixels (an Image's
 // colour tints them): cockpit and menu symbols and a few plain shapes for panels.
 //   play pause stop home settings restart close check plus minus back arrow-left arrow-right
-//   arrow-up arrow-down horn indicator-left indicator-right hazard door brake gas
+//   arrow-up arrow-down horn indicator-left indicator-right headlight hazard door brake gas
 //   steering-wheel camera music sound sound-off coin star lock cart fuel map bus info gift
 //   video trophy heart user clock pin flag
 //   circle ring rounded white gradient

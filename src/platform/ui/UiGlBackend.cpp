@@ -138,10 +138,11 @@ void UiGlBackend::render(const ImDrawData& data, int fbWidth, int fbHeight) {
     float sx = float(fbWidth) / data.DisplaySize.x, sy = float(fbHeight) / data.DisplaySize.y;
     for (int n = 0; n < data.CmdListsCount; ++n) {
         const ImDrawList* list = data.CmdLists[n];
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list->VtxBuffer.Size * int(sizeof(ImDrawVert))),
+        glBufferData(GL_ARRAY_BUFFER,
+                     GLsizeiptr(list->VtxBuffer.Size) * GLsizeiptr(sizeof(ImDrawVert)),
                      list->VtxBuffer.Data, GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     GLsizeiptr(list->IdxBuffer.Size * int(sizeof(ImDrawIdx))),
+                     GLsizeiptr(list->IdxBuffer.Size) * GLsizeiptr(sizeof(ImDrawIdx)),
                      list->IdxBuffer.Data, GL_STREAM_DRAW);
         for (const ImDrawCmd& cmd : list->CmdBuffer) {
             if (cmd.UserCallback) {

@@ -1,5 +1,6 @@
 #include "platform/ui/UiModule.h"
 
+#include "platform/core/ModuleHooks.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -26,6 +27,11 @@ void runInputStep(World& world, double realDeltaSeconds) {
 
 bool pointerOverUi() {
     return Input::pointerOverUi();
+}
+
+void addUiHooks(ModuleHooks& hooks) {
+    hooks.components.push_back(registerUiComponents);
+    hooks.headlessInput.push_back(runInputStep);
 }
 
 }  // namespace bw

@@ -2,6 +2,8 @@
 // The interface module's part in start-up and in the frame.
 namespace bw {
 
+struct ModuleHooks;
+
 class ComponentRegistry;
 class World;
 
@@ -16,5 +18,8 @@ void runInputStep(World& world, double realDeltaSeconds);
 
 // Whether the mouse pointer or a touch is over an interface element that takes raycasts.
 bool pointerOverUi();
+
+// The module's part in the program (platform/core/ModuleHooks.h).
+void addUiHooks(ModuleHooks& hooks);
 
 }  // namespace bw

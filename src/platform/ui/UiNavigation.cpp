@@ -97,6 +97,7 @@ std::vector<int> UiNavigation::reachable(const UiFrame& f) {
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return rows[a] < rows[b]; });
     std::vector<int> sorted;
+    sorted.reserve(order.size());
     for (size_t i : order)
         sorted.push_back(out[i]);
     out = std::move(sorted);

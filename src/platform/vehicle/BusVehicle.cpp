@@ -5,7 +5,8 @@
 
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
-#include "platform/physics/PhysicsInternals.h"
+#include "platform/physics/BulletBridge.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace bw {
 

@@ -1,10 +1,12 @@
 #include "platform/vehicle/Vehicle.h"
 
+#include "platform/core/ModuleHooks.h"
 #include "platform/core/Registry.h"
 #include "platform/vehicle/Autopilot.h"
 #include "platform/vehicle/BusVehicle.h"
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/DriveCommands.h"
+#include "platform/vehicle/DriveHud.h"
 #include "platform/vehicle/SteeringWheel.h"
 #include "platform/vehicle/VehicleControls.h"
 
@@ -15,8 +17,13 @@ void registerVehicleComponents(ComponentRegistry& registry) {
     registry.add<VehicleControls>("VehicleControls");
     registry.add<SteeringWheel>("SteeringWheel");
     registry.add<ChaseCamera>("ChaseCamera");
+    registry.add<DriveHud>("DriveHud");
     registry.add<Autopilot>("Autopilot");
     registerDriveCommands();
+}
+
+void addVehicleHooks(ModuleHooks& hooks) {
+    hooks.components.push_back(registerVehicleComponents);
 }
 
 }  // namespace bw

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/device/Device.h"
 #include "platform/input/Input.h"
-#include "platform/window/AppFocus.h"
 
 namespace bw {
 
@@ -42,7 +42,7 @@ void updateFocus(WindowState& s) {
     // Every loss of focus lets go of held keys, even when the app already counted as in the
     // background (the X server moves focus on its own as windows come and go).
     if (!foreground) Input::releaseAll();
-    notifyAppFocus(foreground);
+    Device::notifyAppFocus(foreground);
 }
 
 // SDL reports triggers 0..32767; a light rest pressure reads as released.

@@ -4,28 +4,12 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/WindowOptions.h"
+
 namespace bw {
 
 class World;
-
-struct WindowOptions {
-    int width = 1280, height = 720;
-    bool fullscreen = false;
-    bool vsync = true;
-    // Frames no faster than the display refreshes (or the world's target frame rate), also
-    // where vsync does not hold them back, as under a virtual display.
-    bool paced = false;
-    // > 0: every frame advances the world by this many seconds, whatever time passed, and
-    // frames follow each other as fast as they are drawn (deterministic test runs).
-    double fixedStep = 0;
-    std::string screenshotPath;  // set: write a PNG of frame `frames` (1 when frames < 1), exit 0
-    int frames = -1;             // stop after this many frames (-1: no limit)
-    double seconds = -1;         // stop after this much real time (-1: no limit)
-    std::string title = "Busway";
-    std::string screenshotDir = ".";  // where F12 writes busway-DATE_TIME.png
-    bool audio = true;                // false: no sound device is opened
-    bool stats = false;               // the frame-time overlay (F3 toggles it)
-};
+struct ModuleHooks;
 
 // Whether a window can be opened here; why says what is missing when not.
 bool displayAvailable(std::string* why);
@@ -48,6 +32,9 @@ bool windowRunning();
 // The script command `screenshot FILE`: the next frame drawn goes to FILE (a PNG). In a
 // headless run there is nothing drawn; the command says so in one line and goes on.
 void registerWindowScriptCommands();
+
+// The window module's part in the program: its script commands and the window front end.
+void addWindowHooks(ModuleHooks& hooks);
 
 // Writes tightly packed RGBA pixels, top row first, as a PNG; false with why on failure.
 bool writePng(const std::string& path, int width, int height, const unsigned char* rgba,

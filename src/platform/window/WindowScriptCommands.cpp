@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "platform/core/Log.h"
+#include "platform/core/ModuleHooks.h"
 #include "platform/core/ScriptCommands.h"
 #include "platform/window/Window.h"
 
@@ -23,6 +24,12 @@ void registerWindowScriptCommands() {
                  return StepResult::done();
              };
          }});
+}
+
+void addWindowHooks(ModuleHooks& hooks) {
+    hooks.scriptCommands.push_back(registerWindowScriptCommands);
+    hooks.window.available = displayAvailable;
+    hooks.window.run = runWindow;
 }
 
 }  // namespace bw

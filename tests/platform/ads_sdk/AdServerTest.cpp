@@ -1,10 +1,5 @@
 // Live units from an ad server on loopback: served creatives, what the request carries, and
 // every way the server can fail.
-#include <httplib.h>
-
-#include <atomic>
-#include <mutex>
-
 #include "SdkFixture.h"
 #include "platform/ads_sdk/BannerView.h"
 #include "platform/ads_sdk/InterstitialAd.h"
@@ -12,61 +7,12 @@
 #include "platform/ads_sdk/RewardedAd.h"
 #include "platform/core/Log.h"
 #include "platform/core/ScriptCommands.h"
+#include "support/LoopbackAdServer.h"
 
 namespace bw::test {
 namespace {
 
 constexpr const char* kLiveUnit = "ca-app-pub-7291853064118547/3000000001";
-
-class AdServer {
-  public:
-    AdServer() {
-        server_.Get("/ad", [this](const httplib::Request& req, httplib::Response& res) {
-            {
-                std::lock_guard lock(mutex_);
-                lastParams_ = req.params;
-            }
-            ++requests;
-            if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
-            std::lock_guard lock(mutex_);
-            res.status = status;
-            res.set_content(body, "application/json");
-        });
-        // One request per connection: stopping then never waits for an idle client.
-        server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~AdServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    std::string param(const std::string& key) {
-        std::lock_guard lock(mutex_);
-        auto it = lastParams_.find(key);
-        return it == lastParams_.end() ? "<absent>" : it->second;
-    }
-    void answer(int s, std::string b) {
-        std::lock_guard lock(mutex_);
-        status = s;
-        body = std::move(b);
-    }
-
-    std::atomic<int> requests{0};
-    std::atomic<int> delayMs{0};
-
-  private:
-    std::mutex mutex_;
-    int status = 200;
-    std::string body;
-    httplib::Params lastParams_;
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
-};
 
 constexpr const char* kCreative = R"({
     "title": "Ride the 42", "body": "Every ten minutes, all night.", "color": "#1f6fb2",
@@ -99,7 +45,7 @@ class LiveUnits : public SdkFixture {
         EXPECT_LE(calls, 1);
         return answered;
     }
-    AdServer server;
+    LoopbackAdServer server;
     std::shared_ptr<InterstitialAd> ad;
     std::optional<LoadAdError> error;
 };

@@ -91,37 +91,4 @@ void ReservedPort::release() {
     fd_ = -1;
 }
 
-LoopbackServer::LoopbackServer(std::unique_ptr<httplib::Server> server)
-    : server_(server ? std::move(server) : std::make_unique<httplib::Server>()) {
-    // One request per connection: a connection the client keeps open would otherwise hold
-    // stop() for the whole keep-alive time-out.
-    server_->set_keep_alive_max_count(1);
-}
-
-LoopbackServer::~LoopbackServer() {
-    stop();
-}
-
-void LoopbackServer::start(int port) {
-    if (port == 0) {
-        port_ = server_->bind_to_any_port("127.0.0.1");
-    } else {
-        port_ = server_->bind_to_port("127.0.0.1", port) ? port : -1;
-    }
-    if (port_ <= 0) throw std::runtime_error("loopback server cannot bind");
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    while (!server_->is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
-void LoopbackServer::stop() {
-    if (!thread_.joinable()) return;
-    server_->stop();
-    thread_.join();
-}
-
-std::string LoopbackServer::url(const std::string& path) const {
-    return scheme + "://127.0.0.1:" + std::to_string(port_) + path;
-}
-
 }  // namespace bw::test

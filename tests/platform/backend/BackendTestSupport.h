@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend/BackendTime.h"
+#include "support/LoopbackServer.h"
 
 namespace bw::test {
 
@@ -49,25 +50,6 @@ class ReservedPort {
 
   private:
     int fd_ = -1;
-    int port_ = 0;
-};
-
-// An httplib server on 127.0.0.1 running in its own thread. Register handlers on server()
-// before start().
-class LoopbackServer {
-  public:
-    explicit LoopbackServer(std::unique_ptr<httplib::Server> server = nullptr);
-    ~LoopbackServer();
-    httplib::Server& server() { return *server_; }
-    void start(int port = 0);  // 0 = any free port
-    void stop();
-    int port() const { return port_; }
-    std::string url(const std::string& path = "/") const;
-    std::string scheme = "http";
-
-  private:
-    std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
     int port_ = 0;
 };
 

@@ -1,5 +1,8 @@
+#include <cmath>
+
 #include "DriveFixture.h"
 #include "platform/input/KeyBindings.h"
+#include "platform/vehicle/DriveHud.h"
 #include "platform/vehicle/SteeringWheel.h"
 
 namespace bw::test {
@@ -285,6 +288,54 @@ TEST(KeyBindingsHelp, TheOverlayShowsTheKeysAsBoundNow) {
     EXPECT_EQ(find("Accelerate").keys, "-") << "an action without keys says so";
     KeyBindings::resetToDefaults();
     EXPECT_EQ(find("This help").keys, "f1");
+}
+
+}  // namespace
+}  // namespace bw::test
+
+namespace bw::test {
+namespace {
+
+class DriveHudTest : public DriveFixture {
+  protected:
+    std::string text(const std::string& path) {
+        return d.find("DriveHud/Panel/" + path)->getComponent<Text>()->text;
+    }
+    bool lit(const std::string& path) { return d.find("DriveHud/Panel/" + path)->activeSelf(); }
+};
+
+TEST_F(DriveHudTest, ShowsSpeedGearIndicatorsAndEngineWhileThePlayerDrives) {
+    BusVehicle& bus = testDrive();
+    bus.setEngineRunning(true);
+    Input::queueKey(KeyCode::W, true);
+    d.seconds(4);
+    Input::queueKey(KeyCode::W, false);
+    d.frames(1);
+    ASSERT_TRUE(lit("")) << "the panel shows while the controls are live";
+    EXPECT_EQ(text("Speed"), std::to_string(int(std::lround(bus.speedKmh()))));
+    EXPECT_GT(std::stoi(text("Speed")), 10);
+    EXPECT_EQ(text("GearBox/Gear"), DriveHud::gearName(bus.gear()));
+    EXPECT_EQ(text("Engine"), "ENGINE ON");
+    EXPECT_TRUE(lit("EngineLamp"));
+
+    bus.setIndicators(IndicatorState::Left);
+    bool sawLeft = false;
+    for (int i = 0; i < 90; ++i) {
+        d.frames(1);
+        sawLeft = sawLeft || lit("Left");
+        EXPECT_FALSE(lit("Right"));
+    }
+    EXPECT_TRUE(sawLeft) << "the left lamp blinks";
+
+    d.find("Controls")->setActive(false);
+    d.frames(1);
+    EXPECT_FALSE(lit("")) << "nobody drives: the read-outs hide";
+}
+
+TEST(DriveHudGear, NamesEveryGear) {
+    EXPECT_EQ(DriveHud::gearName(-1), "R");
+    EXPECT_EQ(DriveHud::gearName(0), "N");
+    EXPECT_EQ(DriveHud::gearName(3), "3");
 }
 
 }  // namespace

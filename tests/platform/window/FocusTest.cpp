@@ -1,7 +1,7 @@
 #include <SDL.h>
 
 #include "WindowTestSupport.h"
-#include "platform/window/AppFocus.h"
+#include "platform/device/Device.h"
 
 namespace bw {
 namespace {
@@ -10,40 +10,41 @@ struct FocusLog {
     std::vector<bool> seen;
     int id = 0;
     FocusLog() {
-        id = onAppFocus([this](bool fg) { seen.push_back(fg); });
+        id = Device::addAppFocusListener([this](bool fg) { seen.push_back(fg); });
     }
     ~FocusLog() {
-        removeAppFocusListener(id);
-        notifyAppFocus(true);
+        Device::removeAppFocusListener(id);
+        Device::notifyAppFocus(true);
     }
 };
 
 TEST(AppFocusTest, ListenersHearEachChangeOnce) {
     FocusLog log;
-    notifyAppFocus(false);
-    notifyAppFocus(false);
-    notifyAppFocus(true);
+    Device::notifyAppFocus(false);
+    Device::notifyAppFocus(false);
+    Device::notifyAppFocus(true);
     EXPECT_EQ(log.seen, (std::vector<bool>{false, true}));
-    EXPECT_TRUE(appInForeground());
+    EXPECT_TRUE(Device::appInForeground());
 }
 
 TEST(AppFocusTest, RemovedListenersHearNothing) {
     FocusLog kept;
-    int gone = onAppFocus([](bool) { ADD_FAILURE() << "a removed listener was called"; });
-    removeAppFocusListener(gone);
-    notifyAppFocus(false);
+    int gone =
+        Device::addAppFocusListener([](bool) { ADD_FAILURE() << "a removed listener was called"; });
+    Device::removeAppFocusListener(gone);
+    Device::notifyAppFocus(false);
     EXPECT_EQ(kept.seen, (std::vector<bool>{false}));
 }
 
 TEST(AppFocusTest, AListenerMayRemoveItselfWhileCalled) {
     int calls = 0;
     int id = 0;
-    id = onAppFocus([&](bool) {
+    id = Device::addAppFocusListener([&](bool) {
         ++calls;
-        removeAppFocusListener(id);
+        Device::removeAppFocusListener(id);
     });
-    notifyAppFocus(false);
-    notifyAppFocus(true);
+    Device::notifyAppFocus(false);
+    Device::notifyAppFocus(true);
     EXPECT_EQ(calls, 1);
 }
 
@@ -76,7 +77,7 @@ TEST_F(WindowFocus, FocusAndMinimiseBecomeBackgroundAndForeground) {
     run(60, [&](int frame) {
         if (frame == 2) test::pushKey(SDLK_w, true);
         for (const Step& s : steps) {
-            if (frame == s.frame + 1) after.push_back(appInForeground());
+            if (frame == s.frame + 1) after.push_back(Device::appInForeground());
         }
         if (frame == 4) keyHeldWhenLost = Input::getKey(KeyCode::W);
         if (frame == 6) keyHeldInBackground = Input::getKey(KeyCode::W);

@@ -1,0 +1,45 @@
+#pragma once
+// What a module adds to the program. A module that adds component classes, script commands,
+// a per-world install, a headless input step or the window front end names one function in
+// its CMakeLists.txt, `busway_module(NAME ... HOOKS addPhysicsHooks)`, defined in the module:
+//
+//   void addPhysicsHooks(ModuleHooks& hooks) {
+//       hooks.components.push_back(registerPhysicsComponents);
+//       hooks.worldInstalls.push_back(installPhysics);
+//   }
+//
+// The program links every module that exists and calls the hooks functions of all of them
+// from a list CMake writes (build/<preset>/src/app/LinkedModules.cpp), so it names no module
+// and needs no switch for one that is left out of a build.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/WindowOptions.h"
+
+namespace bw {
+
+class ComponentRegistry;
+class World;
+
+// A front end that runs a world in a window (the window module offers one).
+struct WindowFrontEnd {
+    // Whether a window can be opened here; why says what is missing when not.
+    std::function<bool(std::string* why)> available;
+    // Runs the world frame by frame until afterFrame returns false or the window closes.
+    std::function<int(World&, const WindowOptions&, std::function<bool()> afterFrame)> run;
+};
+
+struct ModuleHooks {
+    // Component classes into the registry, once at start-up.
+    std::vector<std::function<void(ComponentRegistry&)>> components;
+    // Automation-script commands (registerScriptCommand), once at start-up.
+    std::vector<std::function<void()>> scriptCommands;
+    // What each new world needs before its first scene (the physics world, say).
+    std::vector<std::function<void(World&)>> worldInstalls;
+    // Step 1 of a headless frame, before World::frame: queued input reaches the interface.
+    std::vector<std::function<void(World&, double realDeltaSeconds)>> headlessInput;
+    WindowFrontEnd window;  // empty: this build has no window
+};
+
+}  // namespace bw

@@ -1,0 +1,60 @@
+#include "platform/vehicle/DriveHud.h"
+
+#include <cmath>
+
+#include "platform/input/Input.h"
+#include "platform/vehicle/BusVehicle.h"
+
+namespace bw {
+
+namespace {
+
+void show(const ObjectRef& ref, bool on) {
+    if (Object* o = ref.get(); o && o->activeSelf() != on) o->setActive(on);
+}
+
+void write(const Ref<Text>& ref, const std::string& s) {
+    if (Text* t = ref.get(); t && t->text != s) t->setText(s);
+}
+
+}  // namespace
+
+std::string DriveHud::gearName(int gear) {
+    if (gear < 0) return "R";
+    if (gear == 0) return "N";
+    return std::to_string(gear);
+}
+
+BusVehicle* DriveHud::target() const {
+    return vehicle ? vehicle.get() : BusVehicle::active();
+}
+
+void DriveHud::lateUpdate() {
+    BusVehicle* bus = target();
+    bool driving = bus && Input::drivingClaimsArrows();
+    show(panel, driving);
+    if (!driving) return;
+    write(speedText, std::to_string(int(std::lround(std::abs(bus->speedKmh())))));
+    write(gearText, gearName(bus->gear()));
+    IndicatorState s = bus->indicators();
+    bool lit = bus->indicatorLampsLit();
+    show(leftIndicator, lit && s == IndicatorState::Left);
+    show(rightIndicator, lit && s == IndicatorState::Right);
+    show(headlightsLamp, bus->headlightsOn());
+    show(engineLamp, bus->engineRunning());
+    write(engineText, bus->engineRunning() ? "ENGINE ON" : "ENGINE OFF");
+}
+
+void DriveHud::reflect(ClassBuilder<DriveHud>& c) {
+    c.field("vehicle", &DriveHud::vehicle)
+        .field("panel", &DriveHud::panel)
+        .field("speedText", &DriveHud::speedText)
+        .field("gearText", &DriveHud::gearText)
+        .field("leftIndicator", &DriveHud::leftIndicator)
+        .field("rightIndicator", &DriveHud::rightIndicator)
+        .field("headlightsLamp", &DriveHud::headlightsLamp)
+        .field("engineLamp", &DriveHud::engineLamp)
+        .field("engineText", &DriveHud::engineText);
+}
+
+}  // namespace bw

@@ -1,0 +1,36 @@
+#pragma once
+// The driver's read-outs for a desktop player: speed, gear, the indicators, the headlights and
+// the engine, shown while a driving control is live (hidden at stops, in cutscenes, paused).
+// Texts are written only when they change.
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Widgets.h"
+
+namespace bw {
+
+class BusVehicle;
+
+class DriveHud : public Component {
+  public:
+    Ref<BusVehicle> vehicle;                  // empty: the active player vehicle
+    ObjectRef panel;                          // the read-outs, hidden while nobody drives
+    Ref<Text> speedText;                      // "42"
+    Ref<Text> gearText;                       // "R", "N", "1" .. "5"
+    ObjectRef leftIndicator, rightIndicator;  // lit in the blink phase of their side
+    ObjectRef headlightsLamp;                 // lit while the headlights are on
+    ObjectRef engineLamp;                     // lit while the engine runs
+    Ref<Text> engineText;                     // "ENGINE ON" / "ENGINE OFF"
+
+    void lateUpdate() override;
+    static void reflect(ClassBuilder<DriveHud>& c);
+
+    static std::string gearName(int gear);
+
+  private:
+    BusVehicle* target() const;
+};
+
+}  // namespace bw
