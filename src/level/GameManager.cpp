@@ -5,6 +5,7 @@
 
 #include "ads/AdsController.h"
 #include "level/DoorController.h"
+#include "level/LevelErrorRelay.h"
 #include "level/LevelSelection.h"
 #include "level/PlayerScript.h"
 #include "platform/core/Log.h"
@@ -65,6 +66,7 @@ GameManager::GameManager() = default;
 void GameManager::awake() {
     Instance = self<GameManager>();
     ensureLevelSelection();
+    LevelErrorRelay::ensure(gameObject()->world());
     if (Text* t = LevelNumber.get()) t->setText(std::to_string(playedLevel()));
 }
 

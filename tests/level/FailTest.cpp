@@ -1,5 +1,8 @@
-// What loses a level.
+// What loses a level, and a level whose file is refused.
 #include "LevelFixture.h"
+
+#include "content/levels/LevelsEnableManager.h"
+#include "menus/AlertMessage.h"
 
 namespace bw::test {
 namespace {
@@ -76,6 +79,38 @@ TEST_F(Failing, NothingFailsAfterTheLevelIsWonOrDuringThePause) {
     body().setUseGravity(false);
     wait(1);
     EXPECT_FALSE(gm().failed());
+}
+
+TEST_F(Failing, ARefusedLevelFileGoesBackToTheMenusAlertAndStoresNothing) {
+    namespace fs = std::filesystem;
+    // The game's assets with level 2's file damaged.
+    const fs::path real = fs::path(BUSWAY_SOURCE_DIR) / "assets", dir = temp.dir() / "broken";
+    fs::create_directories(dir / "levels");
+    for (const auto& e : fs::directory_iterator(real)) {
+        if (e.path().filename() != "levels")
+            fs::create_symlink(e.path(), dir / e.path().filename());
+    }
+    for (const auto& e : fs::directory_iterator(real / "levels"))
+        fs::create_symlink(e.path(), dir / "levels" / e.path().filename());
+    fs::remove(dir / "levels" / "level2.json");
+    std::ofstream(dir / "levels" / "level2.json") << "{\"route\": ";
+    store().setInt(PrefKeys::Coin, 300);
+    store().setInt(PrefKeys::Levels, 4);
+    AlertMessage::Instance.reset();
+    LevelsEnableManager::pendingAlert.clear();
+    launchRequest().level = 2;
+    world = std::make_unique<World>(ComponentRegistry::global(), dir);
+    installWorldModules(*world);
+    ASSERT_FALSE(world->loadSceneNow("level"));
+    frames(10);
+    ASSERT_EQ(world->activeScene()->buildIndex(), 1) << "back in the menu";
+    ASSERT_TRUE(AlertMessage::Instance);
+    EXPECT_TRUE(AlertMessage::Instance->showAlertCalled());
+    const std::string shown = AlertMessage::Instance->messageText->text;
+    EXPECT_NE(shown.find("level2.json"), std::string::npos) << shown;
+    EXPECT_TRUE(LevelsEnableManager::pendingAlert.empty()) << "shown once";
+    EXPECT_EQ(pref(PrefKeys::Coin), 300);
+    EXPECT_EQ(pref(PrefKeys::Levels), 4);
 }
 
 }  // namespace

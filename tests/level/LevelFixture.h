@@ -64,10 +64,11 @@ class LevelFixture : public ::testing::Test {
     }
 
     // Loads the level scene for a level and bus, as if picked in the menu.
-    void loadLevel(int level = 1, int bus = 0) {
+    void loadLevel(int level = 1, int bus = 0) { loadLevelFrom(fixtureAssets(), level, bus); }
+    void loadLevelFrom(const std::filesystem::path& assets, int level, int bus = 0) {
         launchRequest().level = level;
         launchRequest().bus = bus;
-        world = std::make_unique<World>(ComponentRegistry::global(), fixtureAssets());
+        world = std::make_unique<World>(ComponentRegistry::global(), assets);
         installWorldModules(*world);
         Object* logger = world->createObject("Firebase");
         world->keepAlive(logger);

@@ -35,5 +35,14 @@ TEST(LevelScripts, TheCompletePanelPaysForAnAdAndGoesOn) {
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
+TEST(LevelScripts, TheCommandLineStartsALevelWithABusThroughTheMenu) {
+    TempDir data;
+    RunResult r = runBusway("--headless --data-dir " + quoteArg(data.str()) + " --config " +
+                            quoteArg(data.str() + "/none.toml") + " --level 2 --bus 1 --script " +
+                            quoteArg(scriptPath("launch_level.txt")));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("menu: launch request: level 2, bus 1"), std::string::npos) << r.output;
+}
+
 }  // namespace
 }  // namespace bw::test
