@@ -51,6 +51,9 @@ options:
   --screenshot FILE   (window) write a PNG of the last frame; use with --frames N
   --frame-log FILE    write one line per frame with its times (docs/frame-log.md);
                       tools/frame-report.py FILE sums them up
+  --demo              watch the game play itself, from the first start to level 10, in a
+                      demo data directory (DATA/demo, new each time); any key or click
+                      hands control to you
   --level N           start straight into level N (1 to 10), as if picked on the level map
   --bus B             with bus B (0 to 3; default 0), as if picked in the garage
   --data-dir DIR      where the store, logs and analytics go
@@ -87,6 +90,8 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
             cl.headless = true;
         } else if (a == "--fast") {
             cl.fast = true;
+        } else if (a == "--demo") {
+            cl.demo = true;
         } else if (a == "--dt" || a == "--seconds") {
             auto v = value(a);
             double d = 0;
@@ -137,6 +142,11 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
             error = "unknown option '" + a + "' (busway --help lists them)";
             return std::nullopt;
         }
+    }
+    if (cl.demo && (!cl.script.empty() || cl.level)) {
+        error = std::string("--demo: plays its own journey; it takes no ") +
+                (cl.level ? "--level" : "--script");
+        return std::nullopt;
     }
     if (cl.bus && !cl.level) {
         error = "--bus: needs --level N to say which level to start";

@@ -11,6 +11,7 @@
 #include "app/Version.h"
 #include "content/cameras/CamerasComponents.h"
 #include "content/cutscenes/CutscenesComponents.h"
+#include "content/guide/GuideComponents.h"
 #include "content/levels/LevelsComponents.h"
 #include "content/orbit/OrbitComponents.h"
 #include "content/pickups/PickupsComponents.h"
@@ -46,6 +47,7 @@ void registerGameComponents() {
     registerCamerasComponents(r);
     registerCockpitComponents(r);
     registerCutscenesComponents(r);
+    registerGuideComponents(r);
     registerLevelsComponents(r);
     registerPickupsComponents(r);
     registerLevelComponents(r);
@@ -122,7 +124,8 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
     ads.viewer = game->settings_.adViewer;
     ads.overrides = game->settings_.adsOverrides;
     ads.dataDir = game->dataDir_;
-    ads.headless = cl.headless;
+    // The demo watches its ads to the end by itself, as the headless viewer does.
+    ads.headless = cl.headless || cl.demo;
     configureAdsSdk(ads);
     Device::onNetworkModeChanged([](bool reachable) { backend().setNetworkAvailable(reachable); });
 

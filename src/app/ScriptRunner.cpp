@@ -108,6 +108,10 @@ void registerTimeCommands() {
     });
     // The runner ends the run itself on `quit` (beforeFrame); the entry gives it its usage.
     add("quit", "quit", 0, 0, [](World&, const auto&, std::string&) -> ScriptStep { return {}; });
+    // Names what the lines after it do ("level 3, leg 2: to the stop Check"): a failure further
+    // on says so, so a long script tells where it was. The runner keeps the text (beforeFrame).
+    add("section", "section TEXT...", 1, 64,
+        [](World&, const auto&, std::string&) -> ScriptStep { return {}; });
     add("network", "network on|off", 1, 1,
         [](World&, const auto& a, std::string& err) -> ScriptStep {
             if (a[0] != "on" && a[0] != "off") {
@@ -299,8 +303,8 @@ ScriptRunner::ScriptRunner(World& world, Script script)
     : world_(world), script_(std::move(script)) {}
 
 ScriptRunner::Status ScriptRunner::fail(const ScriptLine& line, const std::string& message) {
-    failure_ =
-        script_.file + ":" + std::to_string(line.line) + ": " + line.command + ": " + message;
+    failure_ = script_.file + ":" + std::to_string(line.line) + ": " +
+               (section_.empty() ? "" : section_ + ": ") + line.command + ": " + message;
     status_ = Status::Failed;
     return status_;
 }
@@ -315,6 +319,12 @@ ScriptRunner::Status ScriptRunner::beforeFrame() {
         if (line.command == "quit") {
             quit_ = true;
             break;
+        }
+        if (line.command == "section") {
+            section_.clear();
+            for (const auto& w : line.args)
+                section_ += (section_.empty() ? "" : " ") + w;
+            continue;
         }
         const ScriptCommand* cmd = findScriptCommand(line.command);
         std::string err;

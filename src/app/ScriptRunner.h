@@ -20,6 +20,7 @@ class ScriptRunner {
     Status afterFrame();
     const std::string& failure() const { return failure_; }  // "FILE:LINE: ..."
     bool quitRequested() const { return quit_; }
+    const std::string& section() const { return section_; }  // the last `section` line's text
 
     static void registerBuiltins();  // the built-in commands, once per process
 
@@ -32,6 +33,7 @@ class ScriptRunner {
     const ScriptLine* waitingLine_ = nullptr;
     std::string failure_;
     bool quit_ = false;
+    std::string section_;
     Status status_ = Status::Running;
 };
 

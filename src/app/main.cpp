@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/CommandLine.h"
+#include "app/Demo.h"
 #include "app/Game.h"
 #include "app/HeadlessRunner.h"
 #include "app/Modules.h"
@@ -65,8 +66,24 @@ int runWindowed(const bw::WindowFrontEnd& window, bw::Game& game, const bw::Comm
     int code = window.run(game.world(), opts, [&]() {
         if (bw::Device::quitRequested()) return false;
         if (!runner) return true;
+        // The demo plays until the player does anything, or until its journey ends or fails;
+        // then the window stays and the game is the player's.
+        if (cl.demo && bw::playerWantsControl()) {
+            bw::handControlToPlayer("a key or click took over");
+            runner = nullptr;
+            return true;
+        }
         auto status = runner->afterFrame();
         if (status == bw::ScriptRunner::Status::Running) status = runner->beforeFrame();
+        if (cl.demo && status != bw::ScriptRunner::Status::Running) {
+            if (status == bw::ScriptRunner::Status::Failed)
+                bw::logError("demo: stopped at " + runner->failure());
+            bw::handControlToPlayer(status == bw::ScriptRunner::Status::Failed
+                                        ? "the demo stopped"
+                                        : "the journey is over");
+            runner = nullptr;
+            return true;
+        }
         if (status == bw::ScriptRunner::Status::Failed) {
             std::fprintf(stderr, "%s\n", runner->failure().c_str());
             scriptCode = 1;
@@ -158,6 +175,10 @@ int main(int argc, char** argv) {
         bw::setLogToStderr(false);  // the command prints what it finds; errors come back as text
         return bw::runPrefsCommand(cl->dataDir.empty() ? bw::defaultDataDir() : cl->dataDir,
                                    cl->prefsArgs);
+    }
+    if (cl->demo && !bw::prepareDemo(*cl, error)) {
+        std::fprintf(stderr, "busway: %s\n", error.c_str());
+        return 1;
     }
     bw::fillLaunchRequest(*cl);
     return runGame(*cl);

@@ -1,0 +1,6 @@
+#pragma once
+#include "platform/core/Registry.h"
+
+namespace bw {
+void registerGuideComponents(ComponentRegistry& registry);
+}
