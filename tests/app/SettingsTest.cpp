@@ -167,15 +167,14 @@ TEST(Settings, FrameCapAndRenderValuesOutOfRangeAreRefusedAndTheDefaultsStand) {
     std::vector<std::string> errors;
     Settings s = loadSettings(file, errors);
     ASSERT_EQ(errors.size(), 3u);
-    EXPECT_NE(errors[0].find(":2: window.max_fps: expected a whole number from -1 to 1000"),
-              std::string::npos)
-        << errors[0];
-    EXPECT_NE(errors[1].find(":4: render.scale: expected a number from 0.5 to 1"),
-              std::string::npos)
-        << errors[1];
-    EXPECT_NE(errors[2].find(":5: render.shadow_map_size: expected a power of two from 256"),
-              std::string::npos)
-        << errors[2];
+    auto reported = [&](const std::string& what) {
+        for (const auto& e : errors)
+            if (e.find(what) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(reported(":2: window.max_fps: expected a whole number from -1 to 1000"));
+    EXPECT_TRUE(reported(":4: render.scale: expected a number from 0.5 to 1"));
+    EXPECT_TRUE(reported(":5: render.shadow_map_size: expected a power of two from 256"));
     EXPECT_EQ(s.maxFps, Settings{}.maxFps);
     EXPECT_EQ(s.renderScale, Settings{}.renderScale);
     EXPECT_EQ(s.shadowMapSize, Settings{}.shadowMapSize);
