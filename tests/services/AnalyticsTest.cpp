@@ -109,7 +109,10 @@ TEST_F(Analytics, NothingIsSentWhileThePlayerHasDeclinedConsent) {
     for (const auto& c : cases) {
         SetUp();
         LoopbackPostHog posthog;
+        // Each case starts afresh: an event whose answer was still on its way when the last
+        // case ended waits in that case's outbox.
         const std::string data = (assets.dir() / "data").string();
+        std::filesystem::remove_all(data);
         std::filesystem::create_directories(data);
         if (*c.answer) {
             std::ofstream(data + "/ads_consent.json") << c.answer;

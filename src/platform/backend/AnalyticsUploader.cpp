@@ -223,12 +223,13 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
 
     // Sends the next batch unless one is already out. Caller holds no lock.
     void kick() {
+        std::size_t skipped = 0;  // said once, however many batches of old events go by
         for (;;) {
             std::vector<std::string> lines;
             std::uint64_t lastSeq = 0;
             {
                 std::lock_guard lock(mutex);
-                if (stopped || declined || inFlight || queue.empty()) return;
+                if (stopped || declined || inFlight || queue.empty()) break;
                 const std::size_t count =
                     std::min({options.batchSize, wire.maxEvents(), queue.size()});
                 lines.reserve(count);
@@ -240,14 +241,10 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
             // Putting the lines in the collector's format needs no lock: the batch stays at the
             // head of the queue until its answer.
             WireBatch batch = wire.encode(lines);
-            if (batch.skipped > 0) {
-                logWarning("analytics: " + std::to_string(batch.skipped) + " events not sent to " +
-                           options.collectorAddress +
-                           " (unreadable, or older than the collector takes)");
-            }
+            skipped += batch.skipped;
             if (batch.events > 0) {
                 send(std::move(batch), lastSeq);
-                return;
+                break;
             }
             // Nothing in it could be sent: it leaves the queue, and the next batch is tried.
             bool rewrite = false;
@@ -258,6 +255,11 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
                 rewrite = outboxLines > 0;
             }
             if (rewrite) scheduleOutboxRewrite();
+        }
+        if (skipped > 0) {
+            logWarning("analytics: " + std::to_string(skipped) + " events not sent to " +
+                       options.collectorAddress +
+                       " (unreadable, or older than the collector takes)");
         }
     }
 

@@ -117,7 +117,7 @@ std::string AnalyticsWire::describe(const HttpResponse& response) const {
         detail += it->get<std::string>();
     }
     if (detail.empty()) return text;
-    if (detail.size() > 300) detail = detail.substr(0, 300) + "...";
+    if (detail.size() > 300) detail = cutToCharacters(detail, 300) + "...";
     return text + " (" + detail + ")";
 }
 

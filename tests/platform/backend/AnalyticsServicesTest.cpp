@@ -230,12 +230,23 @@ TEST_F(AnalyticsServicesTest, EventsTooOldForTheMeasurementProtocolAreLeftOutAnd
     EXPECT_EQ(collector.violations(), std::vector<std::string>{});
     EXPECT_TRUE(log.contains("1 events not sent to " + collector.address()));
 
-    // A batch of old events only is not sent at all.
-    up.enqueue(line("Older", {}, t0));
-    ASSERT_TRUE(test::pumpUntil([&] { return up.dropped() == 2; }));
+    // An outbox of old events only (a launch after a long time away) sends nothing at all,
+    // and says so in one line.
+    uploader.reset();
+    options.outboxPath = dir.file("analytics_outbox.jsonl");
+    std::string outbox;
+    for (int i = 0; i < 60; ++i)
+        outbox += line("Older", {}, t0 + i) + "\n";
+    test::writeFile(options.outboxPath, outbox);
+    LogCapture later;
+    AnalyticsUploader& next = make(AnalyticsFormat::MeasurementProtocol, collector.address(), "k");
+    ASSERT_TRUE(test::pumpUntil([&] { return next.dropped() == 60; }));
     test::pumpFor(0.05);
     EXPECT_EQ(collector.requests, 1);
-    EXPECT_EQ(up.queued(), 0u);
+    EXPECT_EQ(next.queued(), 0u);
+    EXPECT_EQ(later.count("events not sent to"), 1);
+    EXPECT_TRUE(later.contains("60 events not sent to"));
+    ASSERT_TRUE(test::pumpUntil([&] { return !std::filesystem::exists(options.outboxPath); }));
 }
 
 TEST_F(AnalyticsServicesTest, DecliningConsentDiscardsWhatWaitsAndSendsNothing) {
