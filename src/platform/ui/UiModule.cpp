@@ -25,8 +25,7 @@ void registerUiComponents(ComponentRegistry& registry) {
     registerScriptCommand(
         {"expect-focus", "expect-focus PATH|none", 1, 1,
          [](World& world, const std::vector<std::string>& args, std::string&) -> ScriptStep {
-             const std::string want = args[0];
-             return [&world, want]() -> StepResult {
+             return [&world, want = args[0]]() -> StepResult {
                  Object* focus = UiSystem::instance().navigationFocus();
                  const std::string found = focus ? focus->path() : "none";
                  if (want == "none" ? !focus : focus && focus == world.findPath(want))
