@@ -31,9 +31,10 @@ namespace bw {
 
 namespace {
 
-constexpr float kShadowDistance = 60;  // metres in front of the camera that get shadows
-constexpr float kShadowStep = 4;       // metres the shadow box moves at a time
-constexpr float kCellSize = 32;        // metres a side of the cells that large meshes are cut into
+constexpr float kShadowDistance = 60;   // metres in front of the camera that get shadows
+constexpr float kShadowStep = 8;        // metres the shadow box moves at a time across the sun
+constexpr float kShadowDepthStep = 16;  // and along it (its depth range has room to spare)
+constexpr float kCellSize = 32;         // metres a side of the cells that large meshes are cut into
 
 struct Instance {
     Mat4 model;
@@ -504,7 +505,8 @@ struct SceneRenderer::Impl {
         Vec3 up = std::abs(toSun.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
         Mat4 view = glm::lookAtLH(Vec3(0), -toSun, up);
         Vec3 c = Vec3(view * Vec4(center, 1));
-        c = glm::floor(c / kShadowStep) * kShadowStep;
+        c = glm::floor(c / Vec3(kShadowStep, kShadowStep, kShadowDepthStep)) *
+            Vec3(kShadowStep, kShadowStep, kShadowDepthStep);
         Mat4 proj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
                                     c.z - radius * 4, c.z + radius * 2);
         return proj * view;
