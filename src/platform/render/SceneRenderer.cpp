@@ -34,6 +34,7 @@ namespace {
 constexpr float kShadowDistance = 60;   // metres in front of the camera that get shadows
 constexpr float kShadowStep = 8;        // metres the shadow box moves at a time across the sun
 constexpr float kShadowDepthStep = 16;  // and along it (its depth range has room to spare)
+constexpr int kStillFrames = 20;        // frames a caster stands before it counts as still
 constexpr float kCellSize = 32;         // metres a side of the cells that large meshes are cut into
 
 struct Instance {
@@ -143,8 +144,15 @@ struct SceneRenderer::Impl {
     // This frame's work.
     std::map<BatchKey, std::vector<Instance>> opaque;
     std::map<CellKey, std::vector<Instance>> casters, movingCasters;
-    // Each caster's model matrix last frame: one that changed casts into the moving map.
-    std::unordered_map<const MeshRenderer*, Mat4> casterModels, nextCasterModels;
+    // Each caster's model matrix last frame and how many frames it has kept it: one that moved
+    // casts into the moving map. A caster joins the still map only after kStillFrames frames
+    // without moving, so that one that stops and goes (a door, a bus at a stop) does not have
+    // that map drawn again each time.
+    struct CasterState {
+        Mat4 model;
+        int stillFrames;
+    };
+    std::unordered_map<const MeshRenderer*, CasterState> casterModels, nextCasterModels;
     std::vector<TransparentDraw> transparent;
     std::vector<Instance> upload;
     std::vector<ParticleInstance> particles;
@@ -454,8 +462,11 @@ struct SceneRenderer::Impl {
             bool still = false;
             if (casts) {
                 auto last = casterModels.find(r);
-                still = last != casterModels.end() && last->second == model;
-                nextCasterModels.emplace(r, model);
+                int frames = last != casterModels.end() && last->second.model == model
+                                 ? last->second.stillFrames + 1
+                                 : 0;
+                still = frames >= kStillFrames;
+                nextCasterModels.emplace(r, CasterState{model, std::min(frames, kStillFrames)});
             }
             const std::vector<MeshCell>& cells = cellsOf(*mesh).cells;
             for (uint32_t c = 0; c < cells.size(); ++c) {

@@ -107,7 +107,7 @@ TEST_P(MovingShadow, FollowsTheBoxAndKeepsTheStillOne) {
     loadJson(movingShadowScene());
     Object* mover = world->findObject("Mover");
     ASSERT_NE(mover, nullptr);
-    const int frames = 8;
+    const int frames = 30;  // more than a caster stands before it joins the map of still ones
     auto path = (test::screenshotDir() / ("moving-shadow-" + std::string(GetParam().name) + ".png"))
                     .string();
     // From x = 0 to x = -4 a metre a frame, from the frame after frame lastMove - 4 on.
@@ -136,7 +136,7 @@ TEST_P(MovingShadow, FollowsTheBoxAndKeepsTheStillOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, MovingShadow,
-                         ::testing::Values(MoveCase{"moving", 7}, MoveCase{"at_rest", 3}),
+                         ::testing::Values(MoveCase{"moving", 29}, MoveCase{"at_rest", 3}),
                          [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
