@@ -3,11 +3,14 @@
 // level file sending the game back to the menu.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "LevelsFixture.h"
 #include "content/levels/LevelBuilder.h"
+#include "content/levels/LevelFile.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ProceduralMesh.h"
@@ -103,6 +106,43 @@ TEST_F(LevelSetup, TheRoadAndSceneryAreMeshesTheRendererKnowsAndTheBusCanHit) {
     ASSERT_NE(scenery, nullptr);
     EXPECT_GT(scenery->childCount(), 3u);
     EXPECT_NE(scenery->findChild("Solids"), nullptr);
+}
+
+// Wherever the road offers another way (a turn, a junction's side streets), a set of arrows
+// in the lane ahead of it says which way the route goes: along the turn, or straight on.
+TEST_F(LevelSetup, ArrowsStandBeforeEveryTurnAndJunction) {
+    for (int n = 1; n <= 10; ++n) {
+        std::string err;
+        std::string file = BUSWAY_SOURCE_DIR "/assets/levels/level" + std::to_string(n) + ".json";
+        auto spec = levels::readLevelFile(file, BUSWAY_SOURCE_DIR "/assets/prefabs", err);
+        ASSERT_TRUE(spec) << err;
+        loadLevel(n);
+        Object* arrows = find("Levels/Level" + std::to_string(n) + "/Arrows");
+        ASSERT_NE(arrows, nullptr);
+        // Where the driver must know the way: every junction, and every turn after the start.
+        std::vector<float> choices;
+        for (const auto& j : spec->junctions)
+            choices.push_back(j.at);
+        float along = 0;
+        for (const auto& piece : spec->pieces) {
+            if (piece.turn != 0 && along > 30) choices.push_back(along);
+            along += piece.length();
+        }
+        for (float at : choices) {
+            bool found = false;
+            for (float before = 15; before <= 30 && !found; before += 0.5f) {
+                levels::RoutePose pose = spec->route.at(at - before);
+                Vec3 lane = pose.offset(spec->road.lane);
+                for (const auto& a : arrows->children()) {
+                    const Transform& t = a->transform();
+                    if (groundDistance(t.position(), lane) < 0.6f &&
+                        glm::dot(t.forward(), pose.forward()) > std::cos(glm::radians(15.0f)))
+                        found = true;
+                }
+            }
+            EXPECT_TRUE(found) << "level " << n << ": no arrows in the lane before " << at << " m";
+        }
+    }
 }
 
 TEST_F(LevelSetup, ARefusedLevelFileSendsTheGameToTheMenuWithItsMessage) {
