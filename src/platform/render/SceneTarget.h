@@ -8,7 +8,7 @@ namespace bw {
 class SceneTarget {
   public:
     SceneTarget() = default;
-    ~SceneTarget() = default;  // shutdown() frees the GPU objects, while a context is current
+    ~SceneTarget() = default;  // the GPU objects go in shutdown(), while a context is current
     SceneTarget(const SceneTarget&) = delete;
     SceneTarget& operator=(const SceneTarget&) = delete;
 
