@@ -194,6 +194,13 @@ bool AnalyticsSink::writeLine(const std::string& line) {
                          " failed: " + std::strerror(errno));
             }
             writeFailed_ = true;
+            // The line is kept and written whole later: the part that went in comes out
+            // again, or it would run into that line as one damaged line.
+            if (const std::size_t part = line.size() - left; part > 0) {
+                struct stat info {};
+                if (::fstat(fd_, &info) == 0 && info.st_size >= off_t(part))
+                    (void)::ftruncate(fd_, info.st_size - off_t(part));
+            }
             // Reopen with the next events: the file may have been moved or the disk freed.
             ::close(fd_);
             fd_ = -1;

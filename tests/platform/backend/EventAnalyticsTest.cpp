@@ -265,7 +265,8 @@ TEST(EventsFileErrors, LinesKeptOutByAFullDiskAreWrittenOnceThereIsRoom) {
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     auto* previous = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit full = saved;
-    full.rlim_cur = std::filesystem::file_size(path);
+    // Room for part of the next line only: the write of it is cut short.
+    full.rlim_cur = std::filesystem::file_size(path) + 10;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
     logSome(3, 8);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -277,8 +278,10 @@ TEST(EventsFileErrors, LinesKeptOutByAFullDiskAreWrittenOnceThereIsRoom) {
     EXPECT_EQ(sink.linesWritten(), 9u);
     EXPECT_EQ(log.count("events file " + path + " is written again"), 1);
     std::vector<std::string> names;
-    for (const auto& line : test::readLines(path))
-        names.push_back(Json::parse(line, nullptr, false).value("name", "?"));
+    for (const auto& line : test::readLines(path)) {
+        const Json j = Json::parse(line, nullptr, false);
+        names.push_back(j.is_object() ? j.value("name", "?") : "a damaged line: " + line);
+    }
     EXPECT_EQ(names,
               (std::vector<std::string>{"e0", "e1", "e2", "e3", "e4", "e5", "e6", "e7", "e8"}));
 }
