@@ -201,6 +201,12 @@ class LoopbackPostHog : public LoopbackAnalyticsService {
                 violation(name + ": unknown field " + field);
             }
         }
+        static const std::regex uuid(
+            R"([0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[89ab][0-9a-f]{3}-[0-9a-f]{12})");
+        if (event.contains("uuid") && (!event["uuid"].is_string() ||
+                                       !std::regex_match(event["uuid"].get<std::string>(), uuid))) {
+            violation(name + ": uuid is not a UUID");
+        }
         if (event["distinct_id"].get<std::string>().size() > 200) {
             violation(name + ": distinct_id longer than 200 characters");
         }

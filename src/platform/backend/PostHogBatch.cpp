@@ -1,6 +1,7 @@
 #include "platform/backend/PostHogBatch.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
@@ -34,6 +35,28 @@ std::string postHogBatchUrl(std::string_view instanceAddress) {
     return url + "/";
 }
 
+std::string postHogEventUuid(std::string_view distinctId, const AnalyticsRecord& event) {
+    // Two FNV-1a hashes of everything that makes the event itself, with different offsets:
+    // 128 bits, then the version (8, made by us) and variant bits of RFC 9562.
+    std::string key(distinctId);
+    key += '\0';
+    key += formatAnalyticsLine(event);
+    uint64_t h[2] = {0xcbf29ce484222325ULL, 0x84222325cbf29ce4ULL};
+    for (uint64_t& part : h) {
+        for (unsigned char c : key) {
+            part ^= c;
+            part *= 0x100000001b3ULL;
+        }
+    }
+    h[0] = (h[0] & ~0xf000ULL) | 0x8000ULL;
+    h[1] = (h[1] & ~(0xc0ULL << 56)) | (0x80ULL << 56);
+    char text[40];
+    std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx", unsigned(h[0] >> 32),
+                  unsigned((h[0] >> 16) & 0xffff), unsigned(h[0] & 0xffff), unsigned(h[1] >> 48),
+                  static_cast<unsigned long long>(h[1] & 0xffffffffffffULL));
+    return text;
+}
+
 std::string postHogBatchBody(const std::vector<AnalyticsRecord>& events, std::string_view apiKey,
                              std::string_view distinctId) {
     using Json = nlohmann::ordered_json;
@@ -45,6 +68,7 @@ std::string postHogBatchBody(const std::vector<AnalyticsRecord>& events, std::st
         }
         properties["$session_id"] = event.session;
         batch.push_back(Json{{"event", event.name},
+                             {"uuid", postHogEventUuid(distinctId, event)},
                              {"distinct_id", distinctId},
                              {"properties", std::move(properties)},
                              {"timestamp", isoTimestamp(event.time)}});

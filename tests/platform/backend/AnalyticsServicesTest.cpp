@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <set>
 
 #include "BackendTestSupport.h"
 #include "platform/backend/AnalyticsUploader.h"
@@ -93,6 +94,31 @@ TEST_F(AnalyticsServicesTest, PostHogGetsBatchesOfEventsInItsCaptureFormat) {
     EXPECT_EQ(events[7]["timestamp"], isoTimestamp(t0 + 7));
     const Json body = Json::parse(posthog.bodies().front());
     EXPECT_EQ(body["api_key"], "phc_project");
+    std::set<std::string> ids;
+    for (const Json& e : events)
+        ids.insert(e["uuid"].get<std::string>());
+    EXPECT_EQ(ids.size(), events.size()) << "every event has an id of its own";
+}
+
+// PostHog drops an event whose uuid it has seen: a batch sent again after a lost answer must
+// carry the ids it had the first time.
+TEST(PostHogBatch, AnEventSentAgainCarriesTheSameId) {
+    AnalyticsRecord a;
+    a.time = 1700000000.25;
+    a.session = "s";
+    a.name = "Level Complete: ";
+    a.params = {{"level", "3"}};
+    AnalyticsRecord later = a;
+    later.time += 0.001;
+    AnalyticsRecord other = a;
+    other.params = {{"level", "4"}};
+    const std::string id = postHogEventUuid("install", a);
+    EXPECT_EQ(postHogEventUuid("install", a), id);
+    for (const std::string& differs :
+         {postHogEventUuid("install", later), postHogEventUuid("install", other),
+          postHogEventUuid("another install", a)})
+        EXPECT_NE(differs, id);
+    EXPECT_EQ(Json::parse(postHogBatchBody({a}, "k", "install"))["batch"][0]["uuid"], id);
 }
 
 // PostHog's own answer to a wrong key is a 401 with a JSON error: the events wait (the key
