@@ -13,6 +13,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/core/SceneBuilder.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/EnabledList.h"
@@ -308,7 +309,10 @@ struct SceneRenderer::Impl {
         if (!img) {
             std::string error;
             auto path = assetsDir / "textures" / (name + ".png");
-            if (loadImageFile(path, file, error)) {
+            // The name comes from a scene: it may not reach outside assets/textures.
+            const bool inside = SceneBuilder::isPlainAssetName(name);
+            if (!inside) error = "a texture name names a file of assets/textures";
+            if (inside && loadImageFile(path, file, error)) {
                 img = std::make_shared<const ImageData>(std::move(file));
             } else {
                 reportOnce("texture:" + name,

@@ -176,5 +176,24 @@ TEST_F(LevelSetup, ARefusedFileOfAnotherLevelLeavesThisOnePlayable) {
     EXPECT_FALSE(takeMenuAlert());
 }
 
+// The level file's name comes from a scene: one that climbs out of assets/levels is refused,
+// even where a level file lies at the place it points to.
+TEST_F(LevelSetup, ALevelFileNameStaysInsideTheLevelsFolder) {
+    const std::string outside = (assets.dir() / "levels" / "level1").string();
+    for (const std::string& name : {std::string("../levels/level1"), outside}) {
+        assets.scene("drive", R"({"objects": [{"name": "L", "components": [{"type": "LevelBuilder",
+            "file": ")" + name + R"(", "deferGeometry": true}]}]})");
+        world = std::make_unique<World>(ComponentRegistry::global(), assets.dir());
+        installWorldModules(*world);
+        ASSERT_EQ(world->loadSceneNow("drive"), std::nullopt);
+        auto* builder = find("L")->getComponent<LevelBuilder>();
+        ASSERT_NE(builder, nullptr);
+        EXPECT_FALSE(builder->build()) << name;
+        EXPECT_EQ(builder->error(),
+                  "LevelBuilder on 'L': \"" + name + "\" does not name a file of assets/levels");
+        EXPECT_FALSE(find("L/Start")) << name;
+    }
+}
+
 }  // namespace
 }  // namespace bw::test

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "WindowTestSupport.h"
+#include "platform/core/Log.h"
 
 namespace bw {
 namespace {
@@ -138,6 +139,30 @@ TEST_P(MovingShadow, FollowsTheBoxAndKeepsTheStillOne) {
 INSTANTIATE_TEST_SUITE_P(All, MovingShadow,
                          ::testing::Values(MoveCase{"moving", 29}, MoveCase{"at_rest", 3}),
                          [](const auto& c) { return std::string(c.param.name); });
+
+// Texture and sprite names come from scene files: one that climbs out of assets/textures or
+// assets/icons is not read, even when a picture lies where it points.
+TEST_F(RenderTrial, TextureAndSpriteNamesStayInsideTheirFolders) {
+    loadJson(R"({"objects": [
+      {"name": "Cam", "position": [0, 4, -6], "rotation": [30, 0, 0], "components": [{"type": "Camera"}]},
+      {"name": "Box", "components": [{"type": "MeshRenderer", "mesh": "box",
+        "materials": [{"color": "#ffffff", "texture": "../outside"}]}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Icon", "components": [{"type": "RectTransform", "sizeDelta": [64, 64]},
+          {"type": "Image", "sprite": "../outside"}]}]}
+    ]})");
+    std::filesystem::create_directories(tempAssets / "textures");
+    std::filesystem::create_directories(tempAssets / "icons");
+    const std::vector<unsigned char> red(4 * 4 * 4, 0xff);
+    std::string error;
+    ASSERT_TRUE(writePng((tempAssets / "outside.png").string(), 4, 4, red.data(), error)) << error;
+    LogCapture log;
+    run(2, nullptr);
+    EXPECT_TRUE(log.contains(
+        "texture \"../outside\" is neither a procedural texture nor a readable file (a texture "
+        "name names a file of assets/textures)"));
+    EXPECT_TRUE(log.contains("no sprite \"../outside\""));
+}
 
 }  // namespace
 }  // namespace bw
