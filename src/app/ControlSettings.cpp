@@ -36,9 +36,8 @@ void installUserSettings(const Settings& s, const std::string& configFile) {
         current["controls." + std::string(a.name)] = KeyBindings::text(a.action);
     UserSettings::Writer writer;
     if (!configFile.empty()) {
-        writer = [configFile](const std::string& key, const std::string& literal,
-                              std::string* error) {
-            return writeSetting(configFile, key, literal, error);
+        writer = [configFile](const std::string& key, const std::string& literal) {
+            return writeSetting(configFile, key, literal);
         };
     }
     UserSettings::install(std::move(writer), std::move(current));

@@ -147,17 +147,17 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
     return game;
 }
 
-std::optional<std::string> Game::start(const std::string& sceneName) {
+Status Game::start(const std::string& sceneName) {
     World& w = *world_;
     std::string first = w.sceneNameForIndex(0);
-    if (first.empty()) return "assets/scenes/build.json lists no start-up scene";
-    if (auto err = w.loadSceneNow(first)) return err;
+    if (first.empty()) return Error{"assets/scenes/build.json lists no start-up scene"};
+    if (auto loaded = w.loadSceneNow(first); !loaded) return loaded;
     if (!sceneName.empty() && sceneName != first) {
         // The long-lived objects kept themselves alive while the start-up scene was created;
         // everything else of it goes before it ever runs a frame.
-        if (auto err = w.loadSceneNow(sceneName)) return err;
+        return w.loadSceneNow(sceneName);
     }
-    return std::nullopt;
+    return {};
 }
 
 void Game::shutdown() {

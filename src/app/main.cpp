@@ -128,9 +128,11 @@ int runGame(const bw::CommandLine& cl) {
     }
     std::string error;
     bw::FrameLog frameLog;
-    if (!cl.frameLog.empty() && !frameLog.open(cl.frameLog, error)) {
-        std::fprintf(stderr, "busway: --frame-log: %s\n", error.c_str());
-        return 2;
+    if (!cl.frameLog.empty()) {
+        if (auto opened = frameLog.open(cl.frameLog); !opened) {
+            std::fprintf(stderr, "busway: --frame-log: %s\n", opened.error().c_str());
+            return 2;
+        }
     }
     bw::FrameLog* log = frameLog.isOpen() ? &frameLog : nullptr;
     auto game = bw::Game::create(cl, error);
@@ -138,8 +140,8 @@ int runGame(const bw::CommandLine& cl) {
         std::fprintf(stderr, "busway: %s\n", error.c_str());
         return 1;
     }
-    if (auto err = game->start(cl.scene)) {
-        std::fprintf(stderr, "busway: the game cannot start:\n%s\n", err->c_str());
+    if (auto started = game->start(cl.scene); !started) {
+        std::fprintf(stderr, "busway: the game cannot start:\n%s\n", started.error().c_str());
         return 3;
     }
     if (script) runner = std::make_unique<bw::ScriptRunner>(game->world(), std::move(*script));

@@ -23,7 +23,7 @@ class ScriptWaits : public ::testing::Test {
         assets.buildList(R"(["s"])");
         assets.scene("s", R"({"objects": [{"name": "Never", "active": false}]})");
         world = std::make_unique<World>(registry, assets.dir());
-        ASSERT_FALSE(world->loadSceneNow("s"));
+        ASSERT_TRUE(world->loadSceneNow("s"));
     }
     void TearDown() override { Time::setTimeScale(1); }
 

@@ -111,7 +111,7 @@ class Env {
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         assets.scene("fuzz_base", R"({"objects": [{"name": "Canvas"}]})");
         world_ = std::make_unique<World>(ComponentRegistry::global(), assets.dir());
-        world_->loadSceneNow("fuzz_base");
+        EXPECT_TRUE(world_->loadSceneNow("fuzz_base"));
         // A real store file, as the game leaves it, for the store reader's seed.
         fs::path dir = assets.dir() / "store-seed";
         {
@@ -159,16 +159,15 @@ std::vector<Reader> readers() {
              writeFile(env.root() / "scenes" / "fuzzed.json", in);
              SceneData data;
              data.name = "fuzzed";
-             std::string err = SceneBuilder::parse(env.root() / "scenes" / "fuzzed.json", data);
-             if (err.empty()) err = SceneBuilder::build(env.world(), data);
+             if (SceneBuilder::parse(env.root() / "scenes" / "fuzzed.json", data))
+                 (void)SceneBuilder::build(env.world(), data);
          },
          jsonIn(assets / "scenes")},
             {"prefab",
              [](const std::string& in) {
                  Env& env = Env::get();
                  writeFile(env.root() / "prefabs" / "fuzzed.json", in);
-                 std::string err;
-                 auto obj = SceneBuilder::buildPrefab(env.world(), "fuzzed", nullptr, err);
+                 (void)SceneBuilder::buildPrefab(env.world(), "fuzzed", nullptr);
              },
              jsonIn(assets / "prefabs")},
             {"build-list",
@@ -209,11 +208,11 @@ std::vector<Reader> readers() {
                      if (++run > 64) break;
                      const ScriptCommand* cmd = findScriptCommand(line.command);
                      if (!cmd || !kSafeCommands.count(line.command)) continue;
-                     std::string err;
-                     ScriptStep step = cmd->start(w, line.args, err);
+                     Result<ScriptStep> step = cmd->start(w, line.args);
                      // The ad server's wait asks the ads module, which this world has not set up.
-                     if (step && line.command != "wait-ad-server") {
-                         for (int i = 0; i < 2 && step().state == StepResult::State::Running; ++i) {
+                     if (step && *step && line.command != "wait-ad-server") {
+                         for (int i = 0; i < 2 && (*step)().state == StepResult::State::Running;
+                              ++i) {
                          }
                      }
                  }

@@ -65,7 +65,7 @@ class SceneLoading : public ::testing::Test {
 
 TEST_F(SceneLoading, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
     world = std::make_unique<World>(registry, assets.dir());
-    ASSERT_FALSE(world->loadSceneNow("first"));
+    ASSERT_TRUE(world->loadSceneNow("first"));
     auto load = world->loadSceneAsync(1);
     load->setAllowSceneActivation(false);
     frames(10);
@@ -95,7 +95,7 @@ TEST_F(SceneLoading, ProgressRisesInStepsAndByNameToo) {
 
 TEST_F(SceneLoading, LoadSceneReplacesAtTheEndOfTheFrameAndKeptObjectsSurvive) {
     world = std::make_unique<World>(registry, assets.dir());
-    ASSERT_FALSE(world->loadSceneNow("first"));
+    ASSERT_TRUE(world->loadSceneNow("first"));
     world->loadScene(1);
     EXPECT_EQ(world->activeScene()->name(), "first") << "not before the end of the frame";
     frames(1);
@@ -108,7 +108,7 @@ TEST_F(SceneLoading, LoadSceneReplacesAtTheEndOfTheFrameAndKeptObjectsSurvive) {
 
 TEST_F(SceneLoading, PublishedInstanceReadAfterItsSceneUnloadedIsInert) {
     world = std::make_unique<World>(registry, assets.dir());
-    ASSERT_FALSE(world->loadSceneNow("first"));
+    ASSERT_TRUE(world->loadSceneNow("first"));
     ASSERT_TRUE(SceneLocal::Instance);
     ASSERT_TRUE(SceneLocal::Instance->panel);
     world->loadScene(1);

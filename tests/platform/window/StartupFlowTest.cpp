@@ -94,7 +94,8 @@ class StartupFlow : public ::testing::Test {
         auto game = Game::create(cl, error);
         EXPECT_TRUE(game) << error;
         if (!game) return {};
-        EXPECT_FALSE(game->start("").has_value());
+        auto started = game->start("");
+        EXPECT_TRUE(started) << started.error();
         World& w = game->world();
         auto dir = test::screenshotDir();
         std::vector<Shot> shots;
