@@ -100,16 +100,15 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
     applyControlSettings(game->settings_);
     installUserSettings(game->settings_, configFile);
 
-    std::string storeError;
-    auto s = Store::open(game->dataDir_, &storeError);
+    auto s = Store::open(game->dataDir_);
     if (!s) {
-        error = storeError;
+        error = s.error();
         return nullptr;
     }
     // Only the process that holds the data folder writes its log; the earlier lines of this
     // run (settings, the store opening) go in first.
     openLogFile(game->dataDir_ + "/busway.log", true);
-    setStore(std::move(s));
+    setStore(std::move(s).value());
     SettingsScreen::applyStoredVolumes();
 
     BackendSettings backendSettings;

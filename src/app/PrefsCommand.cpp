@@ -46,13 +46,13 @@ int setValue(Store& s, const std::vector<std::string>& args) {
     const std::string& key = rest[0];
     const std::string& text = rest[1];
     if (!type.empty() && type != "int" && type != "float" && type != "string") return usage();
-    StoreValue value;
-    if (auto why = storeValueFromText(text, type, value); !why.empty()) {
-        std::fprintf(stderr, "busway prefs: %s\n", why.c_str());
+    auto value = storeValueFromText(text, type);
+    if (!value) {
+        std::fprintf(stderr, "busway prefs: %s\n", value.error().c_str());
         return 2;
     }
-    s.set(key, value);
-    type = kindName(value);
+    s.set(key, *value);
+    type = kindName(*value);
     if (!s.flush()) return 1;
     std::printf("%s\t%s\t%s\n", key.c_str(), type.c_str(), valueText(*s.get(key)).c_str());
     return 0;
@@ -62,12 +62,12 @@ int setValue(Store& s, const std::vector<std::string>& args) {
 
 int runPrefsCommand(const std::string& dataDir, const std::vector<std::string>& args) {
     if (args.empty()) return usage();
-    std::string error;
-    auto s = Store::open(dataDir, &error);
-    if (!s) {
-        std::fprintf(stderr, "busway prefs: %s\n", error.c_str());
+    auto opened = Store::open(dataDir);
+    if (!opened) {
+        std::fprintf(stderr, "busway prefs: %s\n", opened.error().c_str());
         return 1;
     }
+    std::unique_ptr<Store> s = std::move(opened).value();
     const std::string& verb = args[0];
     if (verb == "list" && args.size() == 1) {
         for (const auto& e : s->entries()) {

@@ -154,11 +154,9 @@ void registerInterfaceCommands() {
     add("set-pref", "set-pref KEY VALUE", 2, 2, [](World&, const auto& a) -> Result<ScriptStep> {
         // The same rule as `busway prefs set`: a value that does not fit its kind is an
         // error, not a different value.
-        StoreValue value;
-        if (auto why = storeValueFromText(a[1], "", value); !why.empty()) {
-            return Error{why};
-        }
-        store().set(a[0], value);
+        auto value = storeValueFromText(a[1], "");
+        if (!value) return value.failure();
+        store().set(a[0], *value);
         return ScriptStep{};
     });
 }

@@ -115,7 +115,7 @@ class Env {
         // A real store file, as the game leaves it, for the store reader's seed.
         fs::path dir = assets.dir() / "store-seed";
         {
-            auto s = Store::open(dir.string());
+            auto s = Store::open(dir.string()).value();
             s->setInt("Coin", 1500);
             s->setInt("levels", 3);
             s->setFloat("musicSlider", 0.5f);
@@ -261,18 +261,18 @@ std::vector<Reader> readers() {
                  fs::remove_all(dir, ec);
                  fs::create_directories(dir);
                  writeFile(dir / "store.db", in);
-                 if (auto s = Store::open(dir.string())) {
-                     (void)s->entries();
-                     s->setInt("Coin", s->getInt("Coin") + 1);
+                 if (auto opened = Store::open(dir.string())) {
+                     Store& s = **opened;
+                     (void)s.entries();
+                     s.setInt("Coin", s.getInt("Coin") + 1);
                  }
              },
              {}},
 #if BUSWAY_FUZZ_STORE_TEXT
             {"store-value-text",
              [](const std::string& in) {
-                 StoreValue v;
                  for (const char* kind : {"", "int", "float", "string"})
-                     (void)storeValueFromText(in, kind, v);
+                     (void)storeValueFromText(in, kind);
              },
              {}},
 #endif

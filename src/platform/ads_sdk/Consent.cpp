@@ -71,10 +71,9 @@ void remember() {
     if (!ok) {
         // Set aside, not deleted, as a damaged store is: the answer is asked again, and the
         // file stays for whoever wants to see what happened to it.
-        std::string moveError;
-        auto aside = moveAsideDamaged(path, &moveError);
+        auto aside = moveAsideDamaged(path);
         logError("ads consent: " + path + " is damaged (" + why + "); " +
-                 (aside ? "moved it to " + *aside : "could not move it aside: " + moveError) +
+                 (aside ? "moved it to " + *aside : "could not move it aside: " + aside.error()) +
                  "; the player is asked again");
         return;
     }
