@@ -11,7 +11,7 @@ void applyControlSettings(const Settings& s) {
     KeyBindings::resetToDefaults();
     for (const auto& [action, text] : s.keyBindings) {
         auto a = KeyBindings::actionNamed(action);
-        if (auto keys = KeyBindings::parse(text, nullptr); a && keys) KeyBindings::set(*a, *keys);
+        if (auto keys = KeyBindings::parse(text); a && keys) KeyBindings::set(*a, *keys);
     }
     const std::string& scheme = s.controlScheme;
     if (scheme == "touch_buttons") VehicleControls::setScheme(ControlScheme::TouchButtons);

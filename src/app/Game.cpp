@@ -70,22 +70,20 @@ NetworkMode networkModeFrom(const std::string& s) {
 
 }  // namespace
 
-std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
+Result<std::unique_ptr<Game>> Game::create(const CommandLine& cl) {
     std::unique_ptr<Game> game(new Game);
     game->dataDir_ = cl.dataDir.empty() ? defaultDataDir() : cl.dataDir;
     game->assetsDir_ = cl.assetsDir.empty() ? defaultAssetsDir() : cl.assetsDir;
     if (!holdsGameData(game->assetsDir_)) {
         const char* fromEnv = std::getenv("BUSWAY_ASSETS");
-        error = missingDataMessage(!cl.assetsDir.empty() ? cl.assetsDir
-                                   : fromEnv && *fromEnv ? std::string(fromEnv)
-                                                         : std::string());
-        return nullptr;
+        return Error{missingDataMessage(!cl.assetsDir.empty() ? cl.assetsDir
+                                        : fromEnv && *fromEnv ? std::string(fromEnv)
+                                                              : std::string())};
     }
     std::error_code ec;
     std::filesystem::create_directories(game->dataDir_, ec);
     if (ec) {
-        error = "cannot create the data directory " + game->dataDir_ + ": " + ec.message();
-        return nullptr;
+        return Error{"cannot create the data directory " + game->dataDir_ + ": " + ec.message()};
     }
     logInfo(std::string("busway ") + versionText() + " (data " + game->assetsDir_ + ")");
 
@@ -101,10 +99,7 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
     installUserSettings(game->settings_, configFile);
 
     auto s = Store::open(game->dataDir_);
-    if (!s) {
-        error = s.error();
-        return nullptr;
-    }
+    if (!s) return s.failure();
     // Only the process that holds the data folder writes its log; the earlier lines of this
     // run (settings, the store opening) go in first.
     openLogFile(game->dataDir_ + "/busway.log", true);

@@ -15,9 +15,9 @@ class World;
 
 class Game {
   public:
-    // Opens the store and applies the settings. Error text (and nullptr) when the game cannot
-    // start: the data directory is in use by another process, say.
-    static std::unique_ptr<Game> create(const CommandLine& cl, std::string& error);
+    // Opens the store and applies the settings. Fails when the game cannot start: the data
+    // directory is in use by another process, say.
+    [[nodiscard]] static Result<std::unique_ptr<Game>> create(const CommandLine& cl);
     ~Game();
 
     World& world() { return *world_; }

@@ -35,9 +35,8 @@ class ScriptWaits : public ::testing::Test {
     };
     // Runs the script with frame lengths from step() until it ends (or 10000 frames).
     Run run(const std::string& text, const std::function<double()>& step) {
-        std::string error;
-        auto script = parseScript("s.txt", text, error);
-        EXPECT_TRUE(script) << error;
+        auto script = parseScript("s.txt", text);
+        EXPECT_TRUE(script) << script.error();
         Run r;
         if (!script) return r;
         ScriptRunner runner(*world, *script);

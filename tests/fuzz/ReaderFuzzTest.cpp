@@ -199,8 +199,7 @@ std::vector<Reader> readers() {
              {}},
             {"script",
              [](const std::string& in) {
-                 std::string error;
-                 auto script = parseScript("fuzzed.txt", in, error);
+                 auto script = parseScript("fuzzed.txt", in);
                  if (!script) return;
                  World& w = Env::get().world();
                  size_t run = 0;
@@ -219,12 +218,7 @@ std::vector<Reader> readers() {
              },
              {}},
 #if BUSWAY_FUZZ_STORE_TEXT
-            {"consent",
-             [](const std::string& in) {
-                 bool personalised = false;
-                 (void)readConsentAnswer(in, personalised);
-             },
-             {}},
+            {"consent", [](const std::string& in) { (void)readConsentAnswer(in); }, {}},
 #endif
             {"remote-config",
              [](const std::string& in) { (void)parseConfigDocument(in); },
@@ -236,12 +230,7 @@ std::vector<Reader> readers() {
                  (void)readConfigCache(p.string());
              },
              {}},
-            {"ad-creative",
-             [](const std::string& in) {
-                 std::string error;
-                 (void)parseCreative(in, error);
-             },
-             {}},
+            {"ad-creative", [](const std::string& in) { (void)parseCreative(in); }, {}},
             {"outbox",
              [](const std::string& in) {
                  Env& env = Env::get();

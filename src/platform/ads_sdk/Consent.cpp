@@ -65,10 +65,9 @@ void remember() {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    bool personalised = false;
-    std::string why = readConsentAnswer(text.str(), personalised);
-    bool ok = why.empty();
-    if (!ok) {
+    auto answer = readConsentAnswer(text.str());
+    if (!answer) {
+        const std::string& why = answer.error();
         // Set aside, not deleted, as a damaged store is: the answer is asked again, and the
         // file stays for whoever wants to see what happened to it.
         auto aside = moveAsideDamaged(path);
@@ -78,7 +77,7 @@ void remember() {
         return;
     }
     s.status = ConsentStatus::Obtained;
-    s.personalised = personalised;
+    s.personalised = *answer;
 }
 
 void save(bool personalised) {
@@ -119,16 +118,15 @@ void answer(bool personalised) {
 
 }  // namespace
 
-std::string readConsentAnswer(const std::string& text, bool& personalised) {
-    if (text.size() > 4096) return "larger than 4 KiB";
+Result<bool> readConsentAnswer(const std::string& text) {
+    if (text.size() > 4096) return Error{"larger than 4 KiB"};
     nlohmann::json j;
-    if (auto why = parseJsonText(text, j); !why.empty()) return why;
+    if (auto why = parseJsonText(text, j); !why.empty()) return Error{why};
     bool ok = j.is_object() && j.contains("status") && j["status"].is_string() &&
               j["status"].get<std::string>() == "obtained" && j.contains("personalised") &&
               j["personalised"].is_boolean();
-    if (!ok) return "expected {\"status\": \"obtained\", \"personalised\": true or false}";
-    personalised = j["personalised"].get<bool>();
-    return {};
+    if (!ok) return Error{"expected {\"status\": \"obtained\", \"personalised\": true or false}"};
+    return j["personalised"].get<bool>();
 }
 
 namespace ConsentInformation {
@@ -199,15 +197,15 @@ bool isShowing() {
 
 }  // namespace ConsentForm
 
-void gatherConsent(std::function<void(std::optional<std::string>)> done) {
+void gatherConsent(std::function<void(Status)> done) {
     ConsentInformation::update({}, [done](std::optional<FormError> error) {
         if (error) {
-            if (done) done(error->message);
+            if (done) done(Error{error->message});
             return;
         }
         ConsentForm::loadAndShowConsentFormIfRequired([done](std::optional<FormError> formError) {
             if (!done) return;
-            done(formError ? std::optional<std::string>(formError->message) : std::nullopt);
+            done(formError ? Status(Error{formError->message}) : Status());
         });
     });
 }

@@ -247,18 +247,14 @@ Status writePng(const std::string& path, int width, int height, const unsigned c
     return {};
 }
 
-bool displayAvailable(std::string* why) {
+Status displayAvailable() {
     bool offscreen = envIs("SDL_VIDEODRIVER", "offscreen");
-    if (!offscreen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        if (why) *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-        return false;
-    }
+    if (!offscreen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        return Error{"neither DISPLAY nor WAYLAND_DISPLAY is set"};
     // Starting video here is not wasted: runWindow's own start only counts up SDL's user count.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (why) *why = std::string("the display cannot be opened: ") + SDL_GetError();
-        return false;
-    }
-    return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return Error{std::string("the display cannot be opened: ") + SDL_GetError()};
+    return {};
 }
 
 namespace {

@@ -13,7 +13,7 @@ class World;
 struct ModuleHooks;
 
 // Whether a window can be opened here; why says what is missing when not.
-bool displayAvailable(std::string* why);
+[[nodiscard]] Status displayAvailable();
 
 // Opens the window (resizable), installs world.hooks().render and loops: window and input
 // events, interface input, world.frame with the real elapsed time (at most 0.1 s a frame; or

@@ -58,8 +58,8 @@ std::filesystem::path gameAssets() {
 }
 
 void WindowTest::SetUp() {
-    std::string why;
-    if (!displayAvailable(&why)) GTEST_SKIP() << "no display: " << why << " (run under xvfb-run)";
+    if (auto display = displayAvailable(); !display)
+        GTEST_SKIP() << "no display: " << display.error() << " (run under xvfb-run)";
     registerCoreComponents(registry);
     registerRenderComponents(registry);
     registerUiComponents(registry);
