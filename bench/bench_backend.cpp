@@ -3,10 +3,13 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/backend/AnalyticsSink.h"
+#include "platform/backend/AnalyticsWire.h"
 #include "platform/backend/EventAnalytics.h"
 #include "platform/backend/GameAnalytics.h"
 #include "platform/core/Log.h"
@@ -100,5 +103,34 @@ void BM_EventWrittenEndToEnd(benchmark::State& state) {
 BENCHMARK(BM_EventWrittenEndToEnd);
 
 }  // namespace
+
+// Putting one batch of waiting events into the collector's format (on the upload's side, not
+// the frame's): the PostHog and Measurement Protocol bodies read each line back first.
+void BM_EncodeUploadBatch(benchmark::State& state) {
+    const auto format = static_cast<bw::AnalyticsFormat>(state.range(0));
+    bw::AnalyticsWire wire({format, "http://127.0.0.1:9/mp/collect?measurement_id=G-1", "key",
+                            "5f0c2a8e-3b7d-4c1e-9a6f-2d4b8e1c7a90", [] { return 1.7e9; }});
+    std::vector<std::string> lines;
+    const std::size_t count = std::min<std::size_t>(100, wire.maxEvents());
+    for (std::size_t i = 0; i < count; ++i) {
+        bw::AnalyticsRecord record;
+        record.time = 1.7e9 - static_cast<double>(i);
+        record.session = "1700000000-0badcafe";
+        record.service = "firebase";
+        record.name = "Level Complete: ";
+        record.params = {{"3", "1"}, {"adValue.Value = 120000", "Formate = AppOpen, AdId = x"}};
+        lines.push_back(bw::formatAnalyticsLine(record));
+    }
+    for (auto _ : state) {
+        auto batch = wire.encode(lines);
+        benchmark::DoNotOptimize(batch.request.body.data());
+    }
+    state.SetLabel(std::string(bw::analyticsFormatName(format)));
+    state.counters["events_per_batch"] = static_cast<double>(count);
+    state.counters["time_per_event"] = benchmark::Counter(
+        static_cast<double>(count),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EncodeUploadBatch)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

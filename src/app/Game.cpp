@@ -111,6 +111,9 @@ Result<std::unique_ptr<Game>> Game::create(const CommandLine& cl) {
     backendSettings.assetsDir = game->assetsDir_;
     backendSettings.remoteConfigAddress = game->settings_.remoteConfigAddress;
     backendSettings.analyticsCollectorAddress = game->settings_.analyticsCollector;
+    backendSettings.analyticsFormat =
+        analyticsFormatNamed(game->settings_.analyticsFormat).value_or(AnalyticsFormat::Jsonl);
+    backendSettings.analyticsKey = game->settings_.analyticsKey;
     backendSettings.dependencyStatus = game->settings_.dependencyStatus;
     configureBackend(backendSettings);
     AdsSdkSettings ads;

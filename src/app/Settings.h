@@ -27,6 +27,8 @@ struct Settings {
     // [backend]
     std::string remoteConfigAddress = "remote_config.json";  // relative: under the assets folder
     std::string analyticsCollector;                          // empty: events stay on disk
+    std::string analyticsFormat = "jsonl";  // jsonl | posthog | measurement-protocol
+    std::string analyticsKey;               // PostHog project key / Measurement Protocol secret
     std::string dependencyStatus = "available";
     // [ads]
     std::string adServer;            // empty: live units fail with no fill

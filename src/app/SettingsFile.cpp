@@ -8,15 +8,14 @@
 
 #include <toml++/toml.h>
 
+#include "platform/core/Trim.h"
+
 namespace bw {
 
 namespace {
 
 std::string trimmed(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r");
-    if (a == std::string::npos) return "";
-    size_t b = s.find_last_not_of(" \t\r");
-    return s.substr(a, b - a + 1);
+    return std::string(trim(s));
 }
 
 // Where a line's comment starts (npos for none), skipping '#' inside quoted strings.

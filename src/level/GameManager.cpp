@@ -148,7 +148,12 @@ void GameManager::LevelFail() {
 
 void GameManager::PAUSEbutton() {
     playClick();
+    const bool alreadyPaused = paused();
     setShown(PausePanel, true);
+    if (!alreadyPaused) {
+        rainBeforePause_ = Rain.get() && Rain.get()->activeSelf();
+        stormBeforePause_ = ThunderStorm.get() && ThunderStorm.get()->activeSelf();
+    }
     hideWeatherAndBusAudio();
     setBusKinematic(true);
     if (networkReachable()) logAnalytics("Pause");
@@ -157,8 +162,8 @@ void GameManager::PAUSEbutton() {
 void GameManager::RESUMEbutton() {
     playClick();
     setShown(PausePanel, false);
-    setShown(Rain, true);
-    setShown(ThunderStorm, true);
+    setShown(Rain, rainBeforePause_);
+    setShown(ThunderStorm, stormBeforePause_);
     setShown(busAudio(), true);
     setBusKinematic(false);
     hideBanner(1);

@@ -86,6 +86,9 @@ class GameManager : public Component {
     bool fail = false;
     bool finishes = false;
     bool firstEnableDone_ = false;
+    // The weather the player had when pausing: resuming brings back that and no more (turning
+    // both on would start a storm nobody paid for).
+    bool rainBeforePause_ = false, stormBeforePause_ = false;
 };
 
 // Small helpers shared by the level components.

@@ -1,5 +1,6 @@
 #include "services/FireBaseInitializer.h"
 
+#include "platform/ads_sdk/Consent.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -11,6 +12,7 @@ void FireBaseInitializer::awake() {
     if (Instance) return;
     Instance = self<FireBaseInitializer>();
     if (!gameObject()->parent()) gameObject()->world().keepAlive(gameObject());
+    relayConsent();
     std::weak_ptr<FireBaseInitializer> weak = Instance;
     backend().checkAndFixDependencies([weak](DependencyStatus status) {
         auto self = weak.lock();
@@ -26,6 +28,21 @@ void FireBaseInitializer::awake() {
                      std::string(dependencyStatusName(status)));
         }
     });
+}
+
+void FireBaseInitializer::update() {
+    if (Instance.get() == this) relayConsent();
+}
+
+// The consent form's "Do not consent" is remembered as an answer without personalised ads:
+// that is the player declining, and nothing of theirs is sent while it stands.
+void FireBaseInitializer::relayConsent() {
+    const bool declined = ConsentInformation::consentStatus() == ConsentStatus::Obtained &&
+                          !ConsentInformation::personalisedAds();
+    const int sharing = declined ? 0 : 1;
+    if (sharing == sharingRelayed_) return;
+    sharingRelayed_ = sharing;
+    backend().setAnalyticsSharing(!declined);
 }
 
 void GameAnalyticsInitializer::start() {

@@ -1,6 +1,8 @@
 #pragma once
 // Runs the backend's dependency check once at launch and, when the backend is usable,
-// switches the analytics logger on.
+// switches the analytics logger on. It also tells the backend, from launch on and whenever
+// the player's consent answer changes, whether analytics may leave the machine: not while the
+// player has declined consent.
 #include <memory>
 
 #include "platform/backend/DependencyCheck.h"
@@ -15,7 +17,12 @@ class FireBaseInitializer : public Component {
     bool _firebaseInitialized = false;
 
     void awake() override;
+    void update() override;
     static void reflect(ClassBuilder<FireBaseInitializer>&) {}
+
+  private:
+    void relayConsent();
+    int sharingRelayed_ = -1;  // -1 not yet told, else whether sharing was allowed
 };
 
 // Starts the game-analytics service when it first becomes active.

@@ -4,6 +4,7 @@
 #include "ads/ConsentController.h"
 #include "ads/RewardReadyCheck.h"
 #include "platform/anim/Anim.h"
+#include "platform/backend/RemoteConfigDocument.h"
 
 namespace bw::test {
 namespace {
@@ -66,14 +67,11 @@ TEST_F(SceneFiles, TheStartUpSceneConfiguresFourSlotsAndOneUnitOfEachFormat) {
 TEST_F(SceneFiles, TheShippedRemoteConfigurationHoldsTheManagersKeysWithTheScenesUnits) {
     load("startup");
     m().JsonDataUpdate();
-    std::ifstream in(std::string(BUSWAY_SOURCE_DIR) + "/assets/remote_config.json");
-    nlohmann::json shipped = nlohmann::json::parse(in, nullptr, false);
-    ASSERT_TRUE(shipped.is_object());
-    std::map<std::string, std::string> file;
-    for (auto it = shipped.begin(); it != shipped.end(); ++it) {
-        ASSERT_TRUE(it.value().is_string()) << it.key();
-        file[it.key()] = it.value().get<std::string>();
-    }
+    // Read as the remote configuration reads it (the file is a Remote Config template).
+    ConfigDocument shipped =
+        readConfigFile(std::string(BUSWAY_SOURCE_DIR) + "/assets/remote_config.json", 1 << 20);
+    ASSERT_TRUE(shipped.ok()) << shipped.error;
+    std::map<std::string, std::string> file(shipped.values.begin(), shipped.values.end());
     std::map<std::string, std::string> published;
     for (const auto& [key, value] : m().tempdict)
         published[key] = value.text();

@@ -40,6 +40,8 @@ std::string readAs(const Settings& s, const KeyCase& c) {
     if (full == "backend.remote_config") return s.remoteConfigAddress;
     if (full == "backend.analytics_collector") return s.analyticsCollector;
     if (full == "backend.dependency_status") return s.dependencyStatus;
+    if (full == "backend.analytics") return s.analyticsFormat;
+    if (full == "backend.analytics_key") return s.analyticsKey;
     if (full == "ads.server") return s.adServer;
     if (full == "ads.viewer") return s.adViewer;
     if (full == "controls.scheme") return s.controlScheme;
@@ -94,6 +96,14 @@ TEST(Settings, EveryDocumentedKeyReadsInTheFormItsDocsShow) {
         {"device", "memory_mb", "900", Kind::Int, "900"},
         {"backend", "remote_config", "\"remote_config.json\"", Kind::Text, "remote_config.json"},
         {"backend", "analytics_collector", "\"\"", Kind::Text, ""},
+        {"backend", "analytics_collector", "\"https://eu.i.posthog.com\"", Kind::Text,
+         "https://eu.i.posthog.com"},
+        {"backend", "analytics", "\"jsonl\"", Kind::Text, "jsonl"},
+        {"backend", "analytics", "\"posthog\"", Kind::Text, "posthog"},
+        {"backend", "analytics", "\"measurement-protocol\"", Kind::Text, "measurement-protocol"},
+        {"backend", "analytics_key", "\"\"", Kind::Text, ""},
+        {"backend", "analytics_key", "\"phc_0123456789abcdef\"", Kind::Text,
+         "phc_0123456789abcdef"},
         {"backend", "dependency_status", "\"UnavailableMissing\"", Kind::Text,
          "UnavailableMissing"},
         {"ads", "server", "\"http://127.0.0.1:8090\"", Kind::Text, "http://127.0.0.1:8090"},
@@ -143,17 +153,23 @@ TEST(Settings, EveryDocumentedKeyReadsInTheFormItsDocsShow) {
 TEST(Settings, AValueOfAnotherKindIsRefusedByLineAndKeyAndTheDefaultStands) {
     TempDir dir;
     std::string file = dir.file("settings.toml",
-                                "[window]\nwidth = 1280.5\nfullscreen = 1\n[network]\nmode = 1\n");
+                                "[window]\nwidth = 1280.5\nfullscreen = 1\n[network]\nmode = 1\n"
+                                "[backend]\nanalytics = \"firebase\"\nanalytics_key = 5\n");
     std::vector<std::string> errors;
     Settings s = loadSettings(file, errors);
     auto reported = [&](const std::string& text) {
         return std::any_of(errors.begin(), errors.end(),
                            [&](const std::string& e) { return e.find(text) != std::string::npos; });
     };
-    EXPECT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors.size(), 5u);
     EXPECT_TRUE(reported("settings.toml:2: window.width: expected a whole number"));
     EXPECT_TRUE(reported("settings.toml:3: window.fullscreen: expected true or false"));
     EXPECT_TRUE(reported("settings.toml:5: network.mode: expected one of"));
+    EXPECT_TRUE(
+        reported("settings.toml:7: backend.analytics: expected one of \"jsonl\", "
+                 "\"posthog\", \"measurement-protocol\""));
+    EXPECT_TRUE(reported("settings.toml:8: backend.analytics_key: expected a text"));
+    EXPECT_EQ(s.analyticsFormat, "jsonl");
     EXPECT_EQ(s.windowWidth, 1280);
     EXPECT_FALSE(s.fullscreen);
     EXPECT_EQ(s.networkMode, "auto");

@@ -10,7 +10,7 @@ TEST_F(LevelController, StartsInTouchModeWithCheckResetAndTheLevelNumberShown) {
     loadLevel(7);
     EXPECT_EQ(pref(PrefKeys::Check), 0);
     EXPECT_EQ(at("HUD/TopBar/LevelNumber")->getComponent<Text>()->text, "7");
-    EXPECT_FALSE(shown("Weather/Rain"));
+    EXPECT_FALSE(shown("Cockpit/Weather/Rain"));
     EXPECT_FALSE(shown("HUD/CompletePanel"));
     EXPECT_FALSE(shown("HUD/FailPanel"));
 }
@@ -64,21 +64,33 @@ TEST_F(LevelController, FailAndCompleteAreIndependent) {
     EXPECT_EQ(pref(PrefKeys::Levels), 2);
 }
 
-TEST_F(LevelController, PauseFreezesTheBusAndResumeShowsTheWeatherWhateverItWas) {
-    loadLevel(1);
-    ASSERT_FALSE(shown("Weather/Rain"));
-    const float before = Time::timeScale();
-    gm().PAUSEbutton();
-    EXPECT_TRUE(shown("HUD/PausePanel"));
-    EXPECT_TRUE(body().isKinematic());
-    EXPECT_FALSE(shown("Buses/Bus0/All Audio Sources"));
-    EXPECT_EQ(Time::timeScale(), before) << "the pause does not stop time";
-    gm().RESUMEbutton();
-    EXPECT_FALSE(shown("HUD/PausePanel"));
-    EXPECT_FALSE(body().isKinematic());
-    EXPECT_TRUE(shown("Weather/Rain"));
-    EXPECT_TRUE(shown("Weather/ThunderStorm"));
-    EXPECT_TRUE(shown("Buses/Bus0/All Audio Sources"));
+TEST_F(LevelController, PauseFreezesTheBusAndResumeBringsBackTheWeatherItHad) {
+    struct Case {
+        bool rain, storm;
+    } cases[] = {{false, false}, {true, false}, {true, true}};
+    for (const auto& c : cases) {
+        loadLevel(1);
+        ASSERT_FALSE(shown("Cockpit/Weather/Rain"));
+        at("Cockpit/Weather/Rain")->setActive(c.rain);
+        at("Cockpit/Weather/ThunderStorm")->setActive(c.storm);
+        const float before = Time::timeScale();
+        gm().PAUSEbutton();
+        gm().PAUSEbutton();  // a second press while paused forgets nothing
+        EXPECT_TRUE(shown("HUD/PausePanel"));
+        EXPECT_TRUE(body().isKinematic());
+        EXPECT_FALSE(shown("Cockpit/Weather/Rain"));
+        EXPECT_FALSE(shown("Cockpit/Weather/ThunderStorm"));
+        EXPECT_FALSE(shown("Buses/Bus0/All Audio Sources"));
+        EXPECT_EQ(Time::timeScale(), before) << "the pause does not stop time";
+        gm().RESUMEbutton();
+        EXPECT_FALSE(shown("HUD/PausePanel"));
+        EXPECT_FALSE(body().isKinematic());
+        EXPECT_EQ(shown("Cockpit/Weather/Rain"), c.rain);
+        EXPECT_EQ(shown("Cockpit/Weather/ThunderStorm"), c.storm);
+        EXPECT_TRUE(shown("Buses/Bus0/All Audio Sources"));
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(LevelController, NextRunsOneToFiveThenGoesHome) {

@@ -35,6 +35,14 @@ TEST(LevelScripts, TheCompletePanelPaysForAnAdAndGoesOn) {
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
+TEST(LevelScripts, ThePauseAndSettingsScreensWorkWithKeysAloneAndWithAGamepadAlone) {
+    for (const char* name : {"pause_keys.txt", "pause_gamepad.txt"}) {
+        TempDir data;
+        RunResult r = runLevelScript(name, 1, data);
+        EXPECT_EQ(r.exitCode, 0) << name << "\n" << r.output;
+    }
+}
+
 TEST(LevelScripts, TheCommandLineStartsALevelWithABusThroughTheMenu) {
     TempDir data;
     RunResult r = runBusway("--headless --data-dir " + quoteArg(data.str()) + " --config " +

@@ -41,6 +41,17 @@ TEST_F(MenuFlows, SettingsAreStoredAndShownAgain) {
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
+TEST_F(MenuFlows, TheKeyboardAloneAndAGamepadAloneReachALevel) {
+    for (const char* script : {"keyboard_walk.txt", "gamepad_walk.txt"}) {
+        TempDir fresh;  // each walk answers the first start's consent form too
+        auto r =
+            runBusway("--headless --data-dir " + quoteArg(fresh.str()) + " --config " +
+                      quoteArg(fresh.str() + "/none.toml") + " --script " +
+                      quoteArg(std::string(BUSWAY_SOURCE_DIR) + "/tests/menus/scripts/" + script));
+        EXPECT_EQ(r.exitCode, 0) << script << "\n" << r.output;
+    }
+}
+
 TEST_F(MenuFlows, EnterAndEscapeWalkThePanels) {
     auto r = run("keys.txt");
     EXPECT_EQ(r.exitCode, 0) << r.output;

@@ -1,4 +1,7 @@
 #include "ServicesFixture.h"
+#include "platform/ads_sdk/AdsSdk.h"
+#include "platform/ads_sdk/Consent.h"
+#include "support/LoopbackAnalyticsServices.h"
 
 namespace bw::test {
 namespace {
@@ -90,6 +93,63 @@ TEST_F(Analytics, StatusLinesNeedTheFacadeAndItsDebugSwitch) {
         for (const auto& l : log.lines())
             EXPECT_EQ(l.level, LogLevel::Info) << "errorLog has no effect";
         TearDown();
+    }
+}
+
+// The consent form's answer decides whether events leave the machine: with "Do not consent"
+// remembered, nothing reaches the collector (the events file on the machine is still
+// written); once the answer is gone, the next events are sent again.
+TEST_F(Analytics, NothingIsSentWhileThePlayerHasDeclinedConsent) {
+    struct Case {
+        const char* answer;  // the remembered consent answer; "" none
+        bool sent;
+    } cases[] = {{R"({"status": "obtained", "personalised": false})", false},
+                 {R"({"status": "obtained", "personalised": true})", true},
+                 {"", true}};
+    for (const auto& c : cases) {
+        SetUp();
+        LoopbackPostHog posthog;
+        // Each case starts afresh: an event whose answer was still on its way when the last
+        // case ended waits in that case's outbox.
+        const std::string data = (assets.dir() / "data").string();
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directories(data);
+        if (*c.answer) {
+            std::ofstream(data + "/ads_consent.json") << c.answer;
+        } else {
+            std::filesystem::remove(data + "/ads_consent.json");
+        }
+        configureAdsSdk({.dataDir = data});
+        backendSetUp = [&](BackendSettings& s) {
+            s.analyticsCollectorAddress = posthog.address();
+            s.analyticsFormat = AnalyticsFormat::PostHog;
+            s.analyticsKey = "phc_test_project_key";
+        };
+        start("remote.json", "available", "");
+        auto& logger = *FirebaseAnalyticsHandler::Instance;
+        ASSERT_TRUE(pumpUntil([&] { return logger.isInitialized; }));
+        logger.LogFirebaseEvent("Level Complete: ", "3", "1");
+        backend().gameAnalytics().addAdEvent(GameAdAction::Show, GameAdType::Interstitial, "Admob",
+                                             "<InterStitial>");
+        EXPECT_NE(eventsFile().find("Level Complete: "), std::string::npos) << c.answer;
+        if (c.sent) {
+            EXPECT_TRUE(pumpUntil([&] { return posthog.eventCount() == 2; })) << c.answer;
+        } else {
+            pumpFrames(20);
+            EXPECT_EQ(posthog.requests, 0) << c.answer;
+            EXPECT_FALSE(std::filesystem::exists(data + "/analytics_outbox.jsonl"))
+                << "nothing is kept for sending either";
+            // Forgetting the answer (the testers' reset) lets the next events go.
+            ConsentInformation::reset();
+            pumpFrames(1);
+            logger.LogFirebaseEvent("After the reset");
+            ASSERT_TRUE(pumpUntil([&] { return posthog.eventCount() == 1; }));
+            EXPECT_EQ(posthog.events()[0]["event"], "After the reset");
+        }
+        EXPECT_EQ(posthog.violations(), std::vector<std::string>{});
+        TearDown();
+        backendSetUp = nullptr;
+        configureAdsSdk({});
     }
 }
 

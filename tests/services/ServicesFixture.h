@@ -52,6 +52,7 @@ class ServicesFixture : public ::testing::Test {
         s.assetsDir = assets.dir().string();
         s.remoteConfigAddress = remoteConfig;
         s.dependencyStatus = dependency;
+        if (backendSetUp) backendSetUp(s);
         configureBackend(s);
         std::string ads =
             std::string(facade).empty()
@@ -94,6 +95,7 @@ class ServicesFixture : public ::testing::Test {
     }
     FirebaseRemoteConfigHandler& store() { return *FirebaseRemoteConfigHandler::Instance; }
 
+    std::function<void(BackendSettings&)> backendSetUp;  // changes to the backend's settings
     ComponentRegistry registry;
     TempAssets assets;
     std::unique_ptr<World> world;

@@ -10,6 +10,7 @@
 // replaced by U+FFFD rather than failing the line.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,11 @@ struct AnalyticsRecord {
 };
 
 std::string formatAnalyticsLine(const AnalyticsRecord& record);  // no trailing newline
+
+// Reads a line back (an outbox line, say). "" on success; otherwise what is wrong with it.
+// "name" must be a text; "time" a number and "session" and "service" texts when present;
+// "params" a list of [name, value] text pairs when present; "user" is not read back.
+std::string parseAnalyticsLine(std::string_view line, AnalyticsRecord& record);
 
 // "<start unix seconds>-<8 hex digits>": sorts by start time, and two sessions started in
 // the same second still differ.

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
@@ -76,6 +77,7 @@ double steadySeconds() {
 
 struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader::State> {
     AnalyticsUploadOptions options;
+    AnalyticsWire wire;
     HttpClient& http;
 
     mutable std::mutex mutex;
@@ -85,6 +87,8 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
     double backoff = 0.0;   // current back-off; 0 while the collector answers
     bool outageWarned = false;
     bool overflowWarned = false;
+    bool refusedWarned = false;  // a batch refused for good, reported once per streak
+    bool declined = false;       // the player declined consent: nothing is kept or sent
     bool stopped = false;
     // The outbox holds every waiting event as it is queued (one line each, appended), so a
     // kill or crash loses nothing; delivered lines are dropped by rewriting it.
@@ -96,13 +100,17 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
     std::uint64_t deliveredCount = 0;
     std::uint64_t droppedCount = 0;
 
-    State(AnalyticsUploadOptions o, HttpClient& h) : options(std::move(o)), http(h) {}
+    State(AnalyticsUploadOptions o, HttpClient& h)
+        : options(std::move(o)),
+          wire({options.format, options.collectorAddress, options.key, options.installId,
+                options.clock}),
+          http(h) {}
 
     void push(std::string json, bool persist = true) {
         bool syncNow = false;
         {
             std::lock_guard lock(mutex);
-            if (stopped) return;
+            if (stopped || declined) return;
             if (persist) syncNow = appendToOutbox(json);
             queueEvent(std::move(json));
             // Events dropped at the bound still have lines in the file: keep it from growing
@@ -215,34 +223,106 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
 
     // Sends the next batch unless one is already out. Caller holds no lock.
     void kick() {
-        HttpRequest request;
-        std::uint64_t lastSeq = 0;
-        {
-            std::lock_guard lock(mutex);
-            if (stopped || inFlight || queue.empty()) return;
-            const std::size_t count = std::min(options.batchSize, queue.size());
-            std::string body = "[";
-            for (std::size_t i = 0; i < count; ++i) {
-                if (i) body += ',';
-                body += queue[i].second;
+        std::size_t skipped = 0;  // said once, however many batches of old events go by
+        for (;;) {
+            std::vector<std::string> lines;
+            std::uint64_t lastSeq = 0;
+            {
+                std::lock_guard lock(mutex);
+                if (stopped || declined || inFlight || queue.empty()) break;
+                const std::size_t count =
+                    std::min({options.batchSize, wire.maxEvents(), queue.size()});
+                lines.reserve(count);
+                for (std::size_t i = 0; i < count; ++i)
+                    lines.push_back(queue[i].second);
+                lastSeq = queue[count - 1].first;
+                inFlight = true;
             }
-            body += ']';
-            lastSeq = queue[count - 1].first;
-            inFlight = true;
-            request.method = HttpRequest::Method::Post;
-            request.url = options.collectorAddress;
-            request.body = std::move(body);
-            request.headers = {{"Content-Type", "application/json"}};
+            // Putting the lines in the collector's format needs no lock: the batch stays at the
+            // head of the queue until its answer.
+            WireBatch batch = wire.encode(lines);
+            skipped += batch.skipped;
+            if (batch.events > 0) {
+                send(std::move(batch), lastSeq);
+                break;
+            }
+            // Nothing in it could be sent: it leaves the queue, and the next batch is tried.
+            bool rewrite = false;
+            {
+                std::lock_guard lock(mutex);
+                inFlight = false;
+                droppedCount += popThrough(lastSeq);
+                rewrite = outboxLines > 0;
+            }
+            if (rewrite) scheduleOutboxRewrite();
         }
+        if (skipped > 0) {
+            logWarning("analytics: " + std::to_string(skipped) + " events not sent to " +
+                       options.collectorAddress +
+                       " (unreadable, or older than the collector takes)");
+        }
+    }
+
+    void send(WireBatch batch, std::uint64_t lastSeq) {
         std::weak_ptr<State> weak = weak_from_this();
-        http.send(std::move(request), weak, [weak, lastSeq](const HttpResponse& response) {
-            if (auto self = weak.lock()) self->onAnswer(response, lastSeq);
+        const std::size_t skipped = batch.skipped;
+        http.send(std::move(batch.request), weak,
+                  [weak, lastSeq, skipped](const HttpResponse& response) {
+                      if (auto self = weak.lock()) self->onAnswer(response, lastSeq, skipped);
+                  });
+    }
+
+    // Caller holds the lock. How many events left the queue.
+    std::uint64_t popThrough(std::uint64_t lastSeq) {
+        std::uint64_t popped = 0;
+        while (!queue.empty() && queue.front().first <= lastSeq) {
+            queue.pop_front();
+            ++popped;
+        }
+        return popped;
+    }
+
+    // Caller holds no lock (a worker that has shut down runs the task at once). What left the
+    // queue leaves the outbox, so a crash now does not send it twice at the next launch.
+    void scheduleOutboxRewrite() {
+        std::weak_ptr<State> weak = weak_from_this();
+        http.runOnWorker([weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            {
+                std::lock_guard lock(self->mutex);
+                if (self->stopped) return;
+                self->rewriteOutbox();
+            }
+            self->syncOutbox();
         });
     }
 
-    void onAnswer(const HttpResponse& response, std::uint64_t lastSeq) {
+    void setSharing(bool allowed) {
+        {
+            std::lock_guard lock(mutex);
+            if (stopped || declined == !allowed) return;
+            declined = !allowed;
+            if (declined) {
+                const std::size_t discarded = queue.size();
+                droppedCount += discarded;
+                queue.clear();
+                rewriteOutbox();
+                logInfo("analytics: the player declined consent; nothing is sent to " +
+                        options.collectorAddress +
+                        (discarded ? " and the " + std::to_string(discarded) +
+                                         " events waiting for it are discarded"
+                                   : std::string()));
+            } else {
+                logInfo("analytics: events are sent to " + options.collectorAddress + " again");
+            }
+        }
+        if (allowed) kick();
+    }
+
+    void onAnswer(const HttpResponse& response, std::uint64_t lastSeq, std::size_t skipped) {
         double retryIn = 0.0;
-        bool outboxDone = false;
+        bool rewrite = false;
         {
             std::lock_guard lock(mutex);
             if (stopped) return;
@@ -251,10 +331,22 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
                 inFlight = false;
                 return;
             }
-            if (response.ok()) {
-                while (!queue.empty() && queue.front().first <= lastSeq) {
-                    queue.pop_front();
-                    ++deliveredCount;
+            const WireVerdict verdict = wire.judge(response);
+            if (verdict == WireVerdict::Delivered || verdict == WireVerdict::Refused) {
+                const std::uint64_t popped = popThrough(lastSeq);
+                const std::uint64_t left = popped > skipped ? popped - skipped : 0;
+                droppedCount += popped - left;
+                if (verdict == WireVerdict::Delivered) {
+                    deliveredCount += left;
+                    refusedWarned = false;
+                } else {
+                    droppedCount += left;
+                    if (!refusedWarned) {
+                        refusedWarned = true;
+                        logError("analytics: " + options.collectorAddress + " refused " +
+                                 std::to_string(left) + " events for good (" +
+                                 wire.describe(response) + "); they are dropped");
+                    }
                 }
                 if (outageWarned) {
                     logInfo("analytics: collector " + options.collectorAddress +
@@ -265,35 +357,27 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
                 backoff = 0.0;
                 inFlight = false;
                 if (queue.size() < options.maxQueued) overflowWarned = false;
-                // What was delivered leaves the outbox, so a crash now does not send it twice
-                // at the next launch.
-                if (outboxLines > 0) outboxDone = true;
+                rewrite = outboxLines > 0;
             } else {
                 backoff = backoff <= 0.0 ? options.initialBackoffSeconds
                                          : std::min(backoff * 2.0, options.maxBackoffSeconds);
                 retryIn = backoff;
                 if (!outageWarned) {
                     outageWarned = true;
-                    logWarning("analytics: collector " + options.collectorAddress +
-                               " unavailable (" + response.describeFailure() + "); " +
-                               std::to_string(queue.size()) +
-                               " events kept, retrying with back-off");
+                    const std::string kept =
+                        std::to_string(queue.size()) + " events kept, retrying with back-off";
+                    if (verdict == WireVerdict::KeyRefused) {
+                        logError("analytics: " + options.collectorAddress +
+                                 " refused the project key (" + wire.describe(response) + "); " +
+                                 kept);
+                    } else {
+                        logWarning("analytics: collector " + options.collectorAddress +
+                                   " unavailable (" + wire.describe(response) + "); " + kept);
+                    }
                 }
             }
         }
-        if (outboxDone) {
-            std::weak_ptr<State> weak = weak_from_this();
-            http.runOnWorker([weak] {
-                auto self = weak.lock();
-                if (!self) return;
-                {
-                    std::lock_guard lock(self->mutex);
-                    if (self->stopped) return;
-                    self->rewriteOutbox();
-                }
-                self->syncOutbox();
-            });
-        }
+        if (rewrite) scheduleOutboxRewrite();
         if (retryIn <= 0.0) {
             kick();
             return;
@@ -404,6 +488,15 @@ std::uint64_t AnalyticsUploader::delivered() const {
 std::uint64_t AnalyticsUploader::dropped() const {
     std::lock_guard lock(state_->mutex);
     return state_->droppedCount;
+}
+
+void AnalyticsUploader::setSharing(bool allowed) {
+    state_->setSharing(allowed);
+}
+
+bool AnalyticsUploader::sharing() const {
+    std::lock_guard lock(state_->mutex);
+    return !state_->declined;
 }
 
 }  // namespace bw

@@ -1,6 +1,8 @@
 #pragma once
-// Sends analytics events to a collector over HTTP(S): POSTs of JSON arrays of event
-// objects (the lines of the events file), in order.
+// Sends analytics events to a collector over HTTP(S), in order, in the format the collector
+// speaks (AnalyticsWire.h): JSON arrays of the events file's lines, PostHog batches or
+// Measurement Protocol requests. Whatever the format, the queue and the outbox hold the
+// events file's lines; they are put in the collector's format as each batch is sent.
 //
 // Contract:
 // - enqueue() is safe from any thread (the event writer calls it) and never blocks on the
@@ -8,7 +10,12 @@
 // - At most one batch is in flight. A batch counts as delivered on a 2xx answer only; on an
 //   unreachable collector or any other status it is sent again after a back-off that doubles
 //   from initialBackoffSeconds up to maxBackoffSeconds, and nothing is lost meanwhile.
-//   One warning line per outage, one information line when the collector answers again.
+//   One warning line per outage (an error line when the service refused the key), one
+//   information line when the collector answers again. A batch the service refuses for good
+//   (AnalyticsWire.h) is dropped with one error line per streak, so it does not hold up the
+//   events behind it.
+// - setSharing(false) (the player declined consent) discards what waits, outbox included, and
+//   sends nothing until setSharing(true); events enqueued meanwhile are not kept for sending.
 // - At most maxQueued events wait; beyond that the oldest are dropped, with one warning line
 //   per overflow episode.
 // - With an outbox path, every event is appended there as it is queued (and synced to disk
@@ -23,13 +30,19 @@
 #include <mutex>
 #include <string>
 
+#include "platform/backend/AnalyticsWire.h"
+#include "platform/backend/BackendTime.h"
 #include "platform/backend/HttpClient.h"
 
 namespace bw {
 
 struct AnalyticsUploadOptions {
     std::string collectorAddress;  // http:// or https://
-    std::string outboxPath;        // empty = unsent events are lost at shutdown
+    AnalyticsFormat format = AnalyticsFormat::Jsonl;
+    std::string key;         // posthog: project key; measurement-protocol: api_secret
+    std::string installId;   // the anonymous id of posthog and measurement-protocol events
+    BackendClock clock;      // empty = the system clock (the age limit of measurement-protocol)
+    std::string outboxPath;  // empty = unsent events are lost at shutdown
     std::size_t maxQueued = 10000;
     std::size_t batchSize = 100;
     double initialBackoffSeconds = 1.0;
@@ -43,13 +56,15 @@ class AnalyticsUploader {
     AnalyticsUploader(const AnalyticsUploader&) = delete;
     AnalyticsUploader& operator=(const AnalyticsUploader&) = delete;
 
-    void enqueue(std::string eventJson);  // one JSON object
+    void enqueue(std::string eventJson);  // one JSON object (a line of the events file)
+    void setSharing(bool allowed);        // false: the player declined consent
     // Stops sending and saves what is still waiting to the outbox. Idempotent.
     void shutdown();
 
     std::size_t queued() const;       // waiting, including the batch in flight
     std::uint64_t delivered() const;  // events the collector accepted
-    std::uint64_t dropped() const;    // oldest events dropped at the bound
+    std::uint64_t dropped() const;    // dropped at the bound, refused for good or too old
+    bool sharing() const;
 
   private:
     struct State;

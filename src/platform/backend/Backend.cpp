@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/backend/InstallId.h"
 #include "platform/core/Log.h"
 
 namespace bw {
@@ -14,6 +15,22 @@ bool isHttpUrl(const std::string& address) {
         lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     }
     return lower.starts_with("http://") || lower.starts_with("https://");
+}
+
+// What the service will refuse or ignore without a word, said once at start-up.
+void warnAboutCollector(const AnalyticsUploadOptions& upload) {
+    const std::string format(analyticsFormatName(upload.format));
+    if (upload.key.empty()) {
+        logWarning("backend: analytics = \"" + format + "\" without analytics_key: " +
+                   (upload.format == AnalyticsFormat::PostHog
+                        ? "PostHog refuses events without the project key"
+                        : "Google Analytics ignores events without the api_secret"));
+    }
+    if (upload.format == AnalyticsFormat::MeasurementProtocol &&
+        upload.collectorAddress.find("measurement_id=") == std::string::npos) {
+        logWarning("backend: the analytics collector " + upload.collectorAddress +
+                   " has no measurement_id=...; Google Analytics ignores events without it");
+    }
 }
 
 std::unique_ptr<Backend>& instance() {
@@ -42,6 +59,13 @@ Backend::Backend(BackendSettings settings, MainThreadQueue& queue)
             AnalyticsUploadOptions upload = settings_.upload;
             upload.collectorAddress = collector;
             upload.outboxPath = analyticsOutboxPath(settings_);
+            upload.format = settings_.analyticsFormat;
+            upload.key = settings_.analyticsKey;
+            upload.clock = settings_.clock;
+            if (upload.format != AnalyticsFormat::Jsonl) {
+                upload.installId = installId(installIdPath(settings_));
+                warnAboutCollector(upload);
+            }
             uploader_ = std::make_unique<AnalyticsUploader>(std::move(upload), *analyticsHttp_);
         } else {
             logError("backend: analytics collector address '" + collector +
@@ -86,6 +110,10 @@ void Backend::shutdown() {
     http_->shutdown();
     analyticsHttp_->shutdown();
     remoteConfigHttp_->shutdown();
+}
+
+void Backend::setAnalyticsSharing(bool allowed) {
+    if (uploader_) uploader_->setSharing(allowed);
 }
 
 void Backend::setNetworkAvailable(bool available) {

@@ -42,6 +42,9 @@ class Backend {
     HttpClient& analyticsHttp() { return *analyticsHttp_; }
     HttpClient& remoteConfigHttp() { return *remoteConfigHttp_; }
     void setNetworkAvailable(bool available);  // for every client
+    // False while the player has declined consent: the collector upload then sends nothing
+    // and keeps nothing for sending (the events file on this machine is still written).
+    void setAnalyticsSharing(bool allowed);
     DependencyChecker& dependencies() { return *dependencies_; }
     EventAnalytics& analytics() { return *analytics_; }
     GameAnalytics& gameAnalytics() { return *gameAnalytics_; }

@@ -50,4 +50,8 @@ std::string analyticsOutboxPath(const BackendSettings& settings) {
     return inDataDir(settings, "analytics_outbox.jsonl");
 }
 
+std::string installIdPath(const BackendSettings& settings) {
+    return inDataDir(settings, "analytics_install_id");
+}
+
 }  // namespace bw

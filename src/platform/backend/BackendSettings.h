@@ -11,15 +11,21 @@ namespace bw {
 
 struct BackendSettings {
     // Files the backend keeps: analytics.jsonl, remote_config_cache.json,
-    // analytics_outbox.jsonl. Empty = keep nothing on disk.
+    // analytics_outbox.jsonl, analytics_install_id. Empty = keep nothing on disk.
     std::string dataDir;
     // Where a relative remoteConfigAddress is looked up.
     std::string assetsDir = "assets";
     // An http:// or https:// URL, a file path (relative = inside assetsDir), or file://path.
     // Empty = no remote configuration; fetches then fail.
     std::string remoteConfigAddress = "remote_config.json";
-    // An http:// or https:// URL that receives event batches; empty = no upload.
+    // An http:// or https:// URL that receives event batches; empty = no upload. For PostHog
+    // the instance address, for the Measurement Protocol the collect URL with its
+    // measurement_id.
     std::string analyticsCollectorAddress;
+    // What the collector speaks (AnalyticsWire.h).
+    AnalyticsFormat analyticsFormat = AnalyticsFormat::Jsonl;
+    // PostHog's project key or the Measurement Protocol's api_secret; never logged.
+    std::string analyticsKey;
     // What the dependency check answers: "available", a failure name such as
     // "UnavailableMissing" or "missing", or a status code 0..7.
     std::string dependencyStatus = "available";
@@ -38,5 +44,6 @@ std::string resolveRemoteConfigAddress(const BackendSettings& settings);
 std::string analyticsFilePath(const BackendSettings& settings);
 std::string remoteConfigCachePath(const BackendSettings& settings);
 std::string analyticsOutboxPath(const BackendSettings& settings);
+std::string installIdPath(const BackendSettings& settings);
 
 }  // namespace bw

@@ -165,6 +165,7 @@ struct RemoteConfig::State : std::enable_shared_from_this<RemoteConfig::State> {
             fail(FetchFailureReason::Error, doc.error);
             return;
         }
+        if (!doc.note.empty()) logInfo("remote config: " + options.address + ": " + doc.note);
         fetched = std::move(doc.values);
         fetchedPending = true;
         fetchedTime = now();

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -116,6 +119,142 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
+bool isDecimalNumber(const std::string& text) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())) ||
+        std::isspace(static_cast<unsigned char>(text.back()))) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    // strtod also takes "inf", "nan" and hexadecimal: a template's NUMBER is none of them.
+    const bool plain = text.find_first_of("xXnN") == std::string::npos;
+    return end == text.c_str() + text.size() && errno == 0 && std::isfinite(value) && plain;
+}
+
+bool isTemplate(const Json& root) {
+    auto object = [&](const char* key) {
+        auto it = root.find(key);
+        return it != root.end() && it->is_object();
+    };
+    return object("parameters") || object("parameterGroups");
+}
+
+// One template parameter into doc.values; false (doc.error set) when it cannot be read.
+bool readParameter(const std::string& key, const Json& parameter, const std::string& where,
+                   ConfigDocument& doc, int& conditional) {
+    const std::string name = "parameter '" + key + "'" + where;
+    if (!parameter.is_object()) {
+        doc.error = name + " is " + jsonKindName(parameter) + ", not an object";
+        return false;
+    }
+    if (doc.values.contains(key)) {
+        doc.error = name + " appears twice in the template";
+        return false;
+    }
+    if (auto it = parameter.find("conditionalValues"); it != parameter.end() && it->is_object()) {
+        conditional += static_cast<int>(it->size());
+    }
+    auto found = parameter.find("defaultValue");
+    if (found == parameter.end()) return true;  // the game's own default stands
+    const Json& value = *found;
+    if (!value.is_object()) {
+        doc.error = name + ": defaultValue is " + jsonKindName(value) + ", not an object";
+        return false;
+    }
+    if (auto it = value.find("useInAppDefault"); it != value.end() && *it == true) return true;
+    auto text = value.find("value");
+    if (text == value.end() || !text->is_string()) {
+        doc.error = name + ": defaultValue has no text \"value\"";
+        return false;
+    }
+    const std::string content = text->get<std::string>();
+    std::string type = "STRING";
+    if (auto it = parameter.find("valueType"); it != parameter.end()) {
+        if (!it->is_string()) {
+            doc.error = name + ": valueType is " + jsonKindName(*it) + ", not a text";
+            return false;
+        }
+        type = it->get<std::string>();
+    }
+    std::string wrong;
+    if (type == "BOOLEAN") {
+        if (content != "true" && content != "false") wrong = "\"true\" or \"false\"";
+    } else if (type == "NUMBER") {
+        if (!isDecimalNumber(content)) wrong = "a decimal number";
+    } else if (type == "JSON") {
+        Json parsed;
+        std::string why;
+        if (!parseJson(content, parsed, why)) wrong = "JSON text (" + why + ")";
+    } else if (type != "STRING" && type != "PARAMETER_VALUE_TYPE_UNSPECIFIED") {
+        doc.error = name + ": unknown valueType \"" + type + "\"";
+        return false;
+    }
+    if (!wrong.empty()) {
+        doc.error = name + " is of type " + type + " but its value \"" + content.substr(0, 80) +
+                    "\" is not " + wrong;
+        return false;
+    }
+    doc.values[key] = content;
+    return true;
+}
+
+bool readParameters(const Json& parameters, const std::string& where, ConfigDocument& doc,
+                    int& conditional) {
+    if (!parameters.is_object()) {
+        doc.error =
+            "\"parameters\"" + where + " is " + jsonKindName(parameters) + ", not an object";
+        return false;
+    }
+    for (const auto& [key, parameter] : parameters.items()) {
+        if (!readParameter(key, parameter, where, doc, conditional)) return false;
+    }
+    return true;
+}
+
+ConfigDocument readTemplate(const Json& root) {
+    ConfigDocument doc;
+    int conditional = 0;
+    bool read = true;
+    if (auto it = root.find("parameters"); it != root.end()) {
+        read = readParameters(*it, "", doc, conditional);
+    }
+    if (auto groups = root.find("parameterGroups"); read && groups != root.end()) {
+        if (!groups->is_object()) {
+            doc.error =
+                "\"parameterGroups\" is " + std::string(jsonKindName(*groups)) + ", not an object";
+            read = false;
+        }
+        for (auto group = groups->begin(); read && group != groups->end(); ++group) {
+            const std::string where = " in group '" + group.key() + "'";
+            if (!group->is_object()) {
+                doc.error =
+                    "group '" + group.key() + "' is " + jsonKindName(*group) + ", not an object";
+                read = false;
+                break;
+            }
+            if (auto p = group->find("parameters"); p != group->end()) {
+                read = readParameters(*p, where, doc, conditional);
+            }
+        }
+    }
+    if (!read) {
+        doc.values.clear();
+        return doc;
+    }
+    int conditions = 0;
+    if (auto it = root.find("conditions"); it != root.end() && it->is_array()) {
+        conditions = static_cast<int>(it->size());
+    }
+    if (conditions > 0 || conditional > 0) {
+        doc.note = "the template's " + std::to_string(conditions) + " conditions (" +
+                   std::to_string(conditional) +
+                   " conditional values) are not evaluated here; every parameter takes its "
+                   "default value";
+    }
+    return doc;
+}
+
 }  // namespace
 
 ConfigDocument parseConfigDocument(std::string_view body) {
@@ -130,6 +269,7 @@ ConfigDocument parseConfigDocument(std::string_view body) {
         doc.error = std::string("the answer is ") + jsonKindName(root) + ", not a JSON object";
         return doc;
     }
+    if (isTemplate(root)) return readTemplate(root);
     for (const auto& [key, value] : root.items()) {
         switch (value.type()) {
             case Json::value_t::string:

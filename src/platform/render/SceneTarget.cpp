@@ -4,8 +4,6 @@
 
 namespace bw {
 
-SceneTarget::~SceneTarget() = default;
-
 void SceneTarget::begin(int width, int height) {
     if (!fbo_) {
         glGenFramebuffers(1, &fbo_);

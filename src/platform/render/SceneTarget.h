@@ -8,7 +8,7 @@ namespace bw {
 class SceneTarget {
   public:
     SceneTarget() = default;
-    ~SceneTarget();
+    ~SceneTarget() = default;  // the GPU objects go in shutdown(), while a context is current
     SceneTarget(const SceneTarget&) = delete;
     SceneTarget& operator=(const SceneTarget&) = delete;
 

@@ -1,7 +1,9 @@
 #include "platform/ui/UiModule.h"
 
 #include "platform/core/ModuleHooks.h"
+#include "platform/core/Object.h"
 #include "platform/core/Registry.h"
+#include "platform/core/ScriptCommands.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/ui/CanvasGroup.h"
@@ -18,6 +20,20 @@ void registerUiComponents(ComponentRegistry& registry) {
         if (!world) return false;
         return buildUiFrame(*world, Vec2(Screen::width(), Screen::height())).hitTest(at) >= 0;
     });
+    // Where the keyboard and gamepad focus is: walks through the menus by keys alone check
+    // each step with it.
+    registerScriptCommand(
+        {"expect-focus", "expect-focus PATH|none", 1, 1,
+         [](World& world, const std::vector<std::string>& args, std::string&) -> ScriptStep {
+             return [&world, want = args[0]]() -> StepResult {
+                 Object* focus = UiSystem::instance().navigationFocus();
+                 const std::string found = focus ? focus->path() : "none";
+                 if (want == "none" ? !focus : focus && focus == world.findPath(want))
+                     return StepResult::done();
+                 return StepResult::failed("expected the focus on '" + want + "', found '" + found +
+                                           "'");
+             };
+         }});
 }
 
 void runInputStep(World& world, double realDeltaSeconds) {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/core/Widgets.h"
+#include "platform/input/KeyBindings.h"
 
 namespace bw {
 
@@ -12,6 +13,7 @@ namespace {
 
 constexpr int kPadA = int(KeyCode::JoystickButton0);
 constexpr int kPadB = kPadA + 1;
+constexpr int kPadStart = kPadA + 6;
 constexpr int kPadUp = kPadA + 11;
 constexpr int kPadDown = kPadA + 12;
 constexpr int kPadLeft = kPadA + 13;
@@ -173,7 +175,12 @@ bool UiNavigation::nudgeSlider(const UiFrame& f, int direction) {
 
 bool UiNavigation::onKey(const UiFrame& f, const InputEvent& e) {
     int key = int(e.key);
-    if (key == int(KeyCode::Escape) || key == kPadB) return pressFlagged(f, true);
+    // Esc, B and Start always go back; a key the player bound to "pause" does too.
+    const auto pauseKeys = KeyBindings::keys(Action::Pause);
+    const bool boundToPause =
+        e.key != KeyCode::None && (e.key == pauseKeys[0] || e.key == pauseKeys[1]);
+    if (key == int(KeyCode::Escape) || key == kPadB || key == kPadStart || boundToPause)
+        return pressFlagged(f, true);
     if (key == int(KeyCode::Return) || key == int(KeyCode::KeypadEnter) ||
         key == int(KeyCode::Space) || key == kPadA) {
         if (focus_ && f.find(focus_.get()) >= 0) return activate(f);

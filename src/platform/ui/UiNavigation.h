@@ -8,6 +8,7 @@
 // pointer.
 #include <vector>
 
+#include "platform/core/Object.h"
 #include "platform/core/Ref.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiTree.h"
@@ -25,7 +26,12 @@ class UiNavigation {
     void onPointerMoved() { focus_.reset(); }
     void reset() { focus_.reset(); }
 
-    Object* focused() const { return focus_.get(); }
+    // A focused element that has since been hidden (its panel closed) counts as no focus, so
+    // that Enter goes back to the panel's main button.
+    Object* focused() const {
+        Object* o = focus_.get();
+        return o && o->activeInHierarchy() ? o : nullptr;
+    }
     // Whether the focus ring belongs on o this frame.
     bool showsFocus(const Object* o) const { return o && focus_.get() == o; }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "UiTestWorld.h"
+#include "platform/input/KeyBindings.h"
 
 namespace bw {
 namespace {
@@ -83,6 +84,23 @@ TEST_F(UiNavigationTest, EscAndEnterPressTheReachableCancelAndSubmitButtons) {
     ui.key(KeyCode::Tab);
     ui.key(KeyCode::Tab);
     EXPECT_EQ(focus(), "Close") << "only the dialog's buttons are reachable";
+
+    // Closing the dialog takes the focus with it: Enter is the menu's main button again.
+    ui.world().findPath("Canvas/Dialog")->setActive(false);
+    ui.step();
+    EXPECT_EQ(focus(), "");
+    pressed.clear();
+    ui.key(KeyCode::Return);
+    EXPECT_EQ(pressed, "Canvas/Play;");
+}
+
+TEST_F(UiNavigationTest, TheKeyBoundToPauseAndTheGamepadsStartGoBackToo) {
+    KeyBindings::bind(Action::Pause, 1, KeyCode::P);
+    ui.key(KeyCode::P);
+    ui.key(KeyCode(int(KeyCode::JoystickButton0) + 6));  // Start
+    KeyBindings::resetToDefaults();
+    ui.key(KeyCode::P);  // no longer bound: nothing
+    EXPECT_EQ(pressed, "Canvas/Back;Canvas/Back;");
 }
 
 TEST_F(UiNavigationTest, TheGamepadNavigatesAndTheMouseTakesOver) {
