@@ -45,7 +45,7 @@ struct Case {
 const Case kCases[] = {
     {"test-drive", {"--scene", "test-drive"}, "drive-test-drive.txt"},
     {"level1", {"--scene", "level", "--level", "1"}, "drive-level1.txt"},
-    {"level2-rain", {"--scene", "level", "--level", "2"}, "drive-level2-rain.txt"},
+    {"level3-rain", {"--scene", "level", "--level", "3"}, "drive-level3-rain.txt"},
 };
 
 fs::path g_busway;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/core/Log.h"
 #include "platform/store/Store.h"
 #include "platform/store/StoreValueText.h"
 
@@ -62,12 +63,27 @@ int setValue(Store& s, const std::vector<std::string>& args) {
 
 int runPrefsCommand(const std::string& dataDir, const std::vector<std::string>& args) {
     if (args.empty()) return usage();
-    auto opened = Store::open(dataDir);
-    if (!opened) {
-        std::fprintf(stderr, "busway prefs: %s\n", opened.error().c_str());
+    std::string error;
+    std::unique_ptr<Store> s;
+    {
+        // The log is not on stderr here: a damaged store set aside (or rows left unread) must
+        // still be said, or the command would answer from an empty store as if all were well.
+        LogCapture opening;
+        auto opened = Store::open(dataDir);
+        if (opened) {
+            s = std::move(opened).value();
+        } else {
+            error = opened.error();
+        }
+        for (const auto& line : opening.lines()) {
+            if (s && line.level != LogLevel::Info)
+                std::fprintf(stderr, "busway prefs: %s\n", line.text.c_str());
+        }
+    }
+    if (!s) {
+        std::fprintf(stderr, "busway prefs: %s\n", error.c_str());
         return 1;
     }
-    std::unique_ptr<Store> s = std::move(opened).value();
     const std::string& verb = args[0];
     if (verb == "list" && args.size() == 1) {
         for (const auto& e : s->entries()) {

@@ -110,8 +110,8 @@ std::function<std::string(Settings&, const toml::node&)> wholeBetween(int Settin
 
 const std::vector<KeySpec>& settingKeys() {
     static const std::vector<KeySpec> s = {
-        {"window.width", typed(&Settings::windowWidth, "a whole number")},
-        {"window.height", typed(&Settings::windowHeight, "a whole number")},
+        {"window.width", wholeBetween(&Settings::windowWidth, 64, 16384)},
+        {"window.height", wholeBetween(&Settings::windowHeight, 64, 16384)},
         {"window.fullscreen", typed(&Settings::fullscreen, "true or false")},
         {"window.vsync", typed(&Settings::vsync, "true or false")},
         {"window.max_fps", wholeBetween(&Settings::maxFps, -1, 1000)},
@@ -151,6 +151,15 @@ std::string asText(const toml::node& n) {
         return ec == std::errc() ? std::string(buf, end) : std::string();
     }
     return {};
+}
+
+// What was written, for a message: the value itself, or its kind when it is a list or table.
+std::string describeValue(const toml::node& n) {
+    if (n.is_string()) return "\"" + asText(n) + "\"";
+    if (n.is_array()) return "a list";
+    if (n.is_table()) return "a table";
+    std::string text = asText(n);
+    return text.empty() ? "a date or time" : text;
 }
 
 }  // namespace
@@ -213,7 +222,7 @@ Settings loadSettings(const std::string& path, std::vector<std::string>& errors)
             }
             if (auto err = known->read(s, value); !err.empty()) {
                 errors.push_back(path + ":" + lineOf(value) + ": " + full + ": " + err +
-                                 " (the default stands)");
+                                 ", found " + describeValue(value) + " (the default stands)");
             }
         }
     }

@@ -1,6 +1,7 @@
 // busway: the program. Parses the command line, then runs the game in a window or headless,
 // or inspects the store (`busway prefs`).
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "app/CommandLine.h"
@@ -125,6 +126,14 @@ int runGame(const bw::CommandLine& cl) {
             return 2;
         }
         script = std::move(loaded).value();
+    }
+    // A folder can never be the settings file the command line asks for: running on the
+    // defaults instead would hide the slip.
+    if (std::error_code ec;
+        !cl.configFile.empty() && std::filesystem::is_directory(cl.configFile, ec)) {
+        std::fprintf(stderr, "busway: --config: %s: is a folder, not a settings file\n",
+                     cl.configFile.c_str());
+        return 2;
     }
     bw::FrameLog frameLog;
     if (!cl.frameLog.empty()) {

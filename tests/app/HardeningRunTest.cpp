@@ -115,8 +115,11 @@ TEST_F(HardeningRun, AFolderGivenAsScriptOrSettingsIsAnError) {
         << r.output;
     r = runBusway("--headless --frames 2 --data-dir " + quoteArg(data.str()) + " --config " +
                   quoteArg(data.str()));
-    EXPECT_NE(r.output.find(data.str() + ": is a folder, not a settings file"), std::string::npos)
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("--config: " + data.str() + ": is a folder, not a settings file"),
+              std::string::npos)
         << r.output;
+    EXPECT_EQ(r.output.find("store: opened"), std::string::npos) << "the game did not start";
 }
 
 // A headless run stopped by SIGTERM or SIGINT shuts down as a window closed by its user does:
@@ -182,6 +185,23 @@ TEST_F(HardeningRun, AProcessRefusedByTheLockDoesNotWriteTheFirstOnesLog) {
     EXPECT_NE(log.find("store: opened"), std::string::npos) << "the first one's lines are there";
     EXPECT_EQ(log.find("another Busway process"), std::string::npos) << log;
     EXPECT_EQ(log.find("other.toml"), std::string::npos) << log;
+}
+
+// The prefs command on a damaged store says that it set it aside, rather than answering from
+// the empty store in its place as if nothing had been there.
+TEST_F(HardeningRun, ThePrefsCommandSaysWhenItSetsADamagedStoreAside) {
+    data.file("store.db", std::string(8192, 'x'));
+    auto list = runBusway("prefs list --data-dir " + quoteArg(data.str()));
+    EXPECT_EQ(list.exitCode, 0) << list.output;
+    EXPECT_NE(list.output.find("busway prefs: store: " + data.str() + "/store.db is damaged"),
+              std::string::npos)
+        << list.output;
+    EXPECT_NE(list.output.find("moved it to " + data.str() + "/store.db.damaged-"),
+              std::string::npos)
+        << list.output;
+    // Once set aside, the new store is in order and nothing more is said.
+    auto again = runBusway("prefs list --data-dir " + quoteArg(data.str()));
+    EXPECT_EQ(again.output, "") << again.output;
 }
 
 }  // namespace

@@ -196,5 +196,35 @@ TEST(Settings, FrameCapAndRenderValuesOutOfRangeAreRefusedAndTheDefaultsStand) {
     EXPECT_EQ(s.shadowMapSize, Settings{}.shadowMapSize);
 }
 
+// A number the setting cannot take is refused naming the file, the line, the key and what was
+// written there.
+TEST(Settings, NumbersOutOfRangeAreRefusedNamingTheValueWritten) {
+    TempDir dir;
+    std::string file = dir.file("settings.toml",
+                                "[window]\nwidth = 99999999999\nheight = -5\n"
+                                "[controls]\nsteering_sensitivity = nan\n"
+                                "[network]\nmode = [1, [2]]\n");
+    std::vector<std::string> errors;
+    Settings s = loadSettings(file, errors);
+    const char* expected[] = {
+        "settings.toml:2: window.width: expected a whole number from 64 to 16384, found "
+        "99999999999 (the default stands)",
+        "settings.toml:3: window.height: expected a whole number from 64 to 16384, found -5 (the "
+        "default stands)",
+        "settings.toml:5: controls.steering_sensitivity: expected a number from 0.25 to 2, found "
+        "nan (the default stands)",
+        "settings.toml:7: network.mode: expected one of \"auto\", \"on\", \"off\", found a list "
+        "(the default stands)",
+    };
+    ASSERT_EQ(errors.size(), std::size(expected));
+    for (const char* e : expected)
+        EXPECT_NE(std::find_if(errors.begin(), errors.end(),
+                               [&](const std::string& got) { return got.ends_with(e); }),
+                  errors.end())
+            << e;
+    EXPECT_EQ(s.windowWidth, Settings{}.windowWidth);
+    EXPECT_EQ(s.windowHeight, Settings{}.windowHeight);
+}
+
 }  // namespace
 }  // namespace bw::test

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -296,6 +297,8 @@ Outcome runInChild(const Reader& r, const std::string& input) {
     pid_t pid = fork();
     if (pid == 0) {
         dup2(errFd, 2);
+        // A case that never ends is a finding too (signal 14), not a stalled run.
+        alarm(60);
         Outcome o = runInProcess(r, input);
         if (!o.ok) {
             std::fprintf(stderr, "%s\n", o.what.c_str());
@@ -312,7 +315,8 @@ Outcome runInChild(const Reader& r, const std::string& input) {
     if (WIFEXITED(status) && WEXITSTATUS(status) == 3) {
         return {false, err.substr(0, err.find('\n'))};
     }
-    for (const char* mark : {"SUMMARY: ", "runtime error: ", "terminate called"}) {
+    for (const char* mark :
+         {"SUMMARY: ", "runtime error: ", "terminate called", "hard rss limit exhausted"}) {
         if (auto p = err.find(mark); p != std::string::npos) {
             std::string line = err.substr(p, err.find('\n', p) - p);
             // Strip addresses and paths so one fault counts once.
@@ -320,6 +324,7 @@ Outcome runInChild(const Reader& r, const std::string& input) {
             return {false, line.substr(0, 120)};
         }
     }
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) return {false, "did not end in 60 s"};
     if (WIFSIGNALED(status)) return {false, "signal " + std::to_string(WTERMSIG(status))};
     return {false, "exit " + std::to_string(WEXITSTATUS(status))};
 }

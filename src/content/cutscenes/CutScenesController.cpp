@@ -71,6 +71,13 @@ void CutScenesController::switchToDriving(int lvl) {
     setShown(RccCamera, true);
 }
 
+// The panel the intro showed (hidden again by the skip that follows a played intro: the same
+// panel, whatever the level controller names by then).
+void CutScenesController::hideLevelInstruction() {
+    Object* shownPanel = levelInstruction_.get();
+    setShown(shownPanel ? shownPanel : LevelLinks::levelInstruction(gameObject()->world()), false);
+}
+
 void CutScenesController::closing() {
     setShown(Instruction1, false);
     if (gameObject()) {
@@ -109,10 +116,13 @@ Routine CutScenesController::CutsceneRoutine() {
     setShown(skip, true);
     setShown(RccCamera, false);
     setShown(intro(lvl), true);
-    if (lvl == 3) setShown(LevelLinks::levelInstruction(w), true);
+    if (lvl == 3) {
+        levelInstruction_ = LevelLinks::levelInstruction(w);
+        setShown(levelInstruction_, true);
+    }
     co_await WaitForSeconds(kIntroLength[lvl - 1]);
 
-    if (lvl == 3) setShown(LevelLinks::levelInstruction(w), false);
+    if (lvl == 3) hideLevelInstruction();
     switchToDriving(lvl);
     setShown(skip, false);
     setShown(Instruction1, true);
@@ -147,7 +157,7 @@ Routine CutScenesController::SkipRoutine() {
         co_return;
     }
     if (cutscene_.running()) stopRoutine(cutscene_);
-    if (lvl == 3) setShown(LevelLinks::levelInstruction(gameObject()->world()), false);
+    if (lvl == 3) hideLevelInstruction();
     switchToDriving(lvl);
     setShown(Instruction1, true);
     co_await WaitForSeconds(8.0);

@@ -47,9 +47,13 @@ class CutScenesController : public Component {
     Routine SkipRoutine();
     void switchToDriving(int level);
     void closing();
+    void hideLevelInstruction();
     Object* intro(int level) const;
 
     RoutineHandle cutscene_;
+    // Level 3's instruction as the intro showed it: the intro ends by hiding that same panel,
+    // even if the level controller that names it was published while the intro played.
+    ObjectRef levelInstruction_;
     bool published_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/cutscenes/CutScenesController.h"
+#include "level/cockpit/LevelLinks.h"
 #include "platform/anim/Ease.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -138,6 +139,13 @@ void IntroCutscene::prepare() {
             hiddenLooks_.emplace_back(r);
         }
     }
+    // The on-screen pedals and steering would drive a bus the player cannot see: they come
+    // back with the driving view.
+    Object* controls = LevelLinks::drivingControls(gameObject()->world());
+    if (controls && controls->activeSelf()) {
+        controls->setActive(false);
+        hiddenControls_ = controls;
+    }
     if (Object* group = bus.get()) {
         group->setActive(true);
         int car = CutScenesController::currentCar();
@@ -166,6 +174,8 @@ void IntroCutscene::onDisable() {
         if (MeshRenderer* m = r.get()) m->setEnabled(true);
     }
     hiddenLooks_.clear();
+    if (Object* controls = hiddenControls_.get()) controls->setActive(true);
+    hiddenControls_ = ObjectRef();
 }
 
 void IntroCutscene::update() {

@@ -103,6 +103,7 @@ class IntroCutscene : public Component {
     float time_ = 0;
     bool prepared_ = false;
     std::vector<Ref<MeshRenderer>> hiddenLooks_;  // the player's bus, out of sight meanwhile
+    ObjectRef hiddenControls_;  // the driving controls, of no use while the bus is not there
 };
 
 }  // namespace bw

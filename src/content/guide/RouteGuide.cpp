@@ -88,9 +88,11 @@ Vec2 RouteGuide::toMap(const Vec3& p) const {
 }
 
 Vec2 RouteGuide::flat(const Vec3& p) const {
-    // The way the route sets off points up the map, as the bus faces at the start.
+    // The way the route sets off points up the map, as the bus faces at the start, and the
+    // driver's right is the map's right: the game's coordinates are left-handed, so the right
+    // of a heading (x, z) on the ground is (z, -x).
     Vec2 q(p.x, p.z);
-    return Vec2(glm::dot(q, Vec2(-up_.y, up_.x)), glm::dot(q, up_));
+    return Vec2(glm::dot(q, Vec2(up_.y, -up_.x)), glm::dot(q, up_));
 }
 
 Object* RouteGuide::place(const std::string& name, Object* parent, Vec2 at, float size, Color c) {

@@ -22,6 +22,7 @@ namespace bw::levels {
 namespace {
 
 constexpr float kWaypointSpacing = 8;
+constexpr float kArrowsAhead = 22;  // metres before a turn or junction its arrows begin
 
 Color color(Vec4 v) {
     return {v.x, v.y, v.z, v.w};
@@ -250,22 +251,41 @@ bool buildPlaces(World& world, Tree& t, const LevelSpec& spec, std::string& erro
         return *g;
     };
     if (spec.arrowsAtTurns) {
-        // A set of arrows in the lane before every turn, pointing along it.
+        // A set of arrows in the lane before every turn, pointing along it, and before every
+        // junction, pointing straight on: wherever the road offers another way, the arrows
+        // say which one the route takes.
+        std::vector<float> turnArrows;
         float along = 0;
         int n = 0;
         for (const RoutePiece& piece : spec.pieces) {
             if (piece.turn != 0 && along > 30) {
                 Placement p;
                 p.prefab = "scenery_arrows";
-                p.at = along - 22;
+                p.at = along - kArrowsAhead;
                 p.side = spec.road.lane;
                 p.turn = piece.turn > 0 ? 12 : -12;
                 p.where = "the arrows before the turn at " + std::to_string(int(along)) + " m";
                 if (!placePrefab(world, t, group("Arrows"), spec, p, "Turn" + std::to_string(++n),
                                  error))
                     return false;
+                turnArrows.push_back(p.at);
             }
             along += piece.length();
+        }
+        int k = 0;
+        for (const Junction& j : spec.junctions) {
+            float at = j.at - kArrowsAhead;
+            bool nearTurnArrows = std::any_of(turnArrows.begin(), turnArrows.end(),
+                                              [&](float a) { return std::abs(a - at) < 15; });
+            if (at < 10 || nearTurnArrows) continue;
+            Placement p;
+            p.prefab = "scenery_arrows";
+            p.at = at;
+            p.side = spec.road.lane;
+            p.where = "the arrows before the junction at " + std::to_string(int(j.at)) + " m";
+            if (!placePrefab(world, t, group("Arrows"), spec, p, "Junction" + std::to_string(++k),
+                             error))
+                return false;
         }
     }
     std::map<std::string, int> seen;

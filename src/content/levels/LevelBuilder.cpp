@@ -8,6 +8,7 @@
 #include "content/levels/ContentTree.h"
 #include "content/levels/LevelsEnableManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneBuilder.h"
 #include "platform/core/World.h"
 
 namespace bw {
@@ -41,6 +42,13 @@ bool LevelBuilder::build() {
     World& world = root->world();
     if (file.empty()) {
         error_ = "LevelBuilder on '" + root->path() + "': no level file named";
+        logError(error_);
+        return false;
+    }
+    // The name comes from a scene: it may not reach outside assets/levels.
+    if (!SceneBuilder::isPlainAssetName(file)) {
+        error_ = "LevelBuilder on '" + root->path() + "': \"" + file +
+                 "\" does not name a file of assets/levels";
         logError(error_);
         return false;
     }

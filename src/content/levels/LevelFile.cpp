@@ -1,6 +1,7 @@
 #include "content/levels/LevelFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 #include <set>
@@ -44,6 +45,11 @@ class Reader {
             fail(where, std::string("\"") + key + "\" should be a number");
             return fallback;
         }
+        if (!inRange(*it)) {
+            fail(where,
+                 std::string("\"") + key + "\" is " + it->dump() + ", outside " + kRangeText);
+            return fallback;
+        }
         return it->get<float>();
     }
 
@@ -76,7 +82,7 @@ class Reader {
                 std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b) == 3)
                 return {float(r) / 255, float(g) / 255, float(b) / 255, 1};
         } else if (v.is_array() && (v.size() == 3 || v.size() == 4) &&
-                   std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_number(); })) {
+                   std::all_of(v.begin(), v.end(), [](const json& e) { return inRange(e); })) {
             return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
                     v.size() == 4 ? v[3].get<float>() : 1.0f};
         }
@@ -92,8 +98,8 @@ class Reader {
     Vec2 vec2(const json& j, const char* key, Vec2 fallback, const std::string& where) {
         auto it = j.find(key);
         if (it == j.end()) return fallback;
-        if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) {
-            fail(where, std::string("\"") + key + "\" should be [x, z]");
+        if (!it->is_array() || it->size() != 2 || !inRange((*it)[0]) || !inRange((*it)[1])) {
+            fail(where, std::string("\"") + key + "\" should be [x, z], each within " + kRangeText);
             return fallback;
         }
         return {(*it)[0].get<float>(), (*it)[1].get<float>()};
@@ -110,9 +116,20 @@ class Reader {
     }
 
   private:
+    // Every number of a level (metres, degrees, colours, counts) lies far inside this; one
+    // beyond it is damage, and would make the geometry built from it endless.
+    static constexpr double kLimit = 1e6;
+    static constexpr const char* kRangeText = "-1000000 to 1000000";
+    static bool inRange(const json& v) {
+        return v.is_number() && std::abs(v.get<double>()) <= kLimit;
+    }
+
     std::string label_;
     std::string& error_;
 };
+
+// Ten times the longest level of ours.
+constexpr double kMaxRouteMetres = 20000;
 
 std::string placeName(const json& j) {
     if (j.is_object()) {
@@ -225,6 +242,15 @@ struct Parser {
             spec.pieces.push_back(piece);
         }
         if (!r.ok()) return;
+        // The road, ground and scenery are built along the whole route, sample by sample.
+        double total = 0;
+        for (const auto& piece : spec.pieces)
+            total += double(piece.length());
+        if (total > kMaxRouteMetres) {
+            r.fail(w, "the path is " + std::to_string(long(total)) + " m long, longer than " +
+                          std::to_string(long(kMaxRouteMetres)) + " m");
+            return;
+        }
         spec.route = RouteLine(spec.origin, height, spec.heading, spec.pieces);
         if (const json* js = r.list(j, "junctions", w)) {
             for (size_t i = 0; i < js->size() && r.ok(); ++i) {
@@ -405,7 +431,7 @@ struct Parser {
             s.scale = r.num(j, "scale", 1, s.where);
             s.height = r.num(j, "height", 0, s.where);
             s.width = r.num(j, "width", 30, s.where);
-            s.seed = unsigned(r.num(j, "seed", float(i + 1), s.where));
+            s.seed = unsigned(long(r.num(j, "seed", float(i + 1), s.where)));
             if (const json* cs = r.list(j, "colors", s.where)) {
                 for (const json& c : *cs)
                     s.colors.push_back(r.color(c, Vec4(1), s.where + ".colors"));
@@ -415,6 +441,9 @@ struct Parser {
                     s.roofs.push_back(r.color(c, Vec4(1), s.where + ".roofs"));
             }
             if (r.ok() && s.every < 1) r.fail(s.where, "\"every\" should be 1 m or more");
+            if (r.ok() && s.from < 0)
+                r.fail(s.where, "\"from\" " + std::to_string(int(s.from)) +
+                                    " m lies before the route's start");
             if (r.ok() && s.to > spec.route.length() + 0.5f)
                 r.fail(s.where, "\"to\" " + std::to_string(int(s.to)) +
                                     " m lies beyond the route's end (" +

@@ -122,11 +122,23 @@ Result<bool> readConsentAnswer(const std::string& text) {
     if (text.size() > 4096) return Error{"larger than 4 KiB"};
     nlohmann::json j;
     if (auto why = parseJsonText(text, j); !why.empty()) return Error{why};
-    bool ok = j.is_object() && j.contains("status") && j["status"].is_string() &&
-              j["status"].get<std::string>() == "obtained" && j.contains("personalised") &&
-              j["personalised"].is_boolean();
-    if (!ok) return Error{"expected {\"status\": \"obtained\", \"personalised\": true or false}"};
-    return j["personalised"].get<bool>();
+    // Nesting is bounded by now, so a value can be shown; a long one is cut.
+    auto found = [](const nlohmann::json& v) {
+        std::string shown = v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return shown.size() > 40 ? shown.substr(0, 37) + "..." : shown;
+    };
+    const std::string shape =
+        "expected {\"status\": \"obtained\", \"personalised\": true or false}";
+    if (!j.is_object()) return Error{shape + ", found " + found(j)};
+    auto status = j.find("status");
+    if (status == j.end()) return Error{shape + ": \"status\" is missing"};
+    if (*status != "obtained")
+        return Error{"\"status\": expected \"obtained\", found " + found(*status)};
+    auto choice = j.find("personalised");
+    if (choice == j.end()) return Error{shape + ": \"personalised\" is missing"};
+    if (!choice->is_boolean())
+        return Error{"\"personalised\": expected true or false, found " + found(*choice)};
+    return choice->get<bool>();
 }
 
 namespace ConsentInformation {

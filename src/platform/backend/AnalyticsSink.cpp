@@ -65,6 +65,12 @@ void AnalyticsSink::shutdown() {
         ::close(fd_);
         fd_ = -1;
     }
+    if (const auto left = unwritten_.size() + unwrittenLost_; left > 0) {
+        logError("analytics: " + std::to_string(left) + " events never reached the events file " +
+                 options_.filePath + " (it could not be written)");
+        unwritten_.clear();
+        unwrittenLost_ = 0;
+    }
 }
 
 std::uint64_t AnalyticsSink::linesWritten() const {
@@ -88,12 +94,19 @@ void AnalyticsSink::run() {
         batch.swap(pending_);
         lock.unlock();
 
-        std::uint64_t written = 0;
         const bool haveFile = !options_.filePath.empty() && ensureOpen();
+        // Lines a full disk kept out wait for room, in order, before the new ones.
+        std::uint64_t written = haveFile ? writeUnwritten() : 0;
         for (const auto& record : batch) {
             std::string line = formatAnalyticsLine(record);
             line.push_back('\n');
-            if (haveFile && fd_ >= 0 && writeLine(line)) ++written;
+            if (!options_.filePath.empty()) {
+                if (haveFile && fd_ >= 0 && unwritten_.empty() && writeLine(line)) {
+                    ++written;
+                } else {
+                    keepUnwritten(line);
+                }
+            }
             line.pop_back();
             if (options_.forward) options_.forward(line);
         }
@@ -106,6 +119,23 @@ void AnalyticsSink::run() {
         written_ += written;
         if (pending_.empty()) behindWarned_ = false;
         done_.notify_all();
+    }
+}
+
+std::uint64_t AnalyticsSink::writeUnwritten() {
+    std::uint64_t written = 0;
+    while (!unwritten_.empty() && fd_ >= 0 && writeLine(unwritten_.front())) {
+        unwritten_.pop_front();
+        ++written;
+    }
+    return written;
+}
+
+void AnalyticsSink::keepUnwritten(const std::string& line) {
+    unwritten_.push_back(line);
+    if (unwritten_.size() > options_.maxPending) {
+        unwritten_.pop_front();
+        ++unwrittenLost_;
     }
 }
 
@@ -164,6 +194,13 @@ bool AnalyticsSink::writeLine(const std::string& line) {
                          " failed: " + std::strerror(errno));
             }
             writeFailed_ = true;
+            // The line is kept and written whole later: the part that went in comes out
+            // again, or it would run into that line as one damaged line.
+            if (const std::size_t part = line.size() - left; part > 0) {
+                struct stat info {};
+                if (::fstat(fd_, &info) == 0 && info.st_size >= off_t(part))
+                    (void)::ftruncate(fd_, info.st_size - off_t(part));
+            }
             // Reopen with the next events: the file may have been moved or the disk freed.
             ::close(fd_);
             fd_ = -1;
@@ -172,6 +209,13 @@ bool AnalyticsSink::writeLine(const std::string& line) {
         // Only a full disk splits a write; finish the line rather than leave half of it.
         data += n;
         left -= static_cast<std::size_t>(n);
+    }
+    if (writeFailed_) {
+        logInfo("analytics: events file " + options_.filePath + " is written again" +
+                (unwrittenLost_ ? "; " + std::to_string(unwrittenLost_) +
+                                      " events could not be kept for it meanwhile"
+                                : std::string()));
+        unwrittenLost_ = 0;
     }
     writeFailed_ = false;
     return true;

@@ -9,7 +9,9 @@
 // - Each line is appended with a single write() of the whole line on a file opened with
 //   O_APPEND: a crash leaves whole lines only, and several processes may share the file.
 // - An events file that cannot be opened or written is reported once per failure streak
-//   (naming the path) and retried with the next events; the game carries on.
+//   (naming the path) and retried with the next events; the game carries on. Lines that could
+//   not be written meanwhile (a full disk) are kept, up to maxPending, and go in first once it
+//   can be written, which is said once.
 // - If the writer falls behind by maxPending events, newer events are dropped with one
 //   warning line until it catches up.
 // - The events file is bounded: past maxFileBytes it is rotated, keeping keepOldFiles old ones.
@@ -18,6 +20,7 @@
 //   submitted afterwards are dropped.
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -57,6 +60,8 @@ class AnalyticsSink {
   private:
     void run();
     bool writeLine(const std::string& line);  // false when the write failed
+    std::uint64_t writeUnwritten();           // lines written of those kept out
+    void keepUnwritten(const std::string& line);
     bool ensureOpen();
     void rotateIfFull();
 
@@ -64,6 +69,8 @@ class AnalyticsSink {
     int fd_ = -1;
     bool openFailed_ = false;
     bool writeFailed_ = false;
+    std::deque<std::string> unwritten_;  // writer thread only: lines kept out by a failure
+    std::uint64_t unwrittenLost_ = 0;    // beyond the bound, during this failure streak
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

@@ -95,6 +95,7 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
     int outboxFd = -1;
     std::size_t outboxLines = 0;  // lines in the file, delivered or not
     bool outboxFailed = false;    // reported once per failure streak
+    double outboxRetryAt = 0.0;   // steady seconds of the next attempt while it fails
     bool syncPending = false;     // appended since the last fsync
     double lastSync = 0.0;
     std::uint64_t deliveredCount = 0;
@@ -111,8 +112,15 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
         {
             std::lock_guard lock(mutex);
             if (stopped || declined) return;
-            if (persist) syncNow = appendToOutbox(json);
-            queueEvent(std::move(json));
+            if (persist && outboxFailed) {
+                // Lines were missed while it failed: the file is written anew from the queue,
+                // this event with it, and is said to work again only once that has worked.
+                queueEvent(std::move(json));
+                retryOutbox();
+            } else {
+                if (persist) syncNow = appendToOutbox(json);
+                queueEvent(std::move(json));
+            }
             // Events dropped at the bound still have lines in the file: keep it from growing
             // without end while the collector stays away.
             if (outboxFd >= 0 && outboxLines > 2 * options.maxQueued + 100) rewriteOutbox();
@@ -146,11 +154,6 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
             p += n;
             left -= static_cast<std::size_t>(n);
         }
-        if (outboxFailed) {
-            outboxFailed = false;
-            logInfo("analytics: the outbox " + options.outboxPath + " can be written again");
-            rewriteOutbox();
-        }
         ++outboxLines;
         syncPending = true;
         return steadySeconds() - lastSync >= 1.0;
@@ -171,9 +174,10 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
         }
     }
 
-    // Caller holds the lock. The file becomes exactly what still waits.
-    void rewriteOutbox() {
-        if (options.outboxPath.empty()) return;
+    // Caller holds the lock. The file becomes exactly what still waits; false when it could
+    // not be written (reported once per failure streak).
+    bool rewriteOutbox() {
+        if (options.outboxPath.empty()) return true;
         if (outboxFd >= 0) ::close(outboxFd);
         outboxFd = -1;
         std::string error;
@@ -181,15 +185,28 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
         if (!saveOutbox(options.outboxPath, queue, error, false)) {
             if (!outboxFailed) {
                 outboxFailed = true;
-                logError("analytics: cannot rewrite the outbox: " + error);
+                logError("analytics: cannot rewrite the outbox: " + error +
+                         "; waiting events are kept in memory and it is tried again every second");
             }
-            return;
+            return false;
         }
         outboxLines = queue.size();
         if (!queue.empty()) {
             openOutbox();
             syncPending = true;
         }
+        return queue.empty() || outboxFd >= 0;
+    }
+
+    // Caller holds the lock. While the outbox fails, it is written anew at most once a second
+    // of wall-clock time, however fast events come.
+    void retryOutbox() {
+        const double now = steadySeconds();
+        if (now < outboxRetryAt) return;
+        outboxRetryAt = now + 1.0;
+        if (!rewriteOutbox()) return;
+        outboxFailed = false;
+        logInfo("analytics: the outbox " + options.outboxPath + " can be written again");
     }
 
     void scheduleSync() {

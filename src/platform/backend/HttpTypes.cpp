@@ -46,6 +46,13 @@ std::optional<double> parseRetryAfter(std::string_view value, double nowUnixSeco
     return when > nowUnixSeconds ? when - nowUnixSeconds : 0.0;
 }
 
+const char* redirectProtocolsFor(std::string_view url) {
+    constexpr std::string_view kSecure = "https://";
+    const bool secure = url.size() >= kSecure.size() &&
+                        ::strncasecmp(url.data(), kSecure.data(), kSecure.size()) == 0;
+    return secure ? "https" : "http,https";
+}
+
 std::string describeByteSize(std::size_t bytes) {
     constexpr std::size_t kKiB = 1024;
     constexpr std::size_t kMiB = 1024 * kKiB;

@@ -48,6 +48,11 @@ struct HttpClientOptions {
 // (never negative). Anything else: nullopt.
 std::optional<double> parseRetryAfter(std::string_view value, double nowUnixSeconds);
 
+// The protocols a redirect of a request to url may lead to, as curl takes them: an https
+// request never to plain http (what was asked for in private is not sent in the clear), an
+// http one to either.
+const char* redirectProtocolsFor(std::string_view url);
+
 // "1 MiB", "512 KiB" or "1000 bytes": the cap as a developer would write it.
 std::string describeByteSize(std::size_t bytes);
 

@@ -44,24 +44,11 @@ const char* jsonKindName(const Json& value) {
     }
 }
 
-// Parses without letting an exception out; error carries the parser's position text.
+// Parses without letting an exception out; error carries the parser's position text. Values
+// are dumped back to text below, which recurses: the nesting bound keeps that in stack.
 bool parseJson(std::string_view text, Json& out, std::string& error) {
-    // Values are dumped back to text below, which recurses: a deep answer is refused first.
-    if (auto deep = checkJsonDepth(text); !deep.empty()) {
-        error = deep;
-        return false;
-    }
-    try {
-        out = Json::parse(text.begin(), text.end());
-        return true;
-    } catch (const Json::exception& e) {
-        std::string detail = e.what();
-        // "[json.exception.parse_error.101] parse error at line 1, column 7: ..." -> the part
-        // after the bracketed id.
-        if (auto close = detail.find("] "); close != std::string::npos) detail.erase(0, close + 2);
-        error = detail;
-        return false;
-    }
+    error = parseJsonText(text, out);
+    return error.empty();
 }
 
 std::string dumpText(const Json& value) {

@@ -42,6 +42,35 @@ std::string checkJsonDepth(std::string_view text, std::size_t maxDepth) {
     return {};
 }
 
+std::size_t outOfRangeNumberOffset(std::string_view text, std::string_view libraryMessage) {
+    const auto open = libraryMessage.find('\'');
+    const auto close = libraryMessage.rfind('\'');
+    if (open == std::string_view::npos || close <= open + 1) return std::string_view::npos;
+    const std::string_view number = libraryMessage.substr(open + 1, close - open - 1);
+    auto partOfNumber = [](char c) {
+        return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+    };
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (text.substr(i).starts_with(number) && (i == 0 || !partOfNumber(text[i - 1])) &&
+                   (i + number.size() == text.size() || !partOfNumber(text[i + number.size()]))) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
 std::string parseJsonText(std::string_view text, nlohmann::json& out, std::size_t maxDepth) {
     if (auto err = checkJsonDepth(text, maxDepth); !err.empty()) return err;
     try {
@@ -56,7 +85,8 @@ std::string parseJsonText(std::string_view text, nlohmann::json& out, std::size_
         // Out-of-range numbers ("number overflow parsing '1e400'") and the like.
         std::string msg = e.what();
         if (auto p = msg.find("] "); p != std::string::npos) msg.erase(0, p + 2);
-        return msg;
+        const std::size_t at = outOfRangeNumberOffset(text, msg);
+        return at == std::string_view::npos ? msg : jsonLineColumn(text, at) + ": " + msg;
     }
     return {};
 }

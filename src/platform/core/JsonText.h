@@ -20,12 +20,17 @@ constexpr std::size_t kMaxJsonDepth = 64;
 std::string checkJsonDepth(std::string_view text, std::size_t maxDepth = kMaxJsonDepth);
 
 // Parses text into out. "" on success; otherwise the reason with a line and column where the
-// library gives one ("line 1, column 7: syntax error ...", "number overflow parsing '1e400'"),
-// never an exception.
+// library gives one, or where the number stands for one out of range ("line 1, column 7:
+// syntax error ...", "line 1, column 12: number overflow parsing '1e400'"), never an exception.
 std::string parseJsonText(std::string_view text, nlohmann::json& out,
                           std::size_t maxDepth = kMaxJsonDepth);
 
 // "line L, column C" of a byte offset, for messages.
 std::string jsonLineColumn(std::string_view text, std::size_t byte);
+
+// The library names a number it cannot hold by its text alone ("number overflow parsing
+// '1e400'"), with no position: the byte offset of that number in text, outside strings, or
+// npos when the message names none or it is not found.
+std::size_t outOfRangeNumberOffset(std::string_view text, std::string_view libraryMessage);
 
 }  // namespace bw

@@ -300,7 +300,9 @@ Status SceneBuilder::readJson(const std::filesystem::path& file, json& out) {
         // Numbers out of range ("number overflow parsing '1e400'") are not parse errors.
         std::string msg = e.what();
         if (auto p = msg.find("] "); p != std::string::npos) msg.erase(0, p + 2);
-        return Error{file.string() + ": " + msg};
+        const size_t at = outOfRangeNumberOffset(text, msg);
+        return Error{file.string() + ":" +
+                     (at == std::string::npos ? "" : lineColumn(text, at) + ":") + " " + msg};
     }
     return {};
 }

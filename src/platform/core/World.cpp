@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/core/FieldCodec.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Registry.h"
@@ -57,9 +58,19 @@ void World::loadBuildList() {
         logError(file.string() + ": expected {\"scenes\": [names by build index]}");
         return;
     }
+    // A build index is a place in this list: one entry skipped would shift every later one,
+    // so an entry that is not a scene name refuses the whole list.
+    std::vector<std::string> names;
     for (const auto& s : doc["scenes"]) {
-        if (s.is_string()) buildList_.push_back(s.get<std::string>());
+        if (!s.is_string() || !SceneBuilder::isPlainAssetName(s.get<std::string>())) {
+            logError(file.string() + ": scenes[" + std::to_string(names.size()) +
+                     "]: expected the name of a file of assets/scenes, found " + describeJson(s) +
+                     "; the build list is not used");
+            return;
+        }
+        names.push_back(s.get<std::string>());
     }
+    buildList_ = std::move(names);
 }
 
 int World::sceneCount() const {

@@ -13,12 +13,14 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/core/SceneBuilder.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/EnabledList.h"
 #include "platform/render/GlShader.h"
 #include "platform/render/GlTexture.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshCells.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/ProceduralMesh.h"
@@ -30,7 +32,11 @@ namespace bw {
 
 namespace {
 
-constexpr float kShadowDistance = 60;  // metres in front of the camera that get shadows
+constexpr float kShadowDistance = 60;   // metres in front of the camera that get shadows
+constexpr float kShadowStep = 8;        // metres the shadow box moves at a time across the sun
+constexpr float kShadowDepthStep = 16;  // and along it (its depth range has room to spare)
+constexpr int kStillFrames = 20;        // frames a caster stands before it counts as still
+constexpr float kCellSize = 32;         // metres a side of the cells that large meshes are cut into
 
 struct Instance {
     Mat4 model;
@@ -59,12 +65,18 @@ struct GpuTexture {
 
 struct BatchKey {
     const MeshData* mesh;
+    uint32_t cell;
     uint32_t part;
     GLuint texture;
+    bool shadowed;  // some of it can lie in a shadow: drawn by a variant that samples the map
     bool operator<(const BatchKey& o) const {
-        return std::tie(mesh, part, texture) < std::tie(o.mesh, o.part, o.texture);
+        return std::tie(mesh, cell, part, texture, shadowed) <
+               std::tie(o.mesh, o.cell, o.part, o.texture, o.shadowed);
     }
 };
+
+// A cell of a mesh (MeshCells.h): what casts shadows is listed by it.
+using CellKey = std::pair<const MeshData*, uint32_t>;
 
 struct TransparentDraw {
     BatchKey key;
@@ -113,9 +125,13 @@ struct SceneRenderer::Impl {
     GLsizei skyIndices = 0;
     size_t instanceCapacity = 0, particleCapacity = 0;
     std::unordered_map<const MeshData*, GpuMesh> meshes;
+    std::unordered_map<const MeshData*, MeshCells> meshCells;
     std::map<std::string, GpuTexture, std::less<>> textures;
     GpuTexture white, particleDot;
-    GLuint shadowFbo = 0, shadowTexture = 0;
+    // Two maps: what stands still (drawn again only when the light's box or a still caster
+    // changes) and, when something that casts is moving, a copy of it with the movers added.
+    GLuint shadowFbo = 0, shadowTexture = 0, movingFbo = 0, movingTexture = 0;
+    GLuint frameShadowTexture = 0;  // the one this frame's lit draws sample
     int shadowSize = 1024, allocatedShadowSize = 0;
     GLint shadowFilter = 0;
     // What the shadow map last showed: the light's matrix and every caster's. A map of
@@ -128,7 +144,16 @@ struct SceneRenderer::Impl {
 
     // This frame's work.
     std::map<BatchKey, std::vector<Instance>> opaque;
-    std::map<const MeshData*, std::vector<Instance>> casters;
+    std::map<CellKey, std::vector<Instance>> casters, movingCasters;
+    // Each caster's model matrix last frame and how many frames it has kept it: one that moved
+    // casts into the moving map. A caster joins the still map only after kStillFrames frames
+    // without moving, so that one that stops and goes (a door, a bus at a stop) does not have
+    // that map drawn again each time.
+    struct CasterState {
+        Mat4 model;
+        int stillFrames;
+    };
+    std::unordered_map<const MeshRenderer*, CasterState> casterModels, nextCasterModels;
     std::vector<TransparentDraw> transparent;
     std::vector<Instance> upload;
     std::vector<ParticleInstance> particles;
@@ -205,14 +230,17 @@ struct SceneRenderer::Impl {
             glDeleteBuffers(1, &g.ibo);
         }
         meshes.clear();
+        meshCells.clear();
         for (auto& [n, t] : textures)
             glDeleteTextures(1, &t.id);
         textures.clear();
-        for (GLuint* t : {&white.id, &particleDot.id, &shadowTexture}) {
+        for (GLuint* t : {&white.id, &particleDot.id, &shadowTexture, &movingTexture}) {
             if (*t) glDeleteTextures(1, t);
             *t = 0;
         }
         if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+        if (movingFbo) glDeleteFramebuffers(1, &movingFbo);
+        movingFbo = 0;
         for (GLuint* b : {&instanceVbo, &particleVbo, &skyVbo, &skyIbo}) {
             if (*b) glDeleteBuffers(1, b);
             *b = 0;
@@ -240,9 +268,10 @@ struct SceneRenderer::Impl {
     }
 
     // The lit program for a draw, with this frame's uniforms set on first use.
-    GlShader* useLit(bool textured) {
+    GlShader* useLit(const BatchKey& key) {
         LitFeatures f = frameFeatures;
-        f.textured = textured;
+        f.textured = key.texture != white.id;
+        f.shadows = f.shadows && key.shadowed;
         auto program = litProgram(f);
         if (!program) {
             reportOnce("lit:" + std::to_string(f.key()), "render: " + program.error());
@@ -282,7 +311,11 @@ struct SceneRenderer::Impl {
         std::shared_ptr<const ImageData> img = proceduralTexture(name);
         if (!img) {
             auto path = assetsDir / "textures" / (name + ".png");
-            if (auto file = loadImageFile(path)) {
+            // The name comes from a scene: it may not reach outside assets/textures.
+            auto file = SceneBuilder::isPlainAssetName(name)
+                            ? loadImageFile(path)
+                            : Error{"a texture name names a file of assets/textures"};
+            if (file) {
                 img = std::make_shared<const ImageData>(std::move(file).value());
             } else {
                 reportOnce("texture:" + name,
@@ -293,6 +326,12 @@ struct SceneRenderer::Impl {
             }
         }
         return textures.emplace(name, makeTexture(*img, false)).first->second;
+    }
+
+    const MeshCells& cellsOf(const MeshData& m) {
+        auto it = meshCells.find(&m);
+        if (it == meshCells.end()) it = meshCells.emplace(&m, cutIntoCells(m, kCellSize)).first;
+        return it->second;
     }
 
     GpuMesh& gpuMesh(const MeshData& m) {
@@ -307,8 +346,9 @@ struct SceneRenderer::Impl {
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.vertices.size() * sizeof(MeshVertex)),
                      m.vertices.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)),
-                     m.indices.data(), GL_STATIC_DRAW);
+        const std::vector<uint32_t>& indices = cellsOf(m).indices;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
         auto attr = [](GLuint loc, int n, size_t offset) {
             glEnableVertexAttribArray(loc);
             glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
@@ -338,10 +378,9 @@ struct SceneRenderer::Impl {
         }
     }
 
-    void ensureShadowMap() {
-        if (allocatedShadowSize == shadowSize) return;
-        if (!shadowTexture) glGenTextures(1, &shadowTexture);
-        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    void makeShadowTarget(GLuint& texture, GLuint& fbo) {
+        if (!texture) glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize, shadowSize, 0,
                      GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
         // Outside the map is lit: the border is the far plane.
@@ -351,13 +390,18 @@ struct SceneRenderer::Impl {
         glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture,
-                               0);
+        if (!fbo) glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
         glDrawBuffer(GL_NONE);
         glReadBuffer(GL_NONE);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    void ensureShadowMap() {
+        if (allocatedShadowSize == shadowSize) return;
+        makeShadowTarget(shadowTexture, shadowFbo);
+        makeShadowTarget(movingTexture, movingFbo);
         allocatedShadowSize = shadowSize;
         shadowFilter = 0;
         shadowValid = false;
@@ -367,9 +411,11 @@ struct SceneRenderer::Impl {
     void setShadowFilter(bool soft) {
         GLint want = soft ? GL_LINEAR : GL_NEAREST;
         if (want == shadowFilter) return;
-        glBindTexture(GL_TEXTURE_2D, shadowTexture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, want);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, want);
+        for (GLuint t : {shadowTexture, movingTexture}) {
+            glBindTexture(GL_TEXTURE_2D, t);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, want);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, want);
+        }
         shadowFilter = want;
     }
 
@@ -388,8 +434,8 @@ struct SceneRenderer::Impl {
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), upload.data());
     }
 
-    void drawPart(const MeshData& m, uint32_t part, GLsizei count) {
-        const MeshPart& p = m.parts[part];
+    void drawPart(const BatchKey& key, GLsizei count) {
+        const MeshPart& p = cellsOf(*key.mesh).cells[key.cell].parts[key.part];
         glDrawElementsInstanced(GL_TRIANGLES, GLsizei(p.indexCount), GL_UNSIGNED_INT,
                                 reinterpret_cast<void*>(size_t(p.firstIndex) * sizeof(uint32_t)),
                                 count);
@@ -398,11 +444,14 @@ struct SceneRenderer::Impl {
         stats.triangles += int(p.indexCount / 3) * count;
     }
 
-    void gather(const World& world, const std::array<Vec4, 6>& view, const Vec3& cameraPos) {
+    // shadowBox: the light's frustum planes, or none when nothing casts shadows this frame.
+    void gather(const World& world, const std::array<Vec4, 6>& view, const Vec3& cameraPos,
+                const std::array<Vec4, 6>* shadowBox) {
         opaque.clear();
         casters.clear();
+        movingCasters.clear();
+        nextCasterModels.clear();
         transparent.clear();
-        static const Material kDefault;
         for (MeshRenderer* r : EnabledList<MeshRenderer>::of(world)) {
             const MeshData* mesh = proceduralMesh(r->mesh);
             if (!mesh) {
@@ -412,104 +461,154 @@ struct SceneRenderer::Impl {
                 continue;
             }
             Mat4 model = r->transform().worldMatrix();
-            Vec3 centerLocal = (mesh->boundsMin + mesh->boundsMax) * 0.5f;
-            Vec3 center = Vec3(model * Vec4(centerLocal, 1));
             float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
                                     glm::length(Vec3(model[2]))});
-            float radius = glm::length(mesh->boundsMax - centerLocal) * scale;
             Instance base;
             base.model = model;
-            if (r->castShadows && !mesh->flat &&
-                glm::length(center - cameraPos) < kShadowDistance * 2 + radius) {
-                casters[mesh].push_back(base);
+            bool casts = r->castShadows && !mesh->flat;
+            bool still = false;
+            if (casts) {
+                auto last = casterModels.find(r);
+                int frames = last != casterModels.end() && last->second.model == model
+                                 ? last->second.stillFrames + 1
+                                 : 0;
+                still = frames >= kStillFrames;
+                nextCasterModels.emplace(r, CasterState{model, std::min(frames, kStillFrames)});
             }
-            if (!sphereVisible(view, center, radius)) continue;
-            for (uint32_t part = 0; part < mesh->parts.size(); ++part) {
-                const Material& mat = part < r->materials.size() ? r->materials[part] : kDefault;
-                const GpuTexture& tex = texture(mat.texture);
-                Instance in = base;
-                in.color = Vec4(mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-                in.emission = Vec4(toVec3(mat.emission), mat.unlit ? 1.0f : 0.0f);
-                in.uvTransform = Vec4(mat.mainTextureScale, mat.mainTextureOffset);
-                in.extra =
-                    Vec4(r->receiveShadows ? 1 : 0, std::clamp(mat.smoothness, 0.0f, 1.0f), 0, 0);
-                BatchKey key{mesh, part, tex.id};
-                if (mat.color.a < 0.999f || tex.alpha) {
-                    transparent.push_back({key, in, glm::length(center - cameraPos)});
-                } else {
-                    opaque[key].push_back(in);
-                }
+            const std::vector<MeshCell>& cells = cellsOf(*mesh).cells;
+            for (uint32_t c = 0; c < cells.size(); ++c) {
+                const MeshCell& cell = cells[c];
+                Vec3 center = Vec3(model * Vec4(cell.center, 1));
+                float radius = cell.radius * scale;
+                if (casts && glm::length(center - cameraPos) < kShadowDistance * 2 + radius)
+                    (still ? casters : movingCasters)[{mesh, c}].push_back(base);
+                if (!sphereVisible(view, center, radius)) continue;
+                // What lies outside the shadow map's box is lit by the sun all over, so it
+                // is drawn without looking up the map.
+                bool shadowed =
+                    r->receiveShadows && shadowBox && sphereVisible(*shadowBox, center, radius);
+                addDraws(*r, base, {mesh, c, 0, 0, shadowed}, glm::length(center - cameraPos));
             }
         }
     }
 
-    // The light's view-projection for a shadow box in front of the camera.
+    // The draws of each part of a mesh's cell that has triangles.
+    void addDraws(const MeshRenderer& r, const Instance& base, BatchKey key, float distance) {
+        static const Material kDefault;
+        const MeshCell& cell = cellsOf(*key.mesh).cells[key.cell];
+        for (key.part = 0; key.part < key.mesh->parts.size(); ++key.part) {
+            if (cell.parts[key.part].indexCount == 0) continue;
+            const Material& mat = key.part < r.materials.size() ? r.materials[key.part] : kDefault;
+            const GpuTexture& tex = texture(mat.texture);
+            Instance in = base;
+            in.color = Vec4(mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+            in.emission = Vec4(toVec3(mat.emission), mat.unlit ? 1.0f : 0.0f);
+            in.uvTransform = Vec4(mat.mainTextureScale, mat.mainTextureOffset);
+            in.extra = Vec4(r.receiveShadows ? 1 : 0, std::clamp(mat.smoothness, 0.0f, 1.0f), 0, 0);
+            key.texture = tex.id;
+            if (mat.color.a < 0.999f || tex.alpha) {
+                transparent.push_back({key, in, distance});
+            } else {
+                opaque[key].push_back(in);
+            }
+        }
+    }
+
+    // The light's view-projection for a shadow box in front of the camera. The box moves in
+    // steps of kShadowStep metres, not with every texel the camera moves, and is that much
+    // larger: while it stands, the map of what stands still is drawn once and kept.
     Mat4 shadowMatrix(const Vec3& toSun, const Vec3& camPos, const Vec3& camForward) {
-        float radius = kShadowDistance * 0.5f;
-        Vec3 center = camPos + camForward * radius * 0.8f;
+        float radius = kShadowDistance * 0.5f + kShadowStep;
+        Vec3 center = camPos + camForward * kShadowDistance * 0.4f;
         Vec3 up = std::abs(toSun.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
         Mat4 view = glm::lookAtLH(Vec3(0), -toSun, up);
-        // Snap the centre to whole texels so that shadows do not crawl as the camera moves.
-        float texel = 2 * radius / float(shadowSize);
         Vec3 c = Vec3(view * Vec4(center, 1));
-        c.x = std::floor(c.x / texel) * texel;
-        c.y = std::floor(c.y / texel) * texel;
+        c = glm::floor(c / Vec3(kShadowStep, kShadowStep, kShadowDepthStep)) *
+            Vec3(kShadowStep, kShadowStep, kShadowDepthStep);
         Mat4 proj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
                                     c.z - radius * 4, c.z + radius * 2);
         return proj * view;
     }
 
-    void shadowPass(const Mat4& lightViewProj, bool soft) {
-        ensureShadowMap();
-        setShadowFilter(soft);
-        std::array<Vec4, 6> planes = frustumPlanes(lightViewProj);
-        upload.clear();
-        std::vector<std::pair<const MeshData*, std::pair<size_t, size_t>>> runs;
-        for (auto& [mesh, list] : casters) {
+    // The casters of a list inside the light's box, as runs of the upload buffer.
+    using CasterRuns = std::vector<std::pair<CellKey, std::pair<size_t, size_t>>>;
+    CasterRuns cullCasters(std::map<CellKey, std::vector<Instance>>& list,
+                           const std::array<Vec4, 6>& planes) {
+        CasterRuns runs;
+        for (auto& [where, instances] : list) {
             size_t first = upload.size();
-            Vec3 centerLocal = (mesh->boundsMin + mesh->boundsMax) * 0.5f;
-            float r0 = glm::length(mesh->boundsMax - centerLocal);
-            for (const auto& in : list) {
+            const MeshCell& cell = cellsOf(*where.first).cells[where.second];
+            Vec3 centerLocal = cell.center;
+            float r0 = cell.radius;
+            for (const auto& in : instances) {
                 Vec3 c = Vec3(in.model * Vec4(centerLocal, 1));
                 float s = std::max({glm::length(Vec3(in.model[0])), glm::length(Vec3(in.model[1])),
                                     glm::length(Vec3(in.model[2]))});
                 if (sphereVisible(planes, c, r0 * s)) upload.push_back(in);
             }
-            if (upload.size() > first) runs.push_back({mesh, {first, upload.size() - first}});
+            if (upload.size() > first) runs.push_back({where, {first, upload.size() - first}});
         }
-        stats.shadowCasters = int(upload.size());
-        nextSignature.assign(&lightViewProj[0][0], &lightViewProj[0][0] + 16);
-        for (const auto& [mesh, range] : runs) {
-            nextSignature.push_back(float(reinterpret_cast<uintptr_t>(mesh) & 0xFFFFFF));
-            for (size_t i = range.first; i < range.first + range.second; ++i) {
-                const float* m = &upload[i].model[0][0];
-                nextSignature.insert(nextSignature.end(), m, m + 16);
-            }
-        }
-        if (shadowValid && nextSignature == shadowSignature) {
-            stats.shadowReused = true;
-            return;
-        }
-        shadowSignature.swap(nextSignature);
-        shadowValid = true;
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        return runs;
+    }
+
+    void drawCasters(GLuint fbo, const Mat4& lightViewProj, const CasterRuns& runs, bool clear) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(0, 0, shadowSize, shadowSize);
-        glClear(GL_DEPTH_BUFFER_BIT);
+        if (clear) glClear(GL_DEPTH_BUFFER_BIT);
         if (runs.empty()) return;
-        uploadInstances();
         shadow.use();
         shadow.set("uLightViewProj", lightViewProj);
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(2.0f, 4.0f);
-        for (auto& [mesh, range] : runs) {
-            GpuMesh& g = gpuMesh(*mesh);
+        for (auto& [where, range] : runs) {
+            GpuMesh& g = gpuMesh(*where.first);
+            const MeshCell& cell = cellsOf(*where.first).cells[where.second];
             bindInstances(g, range.first);
-            glDrawElementsInstanced(GL_TRIANGLES, GLsizei(mesh->indices.size()), GL_UNSIGNED_INT,
-                                    nullptr, GLsizei(range.second));
+            glDrawElementsInstanced(
+                GL_TRIANGLES, GLsizei(cell.indexCount), GL_UNSIGNED_INT,
+                reinterpret_cast<void*>(size_t(cell.firstIndex) * sizeof(uint32_t)),
+                GLsizei(range.second));
             ++stats.drawCalls;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    // The map of still casters is drawn again only when the light's box or one of them
+    // changed; casters that moved since last frame are drawn every frame onto a copy of it.
+    void shadowPass(const Mat4& lightViewProj, bool soft) {
+        ensureShadowMap();
+        setShadowFilter(soft);
+        std::array<Vec4, 6> planes = frustumPlanes(lightViewProj);
+        upload.clear();
+        CasterRuns still = cullCasters(casters, planes);
+        CasterRuns moving = cullCasters(movingCasters, planes);
+        stats.shadowCasters = int(upload.size());
+        nextSignature.assign(&lightViewProj[0][0], &lightViewProj[0][0] + 16);
+        for (const auto& [where, range] : still) {
+            nextSignature.push_back(float(reinterpret_cast<uintptr_t>(where.first) & 0xFFFFFF));
+            nextSignature.push_back(float(where.second));
+            for (size_t i = range.first; i < range.first + range.second; ++i) {
+                const float* m = &upload[i].model[0][0];
+                nextSignature.insert(nextSignature.end(), m, m + 16);
+            }
+        }
+        bool redraw = !(shadowValid && nextSignature == shadowSignature);
+        stats.shadowReused = !redraw;
+        frameShadowTexture = moving.empty() ? shadowTexture : movingTexture;
+        if (!redraw && moving.empty()) return;
+        uploadInstances();
+        if (redraw) {
+            shadowSignature.swap(nextSignature);
+            shadowValid = true;
+            drawCasters(shadowFbo, lightViewProj, still, true);
+        }
+        if (moving.empty()) return;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, shadowFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, movingFbo);
+        glBlitFramebuffer(0, 0, shadowSize, shadowSize, 0, 0, shadowSize, shadowSize,
+                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        drawCasters(movingFbo, lightViewProj, moving, false);
     }
 
     std::vector<Vec4> lightPos, lightCol, lightDir;
@@ -614,16 +713,21 @@ struct SceneRenderer::Impl {
             sun ? toVec3(sun->color) * sun->intensity * std::max(0.0f, look.sunIntensityScale)
                 : Vec3(0);
 
-        gather(world, frustumPlanes(viewProj), camPos);
+        bool shadows = sun && sun->shadows != LightShadows::None && toSun.y > 0.02f;
+        Mat4 lightViewProj(1.0f);
+        std::array<Vec4, 6> shadowBox{};
+        if (shadows) {
+            lightViewProj = shadowMatrix(toSun, camPos, cam->transform().forward());
+            shadowBox = frustumPlanes(lightViewProj);
+        }
+        gather(world, frustumPlanes(viewProj), camPos, shadows ? &shadowBox : nullptr);
+        casterModels.swap(nextCasterModels);
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
-        bool shadows = sun && sun->shadows != LightShadows::None && toSun.y > 0.02f;
-        Mat4 lightViewProj(1.0f);
         if (shadows) {
-            lightViewProj = shadowMatrix(toSun, camPos, cam->transform().forward());
             shadowPass(lightViewProj, sun->shadows == LightShadows::Soft);
             glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
             glViewport(0, 0, width, height);
@@ -649,16 +753,25 @@ struct SceneRenderer::Impl {
                 return distance(a) < distance(b);
             });
         }
-        std::vector<std::pair<const BatchKey*, std::vector<Instance>*>> ordered;
-        for (auto& [key, list] : opaque)
-            ordered.emplace_back(&key, &list);
-        std::stable_sort(ordered.begin(), ordered.end(), [&](const auto& a, const auto& b) {
-            if (a.first->mesh->flat != b.first->mesh->flat) return !a.first->mesh->flat;
-            return distance(a.second->front()) < distance(b.second->front());
+        // A run is as near as its nearest instance's cell (a cut mesh's cells lie apart).
+        struct Run {
+            const BatchKey* key;
+            std::vector<Instance>* list;
+            float distance;
+        };
+        std::vector<Run> ordered;
+        for (auto& [key, list] : opaque) {
+            Vec3 center = cellsOf(*key.mesh).cells[key.cell].center;
+            ordered.push_back(
+                {&key, &list, glm::length(Vec3(list.front().model * Vec4(center, 1)) - camPos)});
+        }
+        std::stable_sort(ordered.begin(), ordered.end(), [&](const Run& a, const Run& b) {
+            if (a.key->mesh->flat != b.key->mesh->flat) return !a.key->mesh->flat;
+            return a.distance < b.distance;
         });
-        for (auto& [key, list] : ordered) {
-            runs.push_back({key, {upload.size(), list->size()}});
-            upload.insert(upload.end(), list->begin(), list->end());
+        for (const Run& run : ordered) {
+            runs.push_back({run.key, {upload.size(), run.list->size()}});
+            upload.insert(upload.end(), run.list->begin(), run.list->end());
         }
         std::sort(transparent.begin(), transparent.end(),
                   [](const TransparentDraw& a, const TransparentDraw& b) {
@@ -700,7 +813,7 @@ struct SceneRenderer::Impl {
             (void)shadows;
         };
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture : 0);
+        glBindTexture(GL_TEXTURE_2D, shadows ? frameShadowTexture : 0);
         glActiveTexture(GL_TEXTURE0);
 
         // The view mirrors x (left-handed), so front faces wind clockwise on screen.
@@ -709,10 +822,10 @@ struct SceneRenderer::Impl {
         glFrontFace(GL_CW);
         for (auto& [key, range] : runs) {
             GpuMesh& g = gpuMesh(*key->mesh);
-            if (!useLit(key->texture != white.id)) continue;
+            if (!useLit(*key)) continue;
             bindInstances(g, range.first);
             glBindTexture(GL_TEXTURE_2D, key->texture);
-            drawPart(*key->mesh, key->part, GLsizei(range.second));
+            drawPart(*key, GLsizei(range.second));
         }
 
         if (cam->clearFlags == CameraClearFlags::Skybox) {
@@ -738,11 +851,11 @@ struct SceneRenderer::Impl {
         glDepthMask(GL_FALSE);
         for (size_t i = 0; i < transparent.size(); ++i) {
             const BatchKey& key = transparent[i].key;
-            if (!useLit(key.texture != white.id)) continue;
+            if (!useLit(key)) continue;
             GpuMesh& g = gpuMesh(*key.mesh);
             bindInstances(g, transparentFirst + i);
             glBindTexture(GL_TEXTURE_2D, key.texture);
-            drawPart(*key.mesh, key.part, 1);
+            drawPart(key, 1);
         }
         glDisable(GL_CULL_FACE);
         drawParticles(world, view, proj);

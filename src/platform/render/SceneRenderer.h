@@ -1,6 +1,7 @@
 #pragma once
 // Draws a world's 3-D scene with OpenGL 3.3: the active camera's view, meshes instanced by
-// mesh, part and texture, a shadow map for the brightest directional light, point and spot
+// mesh, part and texture (large meshes cut into cells that are culled apart, MeshCells.h), a
+// shadow map for the brightest directional light, point and spot
 // lights, the sky gradient, fog and particles. Needs a current GL context; the window owns
 // one. Everything it reads is the render components' data, so a scene looks the same
 // whatever front end built it.
@@ -18,7 +19,7 @@ struct RenderStats {
     int instances = 0;
     int triangles = 0;
     int shadowCasters = 0;
-    bool shadowReused = false;  // nothing that casts had moved: last frame's map served
+    bool shadowReused = false;  // the map of still casters was kept (moving ones drawn over a copy)
     int particles = 0;
     int lights = 0;
 };
@@ -36,7 +37,7 @@ class SceneRenderer {
     void render(const World& world, int width, int height);
     void shutdown();  // frees GPU objects while the context is still current
     const RenderStats& stats() const;
-    void setShadowMapSize(int pixels);  // a power of two; 2048 by default
+    void setShadowMapSize(int pixels);  // rounded up to a power of two; 1024 by default
 
   private:
     struct Impl;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/cutscenes/IntroCutscene.h"
+#include "level/GameManager.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/vehicle/BusVehicle.h"
 
@@ -87,6 +88,29 @@ TEST_F(Cutscenes, ASkipAtAnyMomentHandsOverOnceAndClosesEightSecondsLater) {
         advance(40);
         EXPECT_FALSE(shown("Cockpit/EngineStart")) << c.level;
         EXPECT_FALSE(cameraTurnedBack()) << c.level << ": a skip leaves the camera as it is";
+    }
+}
+
+// Level 3's instruction panel is found through the level controller when there is one; one
+// that comes up while the intro plays (its scene references resolved late, say) must not
+// leave the panel the intro showed on the screen for the whole level.
+TEST_F(Cutscenes, LevelThreesInstructionGoesWithTheIntroWhateverCameUpMeanwhile) {
+    for (bool skipped : {true, false}) {
+        load(3);
+        ASSERT_TRUE(shown("Cutscenes/LevelInstruction"));
+        Object* other = world->createObject("OtherPanel");
+        Object* gm = world->createObject("GameManager");
+        gm->addComponent<GameManager>()->LevelInstrution = ObjectRef(other);
+        advance(1);
+        ASSERT_TRUE(shown("OtherPanel"));
+        if (skipped)
+            cutscenes().SkipButton();
+        else
+            advance(CutScenesController::kIntroLength[2]);
+        EXPECT_FALSE(shown("Cutscenes/LevelInstruction")) << (skipped ? "skipped" : "played");
+        EXPECT_TRUE(shown("OtherPanel")) << "a panel the intro did not show is left alone";
+        world.reset();
+        GameManager::Instance.reset();
     }
 }
 

@@ -37,8 +37,8 @@ TEST_P(LevelRoutes, TheAutopilotReachesEveryStop) {
         frames(30);
     }
     // Two to five minutes of driving at the autopilot's sensible pace.
-    EXPECT_GT(driven, 100) << "level " << n;
-    EXPECT_LT(driven, 300) << "level " << n;
+    EXPECT_GE(driven, 120) << "level " << n;
+    EXPECT_LE(driven, 300) << "level " << n;
     RecordProperty("seconds", int(driven));
 }
 

@@ -3,11 +3,14 @@
 // level file sending the game back to the menu.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "LevelsFixture.h"
 #include "content/levels/LevelBuilder.h"
+#include "content/levels/LevelFile.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ProceduralMesh.h"
@@ -105,6 +108,43 @@ TEST_F(LevelSetup, TheRoadAndSceneryAreMeshesTheRendererKnowsAndTheBusCanHit) {
     EXPECT_NE(scenery->findChild("Solids"), nullptr);
 }
 
+// Wherever the road offers another way (a turn, a junction's side streets), a set of arrows
+// in the lane ahead of it says which way the route goes: along the turn, or straight on.
+TEST_F(LevelSetup, ArrowsStandBeforeEveryTurnAndJunction) {
+    for (int n = 1; n <= 10; ++n) {
+        std::string err;
+        std::string file = BUSWAY_SOURCE_DIR "/assets/levels/level" + std::to_string(n) + ".json";
+        auto spec = levels::readLevelFile(file, BUSWAY_SOURCE_DIR "/assets/prefabs", err);
+        ASSERT_TRUE(spec) << err;
+        loadLevel(n);
+        Object* arrows = find("Levels/Level" + std::to_string(n) + "/Arrows");
+        ASSERT_NE(arrows, nullptr);
+        // Where the driver must know the way: every junction, and every turn after the start.
+        std::vector<float> choices;
+        for (const auto& j : spec->junctions)
+            choices.push_back(j.at);
+        float along = 0;
+        for (const auto& piece : spec->pieces) {
+            if (piece.turn != 0 && along > 30) choices.push_back(along);
+            along += piece.length();
+        }
+        for (float at : choices) {
+            bool found = false;
+            for (float before = 15; before <= 30 && !found; before += 0.5f) {
+                levels::RoutePose pose = spec->route.at(at - before);
+                Vec3 lane = pose.offset(spec->road.lane);
+                for (const auto& a : arrows->children()) {
+                    const Transform& t = a->transform();
+                    if (groundDistance(t.position(), lane) < 0.6f &&
+                        glm::dot(t.forward(), pose.forward()) > std::cos(glm::radians(15.0f)))
+                        found = true;
+                }
+            }
+            EXPECT_TRUE(found) << "level " << n << ": no arrows in the lane before " << at << " m";
+        }
+    }
+}
+
 TEST_F(LevelSetup, ARefusedLevelFileSendsTheGameToTheMenuWithItsMessage) {
     namespace fs = std::filesystem;
     fs::remove(assets.dir() / "levels");
@@ -134,6 +174,25 @@ TEST_F(LevelSetup, ARefusedFileOfAnotherLevelLeavesThisOnePlayable) {
     EXPECT_EQ(world->activeScene()->name(), "drive");
     EXPECT_TRUE(find("Levels/Level1/Route/Leg1"));
     EXPECT_FALSE(takeMenuAlert());
+}
+
+// The level file's name comes from a scene: one that climbs out of assets/levels is refused,
+// even where a level file lies at the place it points to.
+TEST_F(LevelSetup, ALevelFileNameStaysInsideTheLevelsFolder) {
+    const std::string outside = (assets.dir() / "levels" / "level1").string();
+    for (const std::string& name : {std::string("../levels/level1"), outside}) {
+        assets.scene("drive", R"({"objects": [{"name": "L", "components": [{"type": "LevelBuilder",
+            "file": ")" + name + R"(", "deferGeometry": true}]}]})");
+        world = std::make_unique<World>(ComponentRegistry::global(), assets.dir());
+        installWorldModules(*world);
+        ASSERT_TRUE(world->loadSceneNow("drive"));
+        auto* builder = find("L")->getComponent<LevelBuilder>();
+        ASSERT_NE(builder, nullptr);
+        EXPECT_FALSE(builder->build()) << name;
+        EXPECT_EQ(builder->error(),
+                  "LevelBuilder on 'L': \"" + name + "\" does not name a file of assets/levels");
+        EXPECT_FALSE(find("L/Start")) << name;
+    }
 }
 
 }  // namespace

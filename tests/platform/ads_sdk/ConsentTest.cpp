@@ -117,6 +117,31 @@ TEST_F(ConsentFlow, ADamagedAnswerFileIsSetAsideAndThePlayerAskedAgain) {
     }
 }
 
+// The line about a damaged answer says what in it could not be read.
+TEST(ConsentAnswer, ADamagedAnswerIsRefusedSayingWhatWasFound) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"status": 5, "personalised": true})", "\"status\": expected \"obtained\", found 5"},
+        {R"({"status": "obtained", "personalised": "yes"})",
+         "\"personalised\": expected true or false, found \"yes\""},
+        {R"({"status": "obtained"})", "\"personalised\" is missing"},
+        {R"({"personalised": true})", "\"status\" is missing"},
+        {R"([1, 2])", "found [1,2]"},
+        {R"({"status": "obtained", "personalised": 1e400})",
+         "line 1, column 40: number overflow parsing '1e400'"},
+        {R"({"status": ")" + std::string(200, 'x') + R"("})", "found \"xxxxxxxxxx"},
+    };
+    for (const auto& [text, says] : cases) {
+        auto answer = readConsentAnswer(text);
+        EXPECT_FALSE(answer) << text;
+        const std::string& why = answer.error();
+        EXPECT_NE(why.find(says), std::string::npos) << text << ": " << why;
+        EXPECT_LT(why.size(), 160u) << why;
+    }
+    auto answer = readConsentAnswer(R"({"status": "obtained", "personalised": true})");
+    ASSERT_TRUE(answer) << answer.error();
+    EXPECT_TRUE(*answer);
+}
+
 TEST_F(ConsentFlow, ResetForgetsTheAnswer) {
     configure({.overrides = {{"consent", "not-required"}}});
     EXPECT_TRUE(ConsentInformation::canRequestAds());

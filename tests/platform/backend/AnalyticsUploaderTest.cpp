@@ -214,6 +214,35 @@ TEST_F(UploaderTest, WaitingEventsAreInTheOutboxAsTheyAreQueued) {
     EXPECT_EQ(test::readLines(options.outboxPath), std::vector<std::string>{event("e4")});
 }
 
+// An outbox that cannot be rewritten (a full disk, say) is reported once, tried again once a
+// second however fast events come, and said to work again once, holding then what waits.
+TEST_F(UploaderTest, AnOutboxThatFailsIsReportedOnceAndOnceWhenItWorksAgain) {
+    Collector collector;
+    options.outboxPath = dir.file("analytics_outbox.jsonl");
+    options.maxQueued = 5;
+    http->setNetworkAvailable(false);
+    // The rewrite goes through a temporary file beside it: a folder in its place makes every
+    // rewrite fail while plain appends still work, as on a disk with a few bytes left.
+    const std::string blocker = options.outboxPath + ".tmp";
+    std::filesystem::create_directories(blocker);
+    LogCapture log;
+    AnalyticsUploader& up = make(collector.url());
+    for (int i = 0; i < 300; ++i)
+        up.enqueue(event(eventName(i)));
+    EXPECT_EQ(log.count("cannot rewrite the outbox"), 1);
+    EXPECT_EQ(log.count("can be written again"), 0);
+
+    std::filesystem::remove(blocker);
+    test::pumpFor(1.1);
+    up.enqueue(event(eventName(300)));
+    EXPECT_EQ(log.count("can be written again"), 1);
+    EXPECT_EQ(log.count("cannot rewrite the outbox"), 1);
+    std::vector<std::string> waiting;
+    for (const auto& name : names(296, 301))
+        waiting.push_back(event(name));
+    EXPECT_EQ(test::readLines(options.outboxPath), waiting) << "the file holds what waits";
+}
+
 TEST_F(UploaderTest, DamagedOutboxLinesAreReportedAndSkipped) {
     Collector collector;
     options.outboxPath = dir.file("analytics_outbox.jsonl");

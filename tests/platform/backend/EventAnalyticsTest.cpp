@@ -1,7 +1,9 @@
 #include "platform/backend/EventAnalytics.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <thread>
@@ -238,6 +240,50 @@ TEST(EventsFileErrors, AnUnwritablePathIsReportedOnceAndLoggingGoesOn) {
     }
     EXPECT_EQ(log.count("cannot open events file " + path), 1);
     EXPECT_EQ(sink.linesWritten(), 0u);
+}
+
+// A disk with no room left for a while: the lines that could not be written wait and go in, in
+// order, once there is room; one line says it failed and one that it works again.
+TEST(EventsFileErrors, LinesKeptOutByAFullDiskAreWrittenOnceThereIsRoom) {
+    LogCapture log;
+    test::TempDir dir;
+    const std::string path = dir.file("analytics.jsonl");
+    AnalyticsSink sink({path, {}, 1000});
+    EventAnalytics analytics(sink);
+    analytics.setAnalyticsCollectionEnabled(true);
+    auto logSome = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            analytics.logEvent("e" + std::to_string(i));
+            sink.flush();
+        }
+    };
+    logSome(0, 3);
+    ASSERT_EQ(sink.linesWritten(), 3u);
+    // The file size limit of this process stands in for a full disk: writes past the file's
+    // present size fail (with SIGXFSZ, ignored here, and EFBIG).
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit full = saved;
+    // Room for part of the next line only: the write of it is cut short.
+    full.rlim_cur = std::filesystem::file_size(path) + 10;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    logSome(3, 8);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(sink.linesWritten(), 3u);
+    EXPECT_EQ(log.count("writing events file " + path + " failed"), 1);
+
+    logSome(8, 9);
+    EXPECT_EQ(sink.linesWritten(), 9u);
+    EXPECT_EQ(log.count("events file " + path + " is written again"), 1);
+    std::vector<std::string> names;
+    for (const auto& line : test::readLines(path)) {
+        const Json j = Json::parse(line, nullptr, false);
+        names.push_back(j.is_object() ? j.value("name", "?") : "a damaged line: " + line);
+    }
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"e0", "e1", "e2", "e3", "e4", "e5", "e6", "e7", "e8"}));
 }
 
 TEST(EventsFileErrors, WriterFallingBehindDropsWithOneWarning) {

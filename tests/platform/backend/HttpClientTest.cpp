@@ -344,5 +344,19 @@ TEST(ByteSizeText, ReadsAsADeveloperWouldWriteIt) {
     EXPECT_EQ(describeByteSize(1000), "1000 bytes");
 }
 
+// Where curl may follow a redirect: an https request is not taken to plain http.
+TEST(RedirectRule, AnHttpsRequestIsNeverRedirectedToPlainHttp) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://ads.example/ad", "https"},
+        {"HTTPS://ads.example/ad", "https"},
+        {"Https://ads.example/ad", "https"},
+        {"http://ads.example/ad", "http,https"},
+        {"HTTP://ads.example/ad", "http,https"},
+        {"https:/", "http,https"},  // not an https address at all; refused before sending
+    };
+    for (const auto& [url, protocols] : cases)
+        EXPECT_STREQ(redirectProtocolsFor(url), protocols) << url;
+}
+
 }  // namespace
 }  // namespace bw

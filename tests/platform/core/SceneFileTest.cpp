@@ -123,7 +123,10 @@ TEST_F(SceneFiles, ErrorsNameTheFileTheObjectPathAndTheField) {
          "G: prefab \"ghost\""},
         // Damaged or hostile files: each used to end the program instead of failing the load.
         {"number out of range", R"({"objects":[{"name":"A","position":[1e400,0,0]}]})",
-         "s.json: number overflow parsing '1e400'"},
+         "s.json:1:37: number overflow parsing '1e400'"},
+        {"number out of range after one that is not",
+         "{\"objects\":[{\"name\":\"1e400\",\n \"position\":[-1e400,0,0]}]}",
+         "s.json:2:14: number overflow parsing '-1e400'"},
         {"name of the wrong kind", R"({"objects":[{"name":5}]})",
          "every object needs a non-empty \"name\""},
         {"prefab name of the wrong kind", R"({"objects":[{"prefab":"stop","name":[1]}]})",

@@ -136,5 +136,46 @@ TEST_F(SceneLoading, UnknownSceneIsAnErrorNotACrash) {
     EXPECT_TRUE(log.contains("no scene with build index 5"));
 }
 
+// Build indices are places in the list: an entry that is not a scene name would shift every
+// later one, so the list is refused, naming the entry.
+TEST_F(SceneLoading, ABuildListEntryThatIsNotASceneNameRefusesTheList) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"(["first", 5, "second"])",
+         "scenes[1]: expected the name of a file of assets/scenes, "
+         "found the number 5"},
+        {R"(["first", "second", null])",
+         "scenes[2]: expected the name of a file of "
+         "assets/scenes, found null"},
+        {R"(["../prefabs/first", "second"])",
+         "scenes[0]: expected the name of a file of "
+         "assets/scenes, found the string \"../prefabs/first\""},
+        {R"(["/etc/first"])", "scenes[0]"},
+    };
+    for (const auto& [list, says] : cases) {
+        assets.buildList(list);
+        LogCapture log;
+        World w(registry, assets.dir());
+        EXPECT_EQ(w.sceneCount(), 0) << list;
+        EXPECT_EQ(w.sceneNameForIndex(1), "") << list;
+        EXPECT_TRUE(log.contains("build.json: " + std::string(says))) << list;
+    }
+}
+
+TEST_F(SceneLoading, SceneNamesStayInsideTheScenesFolder) {
+    assets.write("prefabs/outside.json", R"({"objects": [{"name": "Outside"}]})");
+    world = std::make_unique<World>(registry, assets.dir());
+    const std::string outside = (assets.dir() / "prefabs" / "outside").string();
+    for (const std::string& name : {std::string("../prefabs/outside"), outside}) {
+        auto loaded = world->loadSceneNow(name);
+        ASSERT_FALSE(loaded) << name;
+        EXPECT_EQ(loaded.error(),
+                  "scene \"" + name + "\": a scene name names a file of assets/scenes");
+        auto load = world->loadSceneAsync(name);
+        frames(1);
+        EXPECT_TRUE(load->failed()) << name;
+    }
+    EXPECT_FALSE(world->findPath("Outside"));
+}
+
 }  // namespace
 }  // namespace bw::test

@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <string>
+
 #include "WindowTestSupport.h"
+#include "platform/core/Log.h"
 
 namespace bw {
 namespace {
@@ -74,6 +78,91 @@ TEST_P(SunShadows, DarkenTheGroundBehindABox) {
 INSTANTIATE_TEST_SUITE_P(All, SunShadows,
                          ::testing::Values(ShadowCase{0, false}, ShadowCase{1, true},
                                            ShadowCase{2, true}));
+
+// The shadow of a box that moves follows it, whether it is still moving when the picture is
+// taken (drawn over the kept map of what stands still) or has come to rest (drawn into that
+// map); the still box's shadow stays where it was all along. Same view and sun as above: one
+// metre is about 44 pixels, +x to the right, +z up the picture.
+std::string movingShadowScene() {
+    return R"({"objects": [
+      {"name": "Cam", "position": [0, 14, 0], "rotation": [90, 0, 0],
+       "components": [{"type": "Camera", "clearFlags": 2, "backgroundColor": "#202020"}]},
+      {"name": "Sun", "rotation": [45, 90, 0],
+       "components": [{"type": "Light", "lightType": 1, "shadowStrength": 1, "shadows": 1}]},
+      {"name": "Ground", "components": [{"type": "MeshRenderer", "mesh": "plane", "materials": [{"color": "#a0a0a0"}]}]},
+      {"name": "Mover", "position": [0, 1, 0], "scale": [2, 2, 2],
+       "components": [{"type": "MeshRenderer", "mesh": "box", "materials": [{"color": "#d04040"}]}]},
+      {"name": "Still", "position": [0, 1, 4], "scale": [2, 2, 2],
+       "components": [{"type": "MeshRenderer", "mesh": "box", "materials": [{"color": "#4040d0"}]}]}
+    ]})";
+}
+
+struct MoveCase {
+    const char* name;
+    int lastMove;  // the frame after which the box is moved for the last time
+};
+
+class MovingShadow : public test::WindowTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MovingShadow, FollowsTheBoxAndKeepsTheStillOne) {
+    loadJson(movingShadowScene());
+    Object* mover = world->findObject("Mover");
+    ASSERT_NE(mover, nullptr);
+    const int frames = 30;  // more than a caster stands before it joins the map of still ones
+    auto path = (test::screenshotDir() / ("moving-shadow-" + std::string(GetParam().name) + ".png"))
+                    .string();
+    // From x = 0 to x = -4 a metre a frame, from the frame after frame lastMove - 4 on.
+    run(
+        frames,
+        [&](int frame) {
+            int step = std::clamp(frame - (GetParam().lastMove - 4), 0, 4);
+            mover->transform().setLocalPosition({-float(step), 1, 0});
+            return true;
+        },
+        path);
+    Png png;
+    ASSERT_TRUE(png.load(path));
+    auto brightness = [&](int x, int y) {
+        auto s = png.stats(x - 8, y - 8, 16, 16);
+        return s.r + s.g + s.b;
+    };
+    float lit = brightness(640 - 66, 360 + 120);  // open ground, 2.7 m down the picture
+    float newShadow = brightness(640 - 110, 360), oldShadow = brightness(640 + 66, 360);
+    float stillShadow = brightness(640 + 66, 360 - 176);
+    auto box = png.stats(640 - 176 - 8, 360 - 8, 16, 16);
+    EXPECT_GT(box.r, box.g + 40) << "the red box stands at x -4";
+    EXPECT_LT(newShadow, lit * 0.75f) << "the ground past the box where it is now is in shadow";
+    EXPECT_NEAR(oldShadow, lit, lit * 0.05f) << "no shadow is left where the box was";
+    EXPECT_LT(stillShadow, lit * 0.75f) << "the still box keeps its shadow";
+}
+
+INSTANTIATE_TEST_SUITE_P(All, MovingShadow,
+                         ::testing::Values(MoveCase{"moving", 29}, MoveCase{"at_rest", 3}),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+// Texture and sprite names come from scene files: one that climbs out of assets/textures or
+// assets/icons is not read, even when a picture lies where it points.
+TEST_F(RenderTrial, TextureAndSpriteNamesStayInsideTheirFolders) {
+    loadJson(R"({"objects": [
+      {"name": "Cam", "position": [0, 4, -6], "rotation": [30, 0, 0], "components": [{"type": "Camera"}]},
+      {"name": "Box", "components": [{"type": "MeshRenderer", "mesh": "box",
+        "materials": [{"color": "#ffffff", "texture": "../outside"}]}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Icon", "components": [{"type": "RectTransform", "sizeDelta": [64, 64]},
+          {"type": "Image", "sprite": "../outside"}]}]}
+    ]})");
+    std::filesystem::create_directories(tempAssets / "textures");
+    std::filesystem::create_directories(tempAssets / "icons");
+    const std::vector<unsigned char> red(4 * 4 * 4, 0xff);
+    auto written = writePng((tempAssets / "outside.png").string(), 4, 4, red.data());
+    ASSERT_TRUE(written) << written.error();
+    LogCapture log;
+    run(2, nullptr);
+    EXPECT_TRUE(log.contains(
+        "texture \"../outside\" is neither a procedural texture nor a readable file (a texture "
+        "name names a file of assets/textures)"));
+    EXPECT_TRUE(log.contains("no sprite \"../outside\""));
+}
 
 }  // namespace
 }  // namespace bw
