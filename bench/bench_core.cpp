@@ -63,8 +63,8 @@ void BM_LoadSceneFile(benchmark::State& state) {
     bw::registerCoreComponents(registry);
     bw::World world(registry, dir);
     for (auto _ : state) {
-        auto err = world.loadSceneNow("big");
-        if (err) state.SkipWithError(err->c_str());
+        auto loaded = world.loadSceneNow("big");
+        if (!loaded) state.SkipWithError(loaded.error().c_str());
     }
     state.counters["objects"] = 5000;
 }

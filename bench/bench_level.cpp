@@ -39,7 +39,7 @@ struct Level {
         setStore(Store::inMemory());
         world = std::make_unique<World>(ComponentRegistry::global(), BUSWAY_SOURCE_DIR "/assets");
         installWorldModules(*world);
-        ok = !world->loadSceneNow("level");
+        ok = world->loadSceneNow("level").ok();
         for (int i = 0; ok && i < 30; ++i)
             world->frame(kFixedStep);
         ok = ok && PlayerScript::Instance && world->findPath(legPath(1));

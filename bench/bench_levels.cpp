@@ -54,8 +54,8 @@ void BM_LoadLevelSceneAllTen(benchmark::State& state) {
     auto assets = levelAssets(1);
     auto world = makeWorld(assets);
     for (auto _ : state) {
-        auto err = world->loadSceneNow("drive");
-        if (err) state.SkipWithError(err->c_str());
+        auto loaded = world->loadSceneNow("drive");
+        if (!loaded) state.SkipWithError(loaded.error().c_str());
         frame(*world);
     }
     state.counters["components"] = double(world->componentCount());
@@ -66,7 +66,10 @@ BENCHMARK(BM_LoadLevelSceneAllTen)->Unit(benchmark::kMillisecond);
 void BM_LevelFrameDriving(benchmark::State& state) {
     int level = int(state.range(0));
     auto world = makeWorld(levelAssets(level));
-    world->loadSceneNow("drive");
+    if (auto loaded = world->loadSceneNow("drive"); !loaded) {
+        state.SkipWithError(loaded.error().c_str());
+        return;
+    }
     frame(*world);
     bw::BusVehicle* bus = bw::BusVehicle::active();
     bus->setEngineRunning(true);
@@ -85,7 +88,10 @@ void BM_LevelDrivenByAutopilot(benchmark::State& state) {
     auto world = makeWorld(levelAssets(level));
     double gameSeconds = 0;
     for (auto _ : state) {
-        world->loadSceneNow("drive");
+        if (auto loaded = world->loadSceneNow("drive"); !loaded) {
+            state.SkipWithError(loaded.error().c_str());
+            return;
+        }
         frame(*world);
         bw::BusVehicle* bus = bw::BusVehicle::active();
         bus->setEngineRunning(true);

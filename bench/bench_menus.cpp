@@ -45,8 +45,8 @@ void BM_LoadMenuScene(benchmark::State& state) {
     bw::setLogToStderr(false);
     auto world = menuWorld();
     for (auto _ : state) {
-        if (auto err = world->loadSceneNow("main_menu")) {
-            state.SkipWithError(err->c_str());
+        if (auto loaded = world->loadSceneNow("main_menu"); !loaded) {
+            state.SkipWithError(loaded.error().c_str());
             return;
         }
         world->frame(bw::kFixedStep);  // the first frame: awake, start, the first update
@@ -59,8 +59,8 @@ BENCHMARK(BM_LoadMenuScene)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_MenuFrameHeadless(benchmark::State& state) {
     bw::setLogToStderr(false);
     auto world = menuWorld();
-    if (auto err = world->loadSceneNow("main_menu")) {
-        state.SkipWithError(err->c_str());
+    if (auto loaded = world->loadSceneNow("main_menu"); !loaded) {
+        state.SkipWithError(loaded.error().c_str());
         return;
     }
     world->frame(bw::kFixedStep);
@@ -77,8 +77,8 @@ void BM_MenuGarageFrame(benchmark::State& state) {
     std::vector<double> frameMs;
     for (auto _ : state) {
         auto world = menuWorld();
-        if (auto err = world->loadSceneNow("main_menu")) {
-            state.SkipWithError(err->c_str());
+        if (auto loaded = world->loadSceneNow("main_menu"); !loaded) {
+            state.SkipWithError(loaded.error().c_str());
             return;
         }
         frameMs.clear();

@@ -125,8 +125,8 @@ void BM_HeadlessTestDriveLap(benchmark::State& state) {
     for (auto _ : state) {
         Sim sim;
         World& w = *sim.world;
-        if (auto err = w.loadSceneNow("test-drive")) {
-            state.SkipWithError(err->c_str());
+        if (auto loaded = w.loadSceneNow("test-drive"); !loaded) {
+            state.SkipWithError(loaded.error().c_str());
             return;
         }
         auto start = std::chrono::steady_clock::now();

@@ -48,8 +48,8 @@ int runTrial(int frames, const std::function<void()>& onFrame) {
     bw::ComponentRegistry registry;
     registerAll(registry);
     bw::World world(registry, std::string(BUSWAY_SOURCE_DIR) + "/assets");
-    if (auto err = world.loadSceneNow("render-trial")) {
-        std::fprintf(stderr, "%s\n", err->c_str());
+    if (auto loaded = world.loadSceneNow("render-trial"); !loaded) {
+        std::fprintf(stderr, "%s\n", loaded.error().c_str());
         return 2;
     }
     bw::WindowOptions o;

@@ -68,11 +68,12 @@ void BM_Flush1000DirtyKeys(benchmark::State& state) {
         return;
     }
     {
-        auto s = bw::Store::open(dir);
-        if (!s) {
-            state.SkipWithError("cannot open a store in the temp dir");
+        auto opened = bw::Store::open(dir);
+        if (!opened) {
+            state.SkipWithError(opened.error().c_str());
             return;
         }
+        std::unique_ptr<bw::Store> s = std::move(opened).value();
         std::vector<std::string> keys;
         for (int i = 0; i < 1000; ++i)
             keys.push_back("bench." + std::to_string(i));

@@ -34,8 +34,8 @@ std::unique_ptr<bw::World> loadTown(int weather) {
     bw::registerGameComponents();
     auto world = std::make_unique<bw::World>(bw::ComponentRegistry::global(),
                                              std::string(BUSWAY_SOURCE_DIR) + "/assets");
-    if (auto err = world->loadSceneNow("cockpit-trial")) {
-        std::fprintf(stderr, "%s\n", err->c_str());
+    if (auto loaded = world->loadSceneNow("cockpit-trial"); !loaded) {
+        std::fprintf(stderr, "%s\n", loaded.error().c_str());
         return nullptr;
     }
     world->frame(bw::kFixedStep);

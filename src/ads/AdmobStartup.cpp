@@ -93,11 +93,11 @@ void AdmobManager::Start_UserConsent() {
 void AdmobManager::InitializeGoogleMobileAdsConsent() {
     PrintStatus("Google Mobile Ads gathering consent.");
     std::weak_ptr<AdmobManager> self = weakSelf();
-    auto done = [self](std::optional<std::string> error) {
+    auto done = [self](const Status& gathered) {
         auto m = self.lock();
         if (!m || m->destroyed()) return;
-        if (error) {
-            m->PrintStatus("Failed to gather consent with error: " + *error);
+        if (!gathered) {
+            m->PrintStatus("Failed to gather consent with error: " + gathered.error());
         } else {
             m->PrintStatus("Google Mobile Ads consent updated.");
         }

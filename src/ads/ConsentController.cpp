@@ -8,7 +8,7 @@ bool ConsentController::CanRequestAds() const {
     return ConsentInformation::canRequestAds();
 }
 
-void ConsentController::GatherConsent(std::function<void(std::optional<std::string>)> onComplete) {
+void ConsentController::GatherConsent(std::function<void(Status)> onComplete) {
     gatherConsent(std::move(onComplete));
 }
 

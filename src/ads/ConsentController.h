@@ -14,8 +14,8 @@ class ConsentController : public Component {
     // Ads may be requested now (consent obtained or not needed).
     bool CanRequestAds() const;
     // Shows the consent form when the player has not answered yet; onComplete runs once with
-    // the error's text, or nullopt when consent was gathered.
-    void GatherConsent(std::function<void(std::optional<std::string> error)> onComplete);
+    // success when consent was gathered, else the error's text.
+    void GatherConsent(std::function<void(Status gathered)> onComplete);
     // Button operation: forgets the answer, so the next launch asks again.
     void ResetConsentInformation();
 

@@ -65,7 +65,7 @@ options:
 )";
 }
 
-std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& error) {
+Result<CommandLine> parseCommandLine(int argc, char** argv) {
     CommandLine cl;
     std::vector<std::string> args(argv + 1, argv + argc);
     size_t i = 0;
@@ -73,11 +73,8 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
         cl.prefs = true;
         i = 1;
     }
-    auto value = [&](const std::string& opt) -> std::optional<std::string> {
-        if (i + 1 >= args.size()) {
-            error = opt + " needs a value";
-            return std::nullopt;
-        }
+    auto value = [&](const std::string& opt) -> Result<std::string> {
+        if (i + 1 >= args.size()) return Error{opt + " needs a value"};
         return args[++i];
     };
     for (; i < args.size(); ++i) {
@@ -95,39 +92,36 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
         } else if (a == "--dt" || a == "--seconds") {
             auto v = value(a);
             double d = 0;
-            if (!v) return std::nullopt;
+            if (!v) return v.failure();
             if (!toDouble(*v, d) || d < 0 || (a == "--dt" && (d <= 0 || d > 1))) {
-                error = a + ": expected a number of seconds" + (a == "--dt" ? " in (0, 1]" : "") +
-                        ", found '" + *v + "'";
-                return std::nullopt;
+                return Error{a + ": expected a number of seconds" +
+                             (a == "--dt" ? " in (0, 1]" : "") + ", found '" + *v + "'"};
             }
             (a == "--dt" ? cl.dt : cl.seconds.emplace()) = d;
         } else if (a == "--frames") {
             auto v = value(a);
             long n = 0;
-            if (!v) return std::nullopt;
+            if (!v) return v.failure();
             if (!toLong(*v, n) || n < 0) {
-                error = "--frames: expected a whole number, found '" + *v + "'";
-                return std::nullopt;
+                return Error{"--frames: expected a whole number, found '" + *v + "'"};
             }
             cl.frames = n;
         } else if (a == "--level" || a == "--bus") {
             auto v = value(a);
             long n = 0;
-            if (!v) return std::nullopt;
+            if (!v) return v.failure();
             const bool isLevel = a == "--level";
             const long lo = isLevel ? 1 : 0, hi = isLevel ? 10 : 3;
             if (!toLong(*v, n) || n < lo || n > hi) {
-                error = a + ": expected " + (isLevel ? "a level number" : "a bus number") +
-                        " from " + std::to_string(lo) + " to " + std::to_string(hi) + ", found '" +
-                        *v + "'";
-                return std::nullopt;
+                return Error{a + ": expected " + (isLevel ? "a level number" : "a bus number") +
+                             " from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                             ", found '" + *v + "'"};
             }
             (isLevel ? cl.level : cl.bus) = int(n);
         } else if (a == "--data-dir" || a == "--config" || a == "--assets" || a == "--scene" ||
                    a == "--script" || a == "--screenshot" || a == "--frame-log") {
             auto v = value(a);
-            if (!v) return std::nullopt;
+            if (!v) return v.failure();
             std::string* target = a == "--data-dir"    ? &cl.dataDir
                                   : a == "--config"    ? &cl.configFile
                                   : a == "--assets"    ? &cl.assetsDir
@@ -139,18 +133,15 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
         } else if (cl.prefs) {
             cl.prefsArgs.push_back(a);
         } else {
-            error = "unknown option '" + a + "' (busway --help lists them)";
-            return std::nullopt;
+            return Error{"unknown option '" + a + "' (busway --help lists them)"};
         }
     }
     if (cl.demo && (!cl.script.empty() || cl.level)) {
-        error = std::string("--demo: plays its own journey; it takes no ") +
-                (cl.level ? "--level" : "--script");
-        return std::nullopt;
+        return Error{std::string("--demo: plays its own journey; it takes no ") +
+                     (cl.level ? "--level" : "--script")};
     }
     if (cl.bus && !cl.level) {
-        error = "--bus: needs --level N to say which level to start";
-        return std::nullopt;
+        return Error{"--bus: needs --level N to say which level to start"};
     }
     return cl;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Result.h"
+
 namespace bw {
 
 struct CommandLine {
@@ -29,8 +31,8 @@ struct CommandLine {
     std::vector<std::string> prefsArgs;
 };
 
-// Parses argv; on a bad command line returns nullopt and sets error.
-std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& error);
+// Parses argv; a bad command line fails, saying what is wrong.
+[[nodiscard]] Result<CommandLine> parseCommandLine(int argc, char** argv);
 std::string helpText();
 // Hands --level / --bus to the launch request that the main menu consumes.
 void fillLaunchRequest(const CommandLine& cl);

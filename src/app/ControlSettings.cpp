@@ -11,7 +11,7 @@ void applyControlSettings(const Settings& s) {
     KeyBindings::resetToDefaults();
     for (const auto& [action, text] : s.keyBindings) {
         auto a = KeyBindings::actionNamed(action);
-        if (auto keys = KeyBindings::parse(text, nullptr); a && keys) KeyBindings::set(*a, *keys);
+        if (auto keys = KeyBindings::parse(text); a && keys) KeyBindings::set(*a, *keys);
     }
     const std::string& scheme = s.controlScheme;
     if (scheme == "touch_buttons") VehicleControls::setScheme(ControlScheme::TouchButtons);
@@ -36,9 +36,8 @@ void installUserSettings(const Settings& s, const std::string& configFile) {
         current["controls." + std::string(a.name)] = KeyBindings::text(a.action);
     UserSettings::Writer writer;
     if (!configFile.empty()) {
-        writer = [configFile](const std::string& key, const std::string& literal,
-                              std::string* error) {
-            return writeSetting(configFile, key, literal, error);
+        writer = [configFile](const std::string& key, const std::string& literal) {
+            return writeSetting(configFile, key, literal);
         };
     }
     UserSettings::install(std::move(writer), std::move(current));

@@ -21,33 +21,30 @@ constexpr const char* kMarker = ".busway-demo";
 
 }  // namespace
 
-bool prepareDemo(CommandLine& cl, std::string& error) {
+Status prepareDemo(CommandLine& cl) {
     fs::path base = cl.dataDir.empty() ? fs::path(defaultDataDir()) : fs::path(cl.dataDir);
     fs::path dir = base / "demo";
     std::error_code ec;
     if (fs::exists(dir, ec)) {
         if (!fs::exists(dir / kMarker, ec)) {
-            error = "--demo: " + dir.string() +
-                    " exists and is not a demo data directory; move it away or pick another "
-                    "--data-dir";
-            return false;
+            return Error{"--demo: " + dir.string() +
+                         " exists and is not a demo data directory; move it away or pick another "
+                         "--data-dir"};
         }
         fs::remove_all(dir, ec);
         if (ec) {
-            error = "--demo: cannot clear " + dir.string() + ": " + ec.message();
-            return false;
+            return Error{"--demo: cannot clear " + dir.string() + ": " + ec.message()};
         }
     }
     fs::create_directories(dir, ec);
     if (ec) {
-        error = "--demo: cannot create " + dir.string() + ": " + ec.message();
-        return false;
+        return Error{"--demo: cannot create " + dir.string() + ": " + ec.message()};
     }
     std::ofstream(dir / kMarker) << "busway --demo plays here; each demo starts it anew\n";
     fs::path assets = cl.assetsDir.empty() ? fs::path(defaultAssetsDir()) : fs::path(cl.assetsDir);
     cl.dataDir = dir.string();
     cl.script = (assets / "scripts" / "journey.txt").string();
-    return true;
+    return {};
 }
 
 bool playerWantsControl() {

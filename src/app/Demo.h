@@ -8,9 +8,9 @@
 
 namespace bw {
 
-// Points the command line at the demo's data directory (made new) and script; false with
-// an error when DATA/demo exists but is not a demo directory (nothing is removed then).
-bool prepareDemo(CommandLine& cl, std::string& error);
+// Points the command line at the demo's data directory (made new) and script; fails when
+// DATA/demo exists but is not a demo directory (nothing is removed then).
+[[nodiscard]] Status prepareDemo(CommandLine& cl);
 
 // True when the player pressed a key or a mouse button in the frame just run.
 bool playerWantsControl();

@@ -70,22 +70,20 @@ NetworkMode networkModeFrom(const std::string& s) {
 
 }  // namespace
 
-std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
+Result<std::unique_ptr<Game>> Game::create(const CommandLine& cl) {
     std::unique_ptr<Game> game(new Game);
     game->dataDir_ = cl.dataDir.empty() ? defaultDataDir() : cl.dataDir;
     game->assetsDir_ = cl.assetsDir.empty() ? defaultAssetsDir() : cl.assetsDir;
     if (!holdsGameData(game->assetsDir_)) {
         const char* fromEnv = std::getenv("BUSWAY_ASSETS");
-        error = missingDataMessage(!cl.assetsDir.empty() ? cl.assetsDir
-                                   : fromEnv && *fromEnv ? std::string(fromEnv)
-                                                         : std::string());
-        return nullptr;
+        return Error{missingDataMessage(!cl.assetsDir.empty() ? cl.assetsDir
+                                        : fromEnv && *fromEnv ? std::string(fromEnv)
+                                                              : std::string())};
     }
     std::error_code ec;
     std::filesystem::create_directories(game->dataDir_, ec);
     if (ec) {
-        error = "cannot create the data directory " + game->dataDir_ + ": " + ec.message();
-        return nullptr;
+        return Error{"cannot create the data directory " + game->dataDir_ + ": " + ec.message()};
     }
     logInfo(std::string("busway ") + versionText() + " (data " + game->assetsDir_ + ")");
 
@@ -100,16 +98,12 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
     applyControlSettings(game->settings_);
     installUserSettings(game->settings_, configFile);
 
-    std::string storeError;
-    auto s = Store::open(game->dataDir_, &storeError);
-    if (!s) {
-        error = storeError;
-        return nullptr;
-    }
+    auto s = Store::open(game->dataDir_);
+    if (!s) return s.failure();
     // Only the process that holds the data folder writes its log; the earlier lines of this
     // run (settings, the store opening) go in first.
     openLogFile(game->dataDir_ + "/busway.log", true);
-    setStore(std::move(s));
+    setStore(std::move(s).value());
     SettingsScreen::applyStoredVolumes();
 
     BackendSettings backendSettings;
@@ -150,17 +144,17 @@ std::unique_ptr<Game> Game::create(const CommandLine& cl, std::string& error) {
     return game;
 }
 
-std::optional<std::string> Game::start(const std::string& sceneName) {
+Status Game::start(const std::string& sceneName) {
     World& w = *world_;
     std::string first = w.sceneNameForIndex(0);
-    if (first.empty()) return "assets/scenes/build.json lists no start-up scene";
-    if (auto err = w.loadSceneNow(first)) return err;
+    if (first.empty()) return Error{"assets/scenes/build.json lists no start-up scene"};
+    if (auto loaded = w.loadSceneNow(first); !loaded) return loaded;
     if (!sceneName.empty() && sceneName != first) {
         // The long-lived objects kept themselves alive while the start-up scene was created;
         // everything else of it goes before it ever runs a frame.
-        if (auto err = w.loadSceneNow(sceneName)) return err;
+        return w.loadSceneNow(sceneName);
     }
-    return std::nullopt;
+    return {};
 }
 
 void Game::shutdown() {

@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Settings.h"
+#include "platform/core/Result.h"
 
 namespace bw {
 
@@ -14,9 +15,9 @@ class World;
 
 class Game {
   public:
-    // Opens the store and applies the settings. Error text (and nullptr) when the game cannot
-    // start: the data directory is in use by another process, say.
-    static std::unique_ptr<Game> create(const CommandLine& cl, std::string& error);
+    // Opens the store and applies the settings. Fails when the game cannot start: the data
+    // directory is in use by another process, say.
+    [[nodiscard]] static Result<std::unique_ptr<Game>> create(const CommandLine& cl);
     ~Game();
 
     World& world() { return *world_; }
@@ -24,8 +25,8 @@ class Game {
     const std::string& dataDir() const { return dataDir_; }
 
     // Loads the start-up scene; with a scene name, keeps only its long-lived objects and goes
-    // to that scene instead. Error text when a scene does not load.
-    std::optional<std::string> start(const std::string& sceneName);
+    // to that scene instead. Fails when a scene does not load.
+    [[nodiscard]] Status start(const std::string& sceneName);
     void shutdown();  // flushes everything; also run by the destructor
 
   private:

@@ -47,13 +47,13 @@ int setValue(Store& s, const std::vector<std::string>& args) {
     const std::string& key = rest[0];
     const std::string& text = rest[1];
     if (!type.empty() && type != "int" && type != "float" && type != "string") return usage();
-    StoreValue value;
-    if (auto why = storeValueFromText(text, type, value); !why.empty()) {
-        std::fprintf(stderr, "busway prefs: %s\n", why.c_str());
+    auto value = storeValueFromText(text, type);
+    if (!value) {
+        std::fprintf(stderr, "busway prefs: %s\n", value.error().c_str());
         return 2;
     }
-    s.set(key, value);
-    type = kindName(value);
+    s.set(key, *value);
+    type = kindName(*value);
     if (!s.flush()) return 1;
     std::printf("%s\t%s\t%s\n", key.c_str(), type.c_str(), valueText(*s.get(key)).c_str());
     return 0;
@@ -69,7 +69,12 @@ int runPrefsCommand(const std::string& dataDir, const std::vector<std::string>& 
         // The log is not on stderr here: a damaged store set aside (or rows left unread) must
         // still be said, or the command would answer from an empty store as if all were well.
         LogCapture opening;
-        s = Store::open(dataDir, &error);
+        auto opened = Store::open(dataDir);
+        if (opened) {
+            s = std::move(opened).value();
+        } else {
+            error = opened.error();
+        }
         for (const auto& line : opening.lines()) {
             if (s && line.level != LogLevel::Info)
                 std::fprintf(stderr, "busway prefs: %s\n", line.text.c_str());

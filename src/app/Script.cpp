@@ -8,8 +8,7 @@
 
 namespace bw {
 
-std::optional<std::vector<std::string>> splitScriptWords(const std::string& line,
-                                                         std::string& error) {
+Result<std::vector<std::string>> splitScriptWords(const std::string& line) {
     std::vector<std::string> words;
     size_t i = 0;
     while (i < line.size()) {
@@ -31,10 +30,7 @@ std::optional<std::vector<std::string>> splitScriptWords(const std::string& line
                     word += c;
                 }
             }
-            if (!closed) {
-                error = "unclosed quote";
-                return std::nullopt;
-            }
+            if (!closed) return Error{"unclosed quote"};
         } else {
             while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
                 word += line[i++];
@@ -45,8 +41,7 @@ std::optional<std::vector<std::string>> splitScriptWords(const std::string& line
     return words;
 }
 
-std::optional<Script> parseScript(const std::string& file, const std::string& text,
-                                  std::string& error) {
+Result<Script> parseScript(const std::string& file, const std::string& text) {
     Script script;
     script.file = file;
     std::istringstream in(text);
@@ -56,52 +51,42 @@ std::optional<Script> parseScript(const std::string& file, const std::string& te
         ++lineNo;
         size_t first = raw.find_first_not_of(" \t\r");
         if (first == std::string::npos || raw[first] == '#') continue;
-        std::string why;
-        auto words = splitScriptWords(raw, why);
+        auto words = splitScriptWords(raw);
         auto where = file + ":" + std::to_string(lineNo) + ": ";
-        if (!words) {
-            error = where + why;
-            return std::nullopt;
-        }
+        if (!words) return Error{where + words.error()};
         if (words->empty()) continue;
         ScriptLine line{lineNo, words->front(), {words->begin() + 1, words->end()}};
         const ScriptCommand* cmd = findScriptCommand(line.command);
         if (!cmd) {
-            error = where + "unknown command '" + line.command + "'";
-            return std::nullopt;
+            return Error{where + "unknown command '" + line.command + "'"};
         }
         int n = int(line.args.size());
         if (n < cmd->minArgs || n > cmd->maxArgs) {
-            error = where + "usage: " + cmd->usage;
-            return std::nullopt;
+            return Error{where + "usage: " + cmd->usage};
         }
         script.lines.push_back(std::move(line));
     }
     return script;
 }
 
-std::optional<Script> loadScript(const std::string& file, std::string& error) {
+Result<Script> loadScript(const std::string& file) {
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec)) {
-        error = file + ": is a folder, not a script";
-        return std::nullopt;
+        return Error{file + ": is a folder, not a script"};
     }
     if (auto size = std::filesystem::file_size(file, ec); !ec && size > (16u << 20)) {
-        error = file + ": larger than 16 MiB, not a script";
-        return std::nullopt;
+        return Error{file + ": larger than 16 MiB, not a script"};
     }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        error = file + ": cannot open the script";
-        return std::nullopt;
+        return Error{file + ": cannot open the script"};
     }
     std::stringstream ss;
     ss << in.rdbuf();
     if (in.bad()) {
-        error = file + ": cannot read the script";
-        return std::nullopt;
+        return Error{file + ": cannot read the script"};
     }
-    return parseScript(file, ss.str(), error);
+    return parseScript(file, ss.str());
 }
 
 }  // namespace bw

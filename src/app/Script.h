@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Result.h"
+
 namespace bw {
 
 struct ScriptLine {
@@ -18,13 +20,11 @@ struct Script {
     std::vector<ScriptLine> lines;
 };
 
-// Splits one line into words; error text on an unclosed quote.
-std::optional<std::vector<std::string>> splitScriptWords(const std::string& line,
-                                                         std::string& error);
+// Splits one line into words; fails on an unclosed quote.
+[[nodiscard]] Result<std::vector<std::string>> splitScriptWords(const std::string& line);
 // Reads and checks a whole script: every command known, every argument count and number
 // right. Errors are "FILE:LINE: why".
-std::optional<Script> parseScript(const std::string& file, const std::string& text,
-                                  std::string& error);
-std::optional<Script> loadScript(const std::string& file, std::string& error);
+[[nodiscard]] Result<Script> parseScript(const std::string& file, const std::string& text);
+[[nodiscard]] Result<Script> loadScript(const std::string& file);
 
 }  // namespace bw

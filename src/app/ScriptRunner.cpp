@@ -85,172 +85,147 @@ ScriptStep waitFor(World& w, double timeout, std::function<bool(std::string& fou
 }
 
 void add(std::string name, std::string usage, int minArgs, int maxArgs,
-         std::function<ScriptStep(World&, const std::vector<std::string>&, std::string&)> start) {
+         std::function<Result<ScriptStep>(World&, const std::vector<std::string>&)> start) {
     registerScriptCommand({std::move(name), std::move(usage), minArgs, maxArgs, std::move(start)});
 }
 
 void registerTimeCommands() {
-    add("wait", "wait SECONDS", 1, 1, [](World& w, const auto& a, std::string& err) -> ScriptStep {
+    add("wait", "wait SECONDS", 1, 1, [](World& w, const auto& a) -> Result<ScriptStep> {
         double s = 0;
         if (!parseSeconds(a[0], s)) {
-            err = "wait: expected seconds, found '" + a[0] + "'";
-            return {};
+            return Error{"wait: expected seconds, found '" + a[0] + "'"};
         }
         return waitSeconds(w, s);
     });
-    add("frames", "frames N", 1, 1, [](World&, const auto& a, std::string& err) -> ScriptStep {
+    add("frames", "frames N", 1, 1, [](World&, const auto& a) -> Result<ScriptStep> {
         long n = 0;
         if (!parseCount(a[0], n)) {
-            err = "frames: expected a whole number, found '" + a[0] + "'";
-            return {};
+            return Error{"frames: expected a whole number, found '" + a[0] + "'"};
         }
         return waitFrames(n);
     });
     // The runner ends the run itself on `quit` (beforeFrame); the entry gives it its usage.
-    add("quit", "quit", 0, 0, [](World&, const auto&, std::string&) -> ScriptStep { return {}; });
+    add("quit", "quit", 0, 0,
+        [](World&, const auto&) -> Result<ScriptStep> { return ScriptStep{}; });
     // Names what the lines after it do ("level 3, leg 2: to the stop Check"): a failure further
     // on says so, so a long script tells where it was. The runner keeps the text (beforeFrame).
     add("section", "section TEXT...", 1, 64,
-        [](World&, const auto&, std::string&) -> ScriptStep { return {}; });
-    add("network", "network on|off", 1, 1,
-        [](World&, const auto& a, std::string& err) -> ScriptStep {
-            if (a[0] != "on" && a[0] != "off") {
-                err = "network: expected on or off, found '" + a[0] + "'";
-                return {};
-            }
-            Device::setNetworkMode(a[0] == "on" ? NetworkMode::On : NetworkMode::Off);
-            return {};
-        });
+        [](World&, const auto&) -> Result<ScriptStep> { return ScriptStep{}; });
+    add("network", "network on|off", 1, 1, [](World&, const auto& a) -> Result<ScriptStep> {
+        if (a[0] != "on" && a[0] != "off") {
+            return Error{"network: expected on or off, found '" + a[0] + "'"};
+        }
+        Device::setNetworkMode(a[0] == "on" ? NetworkMode::On : NetworkMode::Off);
+        return ScriptStep{};
+    });
 }
 
 void registerInterfaceCommands() {
-    add("press", "press PATH", 1, 1, [](World& w, const auto& a, std::string& err) -> ScriptStep {
+    add("press", "press PATH", 1, 1, [](World& w, const auto& a) -> Result<ScriptStep> {
         Object* o = w.findPath(a[0]);
         Button* b = o ? o->getComponent<Button>() : nullptr;
-        if (!o) {
-            err = "press: no object at '" + a[0] + "'";
-        } else if (!b) {
-            err = "press: '" + a[0] + "' has no Button";
-        } else if (!o->activeInHierarchy()) {
-            err = "press: '" + a[0] + "' is " + describeObjectState(o);
-        } else if (!b->interactable || !b->enabled()) {
-            err = "press: the button '" + a[0] + "' is not pressable";
-        } else {
-            b->press();
-        }
-        return {};
+        if (!o) return Error{"press: no object at '" + a[0] + "'"};
+        if (!b) return Error{"press: '" + a[0] + "' has no Button"};
+        if (!o->activeInHierarchy())
+            return Error{"press: '" + a[0] + "' is " + describeObjectState(o)};
+        if (!b->interactable || !b->enabled())
+            return Error{"press: the button '" + a[0] + "' is not pressable"};
+        b->press();
+        return ScriptStep{};
     });
     add("call", "call PATH CLASS.OPERATION [ARG]", 2, 3,
-        [](World& w, const auto& a, std::string& err) -> ScriptStep {
+        [](World& w, const auto& a) -> Result<ScriptStep> {
             Object* o = w.findPath(a[0]);
             size_t dot = a[1].find('.');
-            if (!o) {
-                err = "call: no object at '" + a[0] + "'";
-                return {};
-            }
-            if (dot == std::string::npos) {
-                err = "call: expected CLASS.OPERATION, found '" + a[1] + "'";
-                return {};
-            }
+            if (!o) return Error{"call: no object at '" + a[0] + "'"};
+            if (dot == std::string::npos)
+                return Error{"call: expected CLASS.OPERATION, found '" + a[1] + "'"};
             std::string cls = a[1].substr(0, dot), opName = a[1].substr(dot + 1);
             Component* c = o->getComponent(cls);
             const OperationInfo* op =
                 c && c->classInfo() ? c->classInfo()->operation(opName) : nullptr;
-            if (!c) {
-                err = "call: '" + a[0] + "' has no " + cls;
-            } else if (!op) {
-                err = "call: " + cls + " has no operation '" + opName + "'";
-            } else {
-                OpArg arg;
-                std::string why = convertArg(a.size() > 2 ? a[2] : "", op->arg, arg);
-                if (!why.empty()) {
-                    err = "call: " + a[1] + " " + why;
-                } else {
-                    op->call(*c, arg);
-                }
-            }
-            return {};
+            if (!c) return Error{"call: '" + a[0] + "' has no " + cls};
+            if (!op) return Error{"call: " + cls + " has no operation '" + opName + "'"};
+            auto arg = convertArg(a.size() > 2 ? a[2] : "", op->arg);
+            if (!arg) return Error{"call: " + a[1] + " " + arg.error()};
+            op->call(*c, *arg);
+            return ScriptStep{};
         });
-    add("set-pref", "set-pref KEY VALUE", 2, 2,
-        [](World&, const auto& a, std::string& err) -> ScriptStep {
-            // The same rule as `busway prefs set`: a value that does not fit its kind is an
-            // error, not a different value.
-            StoreValue value;
-            if (auto why = storeValueFromText(a[1], "", value); !why.empty()) {
-                err = why;
-                return {};
-            }
-            store().set(a[0], value);
-            return {};
-        });
+    add("set-pref", "set-pref KEY VALUE", 2, 2, [](World&, const auto& a) -> Result<ScriptStep> {
+        // The same rule as `busway prefs set`: a value that does not fit its kind is an
+        // error, not a different value.
+        auto value = storeValueFromText(a[1], "");
+        if (!value) return value.failure();
+        store().set(a[0], *value);
+        return ScriptStep{};
+    });
 }
 
 void registerExpectations() {
     add("expect-scene", "expect-scene N|NAME", 1, 1,
-        [](World& w, const auto& a, std::string& err) -> ScriptStep {
+        [](World& w, const auto& a) -> Result<ScriptStep> {
             Scene* s = w.activeScene();
             std::string found =
                 s ? s->name() + " (build index " + std::to_string(s->buildIndex()) + ")" : "none";
             long n = 0;
             bool match =
                 parseCount(a[0], n) ? (s && s->buildIndex() == n) : (s && s->name() == a[0]);
-            if (!match) err = "expected scene " + a[0] + ", found " + found;
-            return {};
+            if (!match) return Error{"expected scene " + a[0] + ", found " + found};
+            return ScriptStep{};
         });
     for (bool shown : {true, false}) {
         add(shown ? "expect-shown" : "expect-hidden",
             shown ? "expect-shown PATH" : "expect-hidden PATH", 1, 1,
-            [shown](World& w, const auto& a, std::string& err) -> ScriptStep {
+            [shown](World& w, const auto& a) -> Result<ScriptStep> {
                 Object* o = w.findPath(a[0]);
                 if (!o || o->activeInHierarchy() != shown) {
-                    err = "expected '" + a[0] + "' " + (shown ? "shown" : "hidden") + ", found " +
-                          describeObjectState(o);
+                    return Error{"expected '" + a[0] + "' " + (shown ? "shown" : "hidden") +
+                                 ", found " + describeObjectState(o)};
                 }
-                return {};
+                return ScriptStep{};
             });
     }
     add("expect-text", "expect-text PATH TEXT", 2, 2,
-        [](World& w, const auto& a, std::string& err) -> ScriptStep {
+        [](World& w, const auto& a) -> Result<ScriptStep> {
             Object* o = w.findPath(a[0]);
             Text* t = o ? o->getComponent<Text>() : nullptr;
             InputField* f = o ? o->getComponent<InputField>() : nullptr;
             if (!t && !f) {
-                err = "expected text \"" + a[1] + "\" at '" + a[0] + "', found " +
-                      (o ? "no Text on it" : "no such object");
-            } else if ((t ? t->text : f->text) != a[1]) {
-                err = "expected text \"" + a[1] + "\" at '" + a[0] + "', found \"" +
-                      (t ? t->text : f->text) + "\"";
+                return Error{"expected text \"" + a[1] + "\" at '" + a[0] + "', found " +
+                             (o ? "no Text on it" : "no such object")};
             }
-            return {};
+            if ((t ? t->text : f->text) != a[1]) {
+                return Error{"expected text \"" + a[1] + "\" at '" + a[0] + "', found \"" +
+                             (t ? t->text : f->text) + "\""};
+            }
+            return ScriptStep{};
         });
     add("expect-pref", "expect-pref KEY VALUE", 2, 2,
-        [](World&, const auto& a, std::string& err) -> ScriptStep {
+        [](World&, const auto& a) -> Result<ScriptStep> {
             auto v = store().get(a[0]);
-            if (!v) {
-                err = "expected stored " + a[0] + " = " + a[1] + ", found no value";
-            } else if (storedAsText(*v) != a[1]) {
-                err = "expected stored " + a[0] + " = " + a[1] + ", found " + storedAsText(*v);
+            if (!v) return Error{"expected stored " + a[0] + " = " + a[1] + ", found no value"};
+            if (storedAsText(*v) != a[1]) {
+                return Error{"expected stored " + a[0] + " = " + a[1] + ", found " +
+                             storedAsText(*v)};
             }
-            return {};
+            return ScriptStep{};
         });
     add("expect-no-pref", "expect-no-pref KEY", 1, 1,
-        [](World&, const auto& a, std::string& err) -> ScriptStep {
+        [](World&, const auto& a) -> Result<ScriptStep> {
             if (auto v = store().get(a[0]))
-                err = "expected no stored " + a[0] + ", found " + storedAsText(*v);
-            return {};
+                return Error{"expected no stored " + a[0] + ", found " + storedAsText(*v)};
+            return ScriptStep{};
         });
-    add("expect-log", "expect-log TEXT", 1, 1,
-        [](World&, const auto& a, std::string& err) -> ScriptStep {
-            if (!logContains(a[0]))
-                err = "expected a log line containing \"" + a[0] + "\", found none";
-            return {};
-        });
+    add("expect-log", "expect-log TEXT", 1, 1, [](World&, const auto& a) -> Result<ScriptStep> {
+        if (!logContains(a[0]))
+            return Error{"expected a log line containing \"" + a[0] + "\", found none"};
+        return ScriptStep{};
+    });
     add("wait-scene", "wait-scene N|NAME TIMEOUT", 2, 2,
-        [](World& w, const auto& a, std::string& err) -> ScriptStep {
+        [](World& w, const auto& a) -> Result<ScriptStep> {
             double t = 0;
             if (!parseSeconds(a[1], t)) {
-                err = "wait-scene: expected a time-out in seconds, found '" + a[1] + "'";
-                return {};
+                return Error{"wait-scene: expected a time-out in seconds, found '" + a[1] + "'"};
             }
             return waitFor(w, t, [&w, want = a[0]](std::string& found) {
                 Scene* s = w.activeScene();
@@ -261,11 +236,10 @@ void registerExpectations() {
             });
         });
     add("wait-shown", "wait-shown PATH TIMEOUT", 2, 2,
-        [](World& w, const auto& a, std::string& err) -> ScriptStep {
+        [](World& w, const auto& a) -> Result<ScriptStep> {
             double t = 0;
             if (!parseSeconds(a[1], t)) {
-                err = "wait-shown: expected a time-out in seconds, found '" + a[1] + "'";
-                return {};
+                return Error{"wait-shown: expected a time-out in seconds, found '" + a[1] + "'"};
             }
             return waitFor(w, t, [&w, path = a[0]](std::string& found) {
                 Object* o = w.findPath(path);
@@ -274,11 +248,10 @@ void registerExpectations() {
             });
         });
     add("wait-log", "wait-log TEXT TIMEOUT", 2, 2,
-        [](World& w, const auto& a, std::string& err) -> ScriptStep {
+        [](World& w, const auto& a) -> Result<ScriptStep> {
             double t = 0;
             if (!parseSeconds(a[1], t)) {
-                err = "wait-log: expected a time-out in seconds, found '" + a[1] + "'";
-                return {};
+                return Error{"wait-log: expected a time-out in seconds, found '" + a[1] + "'"};
             }
             return waitFor(w, t, [text = a[0]](std::string& found) {
                 found = "no log line containing \"" + text + "\" in time";
@@ -327,11 +300,10 @@ ScriptRunner::Status ScriptRunner::beforeFrame() {
             continue;
         }
         const ScriptCommand* cmd = findScriptCommand(line.command);
-        std::string err;
-        ScriptStep step = cmd->start(world_, line.args, err);
-        if (!err.empty()) return fail(line, err);
-        if (step) {
-            waiting_ = std::move(step);
+        Result<ScriptStep> step = cmd->start(world_, line.args);
+        if (!step) return fail(line, step.error());
+        if (*step) {
+            waiting_ = std::move(step).value();
             waitingLine_ = &line;
         }
     }

@@ -206,9 +206,10 @@ Settings loadSettings(const std::string& path, std::vector<std::string>& errors)
                     continue;
                 }
                 if (section.str() == "controls" && KeyBindings::actionNamed(key.str())) {
-                    std::string why;
-                    if (!value.is_string() || !KeyBindings::parse(asText(value), &why)) {
-                        if (!value.is_string()) why = "expected a text of key names";
+                    auto keys = value.is_string() ? KeyBindings::parse(asText(value))
+                                                  : Error{"expected a text of key names"};
+                    if (!keys) {
+                        const std::string& why = keys.error();
                         errors.push_back(path + ":" + lineOf(value) + ": " + full + ": " + why +
                                          " (the default stands)");
                     } else {

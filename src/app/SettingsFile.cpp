@@ -68,12 +68,8 @@ std::string withValue(const std::string& line, const std::string& literal) {
 
 }  // namespace
 
-bool writeSetting(const std::string& path, const std::string& key, const std::string& literal,
-                  std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = path + ": " + why;
-        return false;
-    };
+Status writeSetting(const std::string& path, const std::string& key, const std::string& literal) {
+    auto fail = [&](const std::string& why) -> Status { return Error{path + ": " + why}; };
     size_t dot = key.find('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == key.size())
         return fail("\"" + key + "\" is not a section.key");
@@ -138,7 +134,7 @@ bool writeSetting(const std::string& path, const std::string& key, const std::st
         std::filesystem::remove(temp, ec);
         return fail("cannot replace the file: " + ec.message());
     }
-    return true;
+    return {};
 }
 
 }  // namespace bw

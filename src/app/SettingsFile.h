@@ -6,10 +6,12 @@
 // as TOML.
 #include <string>
 
+#include "platform/core/Result.h"
+
 namespace bw {
 
 // key is "section.name"; literal is the TOML text of the value (1280, true, "up, w").
-bool writeSetting(const std::string& path, const std::string& key, const std::string& literal,
-                  std::string* error);
+[[nodiscard]] Status writeSetting(const std::string& path, const std::string& key,
+                                  const std::string& literal);
 
 }  // namespace bw

@@ -104,12 +104,12 @@ int runInWindow(bw::Game& game, const bw::CommandLine& cl, bw::ScriptRunner* run
             bounds.seconds = 5.0;  // the start-up flow, then out
         return bw::runHeadless(game.world(), bounds, runner);
     }
-    std::string why;
-    if (window.available(&why)) return runWindowed(window, game, cl, runner, frameLog);
+    bw::Status display = window.available();
+    if (display) return runWindowed(window, game, cl, runner, frameLog);
     std::fprintf(stderr,
                  "busway: no display (%s): add --headless to run without a window, or run it "
                  "in a virtual display: xvfb-run -a tools/play.sh (or xvfb-run -a busway)\n",
-                 why.c_str());
+                 display.error().c_str());
     return 1;
 }
 
@@ -118,14 +118,14 @@ int runGame(const bw::CommandLine& cl) {
     std::optional<bw::Script> script;
     bw::ScriptRunner::registerBuiltins();
     if (!cl.script.empty()) {
-        std::string error;
         // Module commands register with their modules, so the game is assembled first.
         bw::registerGameComponents();
-        script = bw::loadScript(cl.script, error);
-        if (!script) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+        auto loaded = bw::loadScript(cl.script);
+        if (!loaded) {
+            std::fprintf(stderr, "%s\n", loaded.error().c_str());
             return 2;
         }
+        script = std::move(loaded).value();
     }
     // A folder can never be the settings file the command line asks for: running on the
     // defaults instead would hide the slip.
@@ -135,20 +135,22 @@ int runGame(const bw::CommandLine& cl) {
                      cl.configFile.c_str());
         return 2;
     }
-    std::string error;
     bw::FrameLog frameLog;
-    if (!cl.frameLog.empty() && !frameLog.open(cl.frameLog, error)) {
-        std::fprintf(stderr, "busway: --frame-log: %s\n", error.c_str());
-        return 2;
+    if (!cl.frameLog.empty()) {
+        if (auto opened = frameLog.open(cl.frameLog); !opened) {
+            std::fprintf(stderr, "busway: --frame-log: %s\n", opened.error().c_str());
+            return 2;
+        }
     }
     bw::FrameLog* log = frameLog.isOpen() ? &frameLog : nullptr;
-    auto game = bw::Game::create(cl, error);
-    if (!game) {
-        std::fprintf(stderr, "busway: %s\n", error.c_str());
+    auto created = bw::Game::create(cl);
+    if (!created) {
+        std::fprintf(stderr, "busway: %s\n", created.error().c_str());
         return 1;
     }
-    if (auto err = game->start(cl.scene)) {
-        std::fprintf(stderr, "busway: the game cannot start:\n%s\n", err->c_str());
+    std::unique_ptr<bw::Game> game = std::move(created).value();
+    if (auto started = game->start(cl.scene); !started) {
+        std::fprintf(stderr, "busway: the game cannot start:\n%s\n", started.error().c_str());
         return 3;
     }
     if (script) runner = std::make_unique<bw::ScriptRunner>(game->world(), std::move(*script));
@@ -166,10 +168,9 @@ int runGame(const bw::CommandLine& cl) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string error;
-    auto cl = bw::parseCommandLine(argc, argv, error);
+    auto cl = bw::parseCommandLine(argc, argv);
     if (!cl) {
-        std::fprintf(stderr, "busway: %s\n", error.c_str());
+        std::fprintf(stderr, "busway: %s\n", cl.error().c_str());
         return 2;
     }
     if (cl->help) {
@@ -185,9 +186,11 @@ int main(int argc, char** argv) {
         return bw::runPrefsCommand(cl->dataDir.empty() ? bw::defaultDataDir() : cl->dataDir,
                                    cl->prefsArgs);
     }
-    if (cl->demo && !bw::prepareDemo(*cl, error)) {
-        std::fprintf(stderr, "busway: %s\n", error.c_str());
-        return 1;
+    if (cl->demo) {
+        if (auto prepared = bw::prepareDemo(*cl); !prepared) {
+            std::fprintf(stderr, "busway: %s\n", prepared.error().c_str());
+            return 1;
+        }
     }
     bw::fillLaunchRequest(*cl);
     return runGame(*cl);

@@ -68,8 +68,10 @@ void applyScheme(const std::string& name) {
     VehicleControls::setOnScreenControls(name != "keyboard" && name != "gamepad");
 }
 
-void report(bool ok, const std::string& error) {
-    if (!ok) logError("settings: " + error);
+// Returns whether the value reached the file.
+bool report(const Status& stored) {
+    if (!stored) logError("settings: " + stored.error());
+    return stored.ok();
 }
 
 }  // namespace
@@ -163,9 +165,8 @@ void SettingsScreen::stepWindowSize(int by) {
     at = std::clamp(at + by, 0, n - 1);
     width_ = kSizes[at].w;
     height_ = kSizes[at].h;
-    std::string error;
-    report(UserSettings::setNumber("window.width", width_, &error), error);
-    report(UserSettings::setNumber("window.height", height_, &error), error);
+    report(UserSettings::setNumber("window.width", width_));
+    report(UserSettings::setNumber("window.height", height_));
     applyDisplay();
 }
 
@@ -178,15 +179,13 @@ void SettingsScreen::PreviousWindowSize() {
 
 void SettingsScreen::ToggleFullscreen() {
     fullscreen_ = !fullscreen_;
-    std::string error;
-    report(UserSettings::setBool("window.fullscreen", fullscreen_, &error), error);
+    report(UserSettings::setBool("window.fullscreen", fullscreen_));
     applyDisplay();
 }
 
 void SettingsScreen::ToggleVsync() {
     vsync_ = !vsync_;
-    std::string error;
-    report(UserSettings::setBool("window.vsync", vsync_, &error), error);
+    report(UserSettings::setBool("window.vsync", vsync_));
     applyDisplay();
 }
 
@@ -249,8 +248,7 @@ void SettingsScreen::stepScheme(int by) {
         if (scheme_ == kSchemes[i].name) at = i;
     scheme_ = kSchemes[(at + by + n) % n].name;
     applyScheme(scheme_);
-    std::string error;
-    report(UserSettings::setText("controls.scheme", scheme_, &error), error);
+    report(UserSettings::setText("controls.scheme", scheme_));
     showControls();
 }
 
@@ -264,10 +262,8 @@ void SettingsScreen::PreviousScheme() {
 void SettingsScreen::SetSensitivity(float v) {
     sensitivity_ = std::isfinite(v) ? std::clamp(v, 0.25f, 2.0f) : 1.0f;
     VehicleControls::setSteeringSensitivity(sensitivity_);
-    std::string error;
     report(UserSettings::setNumber("controls.steering_sensitivity",
-                                   std::round(double(sensitivity_) * 100) / 100, &error),
-           error);
+                                   std::round(double(sensitivity_) * 100) / 100));
     showControls();
 }
 
@@ -289,12 +285,11 @@ void SettingsScreen::ResetKeys() {
 }
 
 void SettingsScreen::saveKeys() {
-    std::string error;
     for (const auto& a : KeyBindings::actions()) {
-        bool ok = UserSettings::setText("controls." + std::string(a.name),
-                                        KeyBindings::text(a.action), &error);
-        report(ok, error);
-        if (!ok) break;  // one line says the file cannot be written
+        // One line says the file cannot be written.
+        if (!report(UserSettings::setText("controls." + std::string(a.name),
+                                          KeyBindings::text(a.action))))
+            break;
     }
 }
 

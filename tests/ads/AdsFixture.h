@@ -161,8 +161,8 @@ class AdsFixture : public ::testing::Test {
             roots.push_back(r);
         assets.scene("startup", json{{"objects", roots}}.dump());
         world = std::make_unique<World>(registry, assets.dir());
-        auto err = world->loadSceneNow("startup");
-        ASSERT_FALSE(err) << *err;
+        auto loaded = world->loadSceneNow("startup");
+        ASSERT_TRUE(loaded) << loaded.error();
     }
 
     void advance(double seconds) {

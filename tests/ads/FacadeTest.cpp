@@ -253,7 +253,7 @@ TEST_F(Facade, TheFacadeSurvivesSceneLoadsAndASecondCopyRemovesItself) {
     advance(0.1);
     EXPECT_EQ(world->activeScene()->buildIndex(), 1);
     EXPECT_EQ(AdsController::Instance, first);
-    ASSERT_FALSE(world->loadSceneNow("startup"));
+    ASSERT_TRUE(world->loadSceneNow("startup"));
     advance(0.1);
     EXPECT_EQ(AdsController::Instance, first) << "the copy did not publish itself";
     int facades = 0;

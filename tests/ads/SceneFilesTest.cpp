@@ -18,11 +18,11 @@ class SceneFiles : public AdsFixture {
         configureBackend(b);
         configureAdsSdk(sdk);
         world = std::make_unique<World>(registry, std::string(BUSWAY_SOURCE_DIR) + "/assets");
-        auto err = world->loadSceneNow("startup");
-        ASSERT_FALSE(err) << *err;
+        auto loaded = world->loadSceneNow("startup");
+        ASSERT_TRUE(loaded) << loaded.error();
         if (scene != "startup") {
-            err = world->loadSceneNow(scene);
-            ASSERT_FALSE(err) << *err;
+            loaded = world->loadSceneNow(scene);
+            ASSERT_TRUE(loaded) << loaded.error();
         }
     }
 };

@@ -9,7 +9,7 @@
 namespace bw::test {
 namespace {
 
-std::optional<CommandLine> parse(const std::string& line, std::string& error) {
+Result<CommandLine> parse(const std::string& line) {
     std::vector<std::string> words{"busway"};
     std::istringstream in(line);
     for (std::string w; in >> w;)
@@ -17,7 +17,7 @@ std::optional<CommandLine> parse(const std::string& line, std::string& error) {
     std::vector<char*> argv;
     for (auto& w : words)
         argv.push_back(w.data());
-    return parseCommandLine(int(argv.size()), argv.data(), error);
+    return parseCommandLine(int(argv.size()), argv.data());
 }
 
 TEST(LaunchOptions, LevelAndBusAreCheckedAgainstTheirRanges) {
@@ -38,20 +38,18 @@ TEST(LaunchOptions, LevelAndBusAreCheckedAgainstTheirRanges) {
         {"--level", "--level needs a value", 0, 0},
     };
     for (const auto& c : cases) {
-        std::string error;
-        auto cl = parse(c.line, error);
+        auto cl = parse(c.line);
         if (!c.error) {
-            ASSERT_TRUE(cl) << c.line << ": " << error;
+            ASSERT_TRUE(cl) << c.line << ": " << cl.error();
             fillLaunchRequest(*cl);
             EXPECT_EQ(launchRequest().level, c.level) << c.line;
             EXPECT_EQ(launchRequest().bus, c.bus) << c.line;
         } else {
             EXPECT_FALSE(cl) << c.line;
-            EXPECT_NE(error.find(c.error), std::string::npos) << c.line << ": " << error;
+            EXPECT_NE(cl.error().find(c.error), std::string::npos) << c.line << ": " << cl.error();
         }
     }
-    std::string error;
-    auto none = parse("--headless", error);
+    auto none = parse("--headless");
     ASSERT_TRUE(none);
     fillLaunchRequest(*none);
     EXPECT_FALSE(launchRequest().level) << "no --level: nothing for the menu to consume";

@@ -23,7 +23,7 @@ class ScriptWaits : public ::testing::Test {
         assets.buildList(R"(["s"])");
         assets.scene("s", R"({"objects": [{"name": "Never", "active": false}]})");
         world = std::make_unique<World>(registry, assets.dir());
-        ASSERT_FALSE(world->loadSceneNow("s"));
+        ASSERT_TRUE(world->loadSceneNow("s"));
     }
     void TearDown() override { Time::setTimeScale(1); }
 
@@ -35,9 +35,8 @@ class ScriptWaits : public ::testing::Test {
     };
     // Runs the script with frame lengths from step() until it ends (or 10000 frames).
     Run run(const std::string& text, const std::function<double()>& step) {
-        std::string error;
-        auto script = parseScript("s.txt", text, error);
-        EXPECT_TRUE(script) << error;
+        auto script = parseScript("s.txt", text);
+        EXPECT_TRUE(script) << script.error();
         Run r;
         if (!script) return r;
         ScriptRunner runner(*world, *script);

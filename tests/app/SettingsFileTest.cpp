@@ -75,8 +75,8 @@ accelerate = "i, up"
     TempDir dir;
     for (const auto& c : cases) {
         std::string path = dir.file("settings.toml", kWritten);
-        std::string error;
-        ASSERT_TRUE(writeSetting(path, c.key, c.literal, &error)) << c.key << ": " << error;
+        Status written = writeSetting(path, c.key, c.literal);
+        ASSERT_TRUE(written) << c.key << ": " << written.error();
         EXPECT_EQ(read(path), c.expected) << c.key;
     }
 }
@@ -84,15 +84,16 @@ accelerate = "i, up"
 TEST(SettingsFile, AMissingFileIsMadeAndABrokenOneIsLeftAlone) {
     TempDir dir;
     std::string fresh = dir.str() + "/config/busway/settings.toml";
-    ASSERT_TRUE(writeSetting(fresh, "window.fullscreen", "true", nullptr));
+    ASSERT_TRUE(writeSetting(fresh, "window.fullscreen", "true"));
     EXPECT_EQ(read(fresh), "[window]\nfullscreen = true\n");
 
     std::string broken = dir.file("broken.toml", "[window\nwidth = 1\n");
-    std::string error;
-    EXPECT_FALSE(writeSetting(broken, "window.width", "800", &error));
-    EXPECT_NE(error.find("broken.toml: not changed"), std::string::npos) << error;
+    Status refused = writeSetting(broken, "window.width", "800");
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.error().find("broken.toml: not changed"), std::string::npos)
+        << refused.error();
     EXPECT_EQ(read(broken), "[window\nwidth = 1\n");
-    EXPECT_FALSE(writeSetting(fresh, "nodot", "1", &error));
+    EXPECT_FALSE(writeSetting(fresh, "nodot", "1"));
 }
 
 TEST(SettingsFile, WhatTheScreensStoreIsReadBackAtTheNextStart) {

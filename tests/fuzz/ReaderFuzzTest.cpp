@@ -112,11 +112,11 @@ class Env {
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         assets.scene("fuzz_base", R"({"objects": [{"name": "Canvas"}]})");
         world_ = std::make_unique<World>(ComponentRegistry::global(), assets.dir());
-        world_->loadSceneNow("fuzz_base");
+        EXPECT_TRUE(world_->loadSceneNow("fuzz_base"));
         // A real store file, as the game leaves it, for the store reader's seed.
         fs::path dir = assets.dir() / "store-seed";
         {
-            auto s = Store::open(dir.string());
+            auto s = Store::open(dir.string()).value();
             s->setInt("Coin", 1500);
             s->setInt("levels", 3);
             s->setFloat("musicSlider", 0.5f);
@@ -160,16 +160,15 @@ std::vector<Reader> readers() {
              writeFile(env.root() / "scenes" / "fuzzed.json", in);
              SceneData data;
              data.name = "fuzzed";
-             std::string err = SceneBuilder::parse(env.root() / "scenes" / "fuzzed.json", data);
-             if (err.empty()) err = SceneBuilder::build(env.world(), data);
+             if (SceneBuilder::parse(env.root() / "scenes" / "fuzzed.json", data))
+                 (void)SceneBuilder::build(env.world(), data);
          },
          jsonIn(assets / "scenes")},
             {"prefab",
              [](const std::string& in) {
                  Env& env = Env::get();
                  writeFile(env.root() / "prefabs" / "fuzzed.json", in);
-                 std::string err;
-                 auto obj = SceneBuilder::buildPrefab(env.world(), "fuzzed", nullptr, err);
+                 (void)SceneBuilder::buildPrefab(env.world(), "fuzzed", nullptr);
              },
              jsonIn(assets / "prefabs")},
             {"build-list",
@@ -201,8 +200,7 @@ std::vector<Reader> readers() {
              {}},
             {"script",
              [](const std::string& in) {
-                 std::string error;
-                 auto script = parseScript("fuzzed.txt", in, error);
+                 auto script = parseScript("fuzzed.txt", in);
                  if (!script) return;
                  World& w = Env::get().world();
                  size_t run = 0;
@@ -210,23 +208,18 @@ std::vector<Reader> readers() {
                      if (++run > 64) break;
                      const ScriptCommand* cmd = findScriptCommand(line.command);
                      if (!cmd || !kSafeCommands.count(line.command)) continue;
-                     std::string err;
-                     ScriptStep step = cmd->start(w, line.args, err);
+                     Result<ScriptStep> step = cmd->start(w, line.args);
                      // The ad server's wait asks the ads module, which this world has not set up.
-                     if (step && line.command != "wait-ad-server") {
-                         for (int i = 0; i < 2 && step().state == StepResult::State::Running; ++i) {
+                     if (step && *step && line.command != "wait-ad-server") {
+                         for (int i = 0; i < 2 && (*step)().state == StepResult::State::Running;
+                              ++i) {
                          }
                      }
                  }
              },
              {}},
 #if BUSWAY_FUZZ_STORE_TEXT
-            {"consent",
-             [](const std::string& in) {
-                 bool personalised = false;
-                 (void)readConsentAnswer(in, personalised);
-             },
-             {}},
+            {"consent", [](const std::string& in) { (void)readConsentAnswer(in); }, {}},
 #endif
             {"remote-config",
              [](const std::string& in) { (void)parseConfigDocument(in); },
@@ -238,12 +231,7 @@ std::vector<Reader> readers() {
                  (void)readConfigCache(p.string());
              },
              {}},
-            {"ad-creative",
-             [](const std::string& in) {
-                 std::string error;
-                 (void)parseCreative(in, error);
-             },
-             {}},
+            {"ad-creative", [](const std::string& in) { (void)parseCreative(in); }, {}},
             {"outbox",
              [](const std::string& in) {
                  Env& env = Env::get();
@@ -263,18 +251,18 @@ std::vector<Reader> readers() {
                  fs::remove_all(dir, ec);
                  fs::create_directories(dir);
                  writeFile(dir / "store.db", in);
-                 if (auto s = Store::open(dir.string())) {
-                     (void)s->entries();
-                     s->setInt("Coin", s->getInt("Coin") + 1);
+                 if (auto opened = Store::open(dir.string())) {
+                     Store& s = **opened;
+                     (void)s.entries();
+                     s.setInt("Coin", s.getInt("Coin") + 1);
                  }
              },
              {}},
 #if BUSWAY_FUZZ_STORE_TEXT
             {"store-value-text",
              [](const std::string& in) {
-                 StoreValue v;
                  for (const char* kind : {"", "int", "float", "string"})
-                     (void)storeValueFromText(in, kind, v);
+                     (void)storeValueFromText(in, kind);
              },
              {}},
 #endif

@@ -73,8 +73,8 @@ class LevelFixture : public ::testing::Test {
         Object* logger = world->createObject("Firebase");
         world->keepAlive(logger);
         logger->addComponent<FirebaseAnalyticsHandler>()->InitializeFirebase_Analytics();
-        auto err = world->loadSceneNow("level");
-        ASSERT_FALSE(err) << *err;
+        auto loaded = world->loadSceneNow("level");
+        ASSERT_TRUE(loaded) << loaded.error();
         frames(2);
         ASSERT_TRUE(GameManager::Instance);
     }

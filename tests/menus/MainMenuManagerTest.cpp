@@ -17,7 +17,7 @@ TEST_F(MainMenu, FirstStartOpensTheProfileAndTheNextStartTheMainPanel) {
     EXPECT_TRUE(shown("Canvas/Profile"));
     EXPECT_FALSE(shown("Canvas/MainPanel"));
     EXPECT_EQ(store().getInt(PrefKeys::ProfilePref), 1);
-    ASSERT_FALSE(world->loadSceneNow("main_menu"));
+    ASSERT_TRUE(world->loadSceneNow("main_menu"));
     frames(2);
     EXPECT_FALSE(shown("Canvas/Profile"));
     EXPECT_TRUE(shown("Canvas/MainPanel"));
@@ -78,7 +78,7 @@ TEST_F(MainMenu, ModeButtonSetsModeOneAndItStaysAcrossScenes) {
     menu().Mode1FireBase();
     menu().Mode1FireBase();
     EXPECT_EQ(MainMenuManager::mode, 1);
-    ASSERT_FALSE(world->loadSceneNow("main_menu"));
+    ASSERT_TRUE(world->loadSceneNow("main_menu"));
     EXPECT_EQ(MainMenuManager::mode, 1);
 }
 
@@ -87,13 +87,13 @@ TEST_F(MainMenu, TheLevelAndTheBusStayReadableAfterTheMenuSceneIsGone) {
     open();
     menu().BusLevelsSelection("level6");
     garage().currentCar = 2;
-    ASSERT_FALSE(world->loadSceneNow("render-trial"));
+    ASSERT_TRUE(world->loadSceneNow("render-trial"));
     frames(1);
     ASSERT_TRUE(MainMenuManager::Instance);
     EXPECT_EQ(MainMenuManager::Instance->leveslNo, 6);
     EXPECT_EQ(MainMenuManager::Instance->gameObject(), nullptr);
     EXPECT_EQ(BusSelection::instance->currentCar, 2);
-    ASSERT_FALSE(world->loadSceneNow("main_menu"));
+    ASSERT_TRUE(world->loadSceneNow("main_menu"));
     frames(1);
     EXPECT_EQ(MainMenuManager::Instance->leveslNo, 1) << "a new menu starts from the scene's value";
 }

@@ -39,8 +39,8 @@ class MenuScene : public ::testing::Test {
     }
     // Loads the menu with the given stored values already in place.
     void open() {
-        auto err = world->loadSceneNow("main_menu");
-        ASSERT_FALSE(err) << *err;
+        auto loaded = world->loadSceneNow("main_menu");
+        ASSERT_TRUE(loaded) << loaded.error();
         frames(2);
     }
     void frames(int n) {

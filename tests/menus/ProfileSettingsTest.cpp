@@ -37,7 +37,7 @@ TEST_F(ProfileSettings, SavingOnlyAnAgeLeavesTheNameAbsent) {
     press(kCard + "/Save");
     EXPECT_EQ(store().getString(PrefKeys::PlayerAge), "12");
     EXPECT_FALSE(store().hasKey(PrefKeys::PlayerName));
-    ASSERT_FALSE(world->loadSceneNow("main_menu"));
+    ASSERT_TRUE(world->loadSceneNow("main_menu"));
     frames(1);
     at("Canvas/Profile")->setActive(true);
     frames(1);

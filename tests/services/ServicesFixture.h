@@ -67,8 +67,8 @@ class ServicesFixture : public ::testing::Test {
             {"name": "RemoteConfig", "components": [{"type": "FirebaseRemoteConfigHandler", "RemoteData": )" +
                                     records + R"(}]}]})");
         world = std::make_unique<World>(registry, assets.dir());
-        auto err = world->loadSceneNow("startup");
-        ASSERT_FALSE(err) << *err;
+        auto loaded = world->loadSceneNow("startup");
+        ASSERT_TRUE(loaded) << loaded.error();
     }
 
     // Runs frames (with short sleeps, so worker threads answer) until done() or ~5 s.

@@ -52,7 +52,7 @@ class LoadingScreens : public ::testing::Test {
 
 TEST_F(LoadingScreens, TimedScreenCountsToHundredAndSwitchesNoEarlierThanLerpPlusWait) {
     assets.scene("boot", timedScreen(2.0));  // the scene leaves lerpDuration at its default
-    ASSERT_FALSE(world->loadSceneNow("boot"));
+    ASSERT_TRUE(world->loadSceneNow("boot"));
     std::vector<std::string> texts;
     int frames = framesUntilLevel(texts);
     ASSERT_GT(frames, 0);
@@ -75,7 +75,7 @@ TEST_F(LoadingScreens, TimedScreenCountsToHundredAndSwitchesNoEarlierThanLerpPlu
 TEST_F(LoadingScreens, ZeroOrNegativeDurationShowsHundredAtOnceAndSwitchesAfterTheWait) {
     for (double lerp : {0.0, -1.0}) {
         assets.scene("boot", timedScreen(lerp));
-        ASSERT_FALSE(world->loadSceneNow("boot"));
+        ASSERT_TRUE(world->loadSceneNow("boot"));
         world->frame(kFixedStep);
         EXPECT_EQ(text(), "100%") << lerp;
         EXPECT_FLOAT_EQ(fill("Screen/Fill"), 1.0f);
@@ -89,7 +89,7 @@ TEST_F(LoadingScreens, ZeroOrNegativeDurationShowsHundredAtOnceAndSwitchesAfterT
 TEST_F(LoadingScreens, TimedScreenRunsEvenWhenTheGameWasFrozen) {
     Time::setTimeScale(0);
     assets.scene("boot", timedScreen(0.5));
-    ASSERT_FALSE(world->loadSceneNow("boot"));
+    ASSERT_TRUE(world->loadSceneNow("boot"));
     EXPECT_EQ(Time::timeScale(), 1.0f) << "the screen sets the scale back on creation";
     std::vector<std::string> texts;
     EXPECT_GT(framesUntilLevel(texts, 120), 0);
@@ -97,7 +97,7 @@ TEST_F(LoadingScreens, TimedScreenRunsEvenWhenTheGameWasFrozen) {
 
 TEST_F(LoadingScreens, HidingTheScreenStopsItsLoad) {
     assets.scene("boot", timedScreen(0.2));
-    ASSERT_FALSE(world->loadSceneNow("boot"));
+    ASSERT_TRUE(world->loadSceneNow("boot"));
     world->frame(kFixedStep);
     world->findPath("Screen")->setActive(false);
     for (int i = 0; i < 120; ++i)
@@ -110,7 +110,7 @@ TEST_F(LoadingScreens, SplashBarFollowsProgressOverNinetyPercent) {
     assets.scene("boot",
                  R"({"objects": [{"name": "Bar", "components": [{"type": "Image", "fillAmount": 0},
         {"type": "Splash", "sceneToLoad": "menu", "loadingBar": "Bar"}]}]})");
-    ASSERT_FALSE(world->loadSceneNow("boot"));
+    ASSERT_TRUE(world->loadSceneNow("boot"));
     // The bar's record stays readable after its scene is gone.
     auto bar = world->findPath("Bar")->getComponent<Image>()->self<Image>();
     std::vector<float> fills;
@@ -131,7 +131,7 @@ TEST_F(LoadingScreens, ProgressBarIsFullWithoutAPendingLoadAndFollowsOne) {
     assets.scene("boot",
                  R"({"objects": [{"name": "Bar", "components": [{"type": "Image", "fillAmount": 0},
         {"type": "LoadingProgressBar"}, {"type": "LoaderCallback"}]}]})");
-    ASSERT_FALSE(world->loadSceneNow("boot"));
+    ASSERT_TRUE(world->loadSceneNow("boot"));
     world->frame(kFixedStep);
     EXPECT_FLOAT_EQ(fill("Bar"), 1.0f);
     EXPECT_FALSE(world->findPath("Bar")->getComponent<LoaderCallback>()->isFirstUpdate);
@@ -149,7 +149,7 @@ TEST_F(LoadingScreens, LoaderCallbackFiresOncePerSetting) {
     Loader::onLoaderCallback = [&] { ++calls; };
     assets.scene("boot", R"({"objects": [{"name": "A", "components": [{"type": "LoaderCallback"}]},
         {"name": "B", "components": [{"type": "LoaderCallback"}]}]})");
-    ASSERT_FALSE(world->loadSceneNow("boot"));
+    ASSERT_TRUE(world->loadSceneNow("boot"));
     for (int i = 0; i < 5; ++i)
         world->frame(kFixedStep);
     EXPECT_EQ(calls, 1);
@@ -160,7 +160,7 @@ TEST_F(LoadingScreens, SceneLoadJumpsToTheMenuAndPluginManagerSurvives) {
     assets.scene("boot",
                  R"({"objects": [{"name": "Plugins", "components": [{"type": "PluginManager"}]},
         {"name": "Jump", "components": [{"type": "SceneLoad"}]}]})");
-    ASSERT_FALSE(world->loadSceneNow("boot"));
+    ASSERT_TRUE(world->loadSceneNow("boot"));
     world->frame(kFixedStep);
     EXPECT_EQ(world->activeScene()->buildIndex(), 1);
     EXPECT_NE(world->findPath("Plugins"), nullptr);

@@ -37,15 +37,15 @@ class SettingsScreenTest : public ::testing::Test {
         setStore(Store::inMemory());
         written.clear();
         UserSettings::install(
-            [this](const std::string& key, const std::string& literal, std::string*) {
+            [this](const std::string& key, const std::string& literal) -> Status {
                 written[key] = literal;
-                return true;
+                return {};
             },
             {{"window.width", "1280"}, {"window.height", "720"}});
         Input::reset();
         UiSystem::instance().reset();
         world = std::make_unique<World>(registry, assets.dir());
-        ASSERT_FALSE(world->loadSceneNow("menu"));
+        ASSERT_TRUE(world->loadSceneNow("menu"));
         step();
         screen().Open();
         step();

@@ -65,8 +65,8 @@ class LevelSceneFixture : public ::testing::Test {
             {"prefab": "level_cutscenes", "name": "Cutscenes"},
             {"prefab": "level_cockpit", "name": "Cockpit"}]})");
         world = std::make_unique<World>(ComponentRegistry::global(), assets.dir());
-        auto err = world->loadSceneNow("level");
-        ASSERT_FALSE(err.has_value()) << *err;
+        auto loaded = world->loadSceneNow("level");
+        ASSERT_TRUE(loaded) << loaded.error();
         world->frame(kFixedStep);  // the first frame: every part has started
     }
     void advance(double seconds) {

@@ -199,13 +199,12 @@ bool placePrefab(World& world, Tree& t, Object& parent, const LevelSpec& spec, c
                            {"rotation", {0, pose.heading + p.turn, 0}}};
     if (!p.tag.empty()) node["tag"] = p.tag;
     if (p.set.is_object() && !p.set.empty()) node["set"] = p.set;
-    std::string err;
-    auto obj = SceneBuilder::buildPrefab(world, p.prefab, &node, err);
+    auto obj = SceneBuilder::buildPrefab(world, p.prefab, &node);
     if (!obj) {
-        error = spec.file + ": " + p.where + ": " + err;
+        error = spec.file + ": " + p.where + ": " + obj.error();
         return false;
     }
-    World::adoptDetached(parent, obj);
+    World::adoptDetached(parent, *obj);
     (void)t;
     return true;
 }

@@ -484,8 +484,10 @@ std::optional<LevelSpec> readLevelFile(const std::filesystem::path& file,
                                        const std::filesystem::path& prefabsDir,
                                        std::string& error) {
     json doc;
-    error = SceneBuilder::readJson(file, doc);
-    if (!error.empty()) return std::nullopt;
+    if (auto read = SceneBuilder::readJson(file, doc); !read) {
+        error = read.error();
+        return std::nullopt;
+    }
     return parseLevel(doc, file.string(), prefabsDir, error);
 }
 

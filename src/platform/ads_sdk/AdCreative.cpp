@@ -122,15 +122,11 @@ std::string readFields(const json& j, AdCreative& c) {
 
 }  // namespace
 
-std::optional<AdCreative> parseCreative(const std::string& body, std::string& error) {
+Result<AdCreative> parseCreative(const std::string& body) {
     json j;
-    if (auto why = parseJsonText(body, j); !why.empty()) {
-        error = "not JSON (" + why + ")";
-        return std::nullopt;
-    }
+    if (auto why = parseJsonText(body, j); !why.empty()) return Error{"not JSON (" + why + ")"};
     AdCreative c;
-    error = readFields(j, c);
-    if (!error.empty()) return std::nullopt;
+    if (auto why = readFields(j, c); !why.empty()) return Error{why};
     return c;
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/ads_sdk/AdTypes.h"
 #include "platform/core/Math.h"
+#include "platform/core/Result.h"
 
 namespace bw {
 
@@ -27,8 +28,8 @@ struct AdCreative {
     ResponseInfo response;
 };
 
-// Reads an ad server answer. On failure returns nullopt and sets error to what is wrong,
-// naming the field ("paid.currency: expected a three-letter currency code, found 42").
-std::optional<AdCreative> parseCreative(const std::string& body, std::string& error);
+// Reads an ad server answer. A failure says what is wrong, naming the field
+// ("paid.currency: expected a three-letter currency code, found 42").
+[[nodiscard]] Result<AdCreative> parseCreative(const std::string& body);
 
 }  // namespace bw

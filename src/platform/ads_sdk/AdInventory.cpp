@@ -170,23 +170,23 @@ void askServer(AdFormat format, const std::string& unitId, const AdRequest& requ
             }
             // A creative may be up to a megabyte of JSON: parsing it here would cost the frame a
             // hitch, so it is parsed on the worker and the answer comes back on the main thread.
-            backend().http().runOnWorker([counted, gen, server, unitId, done, owner,
-                                          body = r.body] {
-                std::string why;
-                auto creative = parseCreative(body, why);
-                mainThreadQueue().post([counted, gen, server, unitId, done, owner, why,
-                                        creative = std::move(creative)]() mutable {
-                    if (gen != ads_internal::generation() || !owner.lock()) return;
-                    if (!creative) {
-                        return done(std::nullopt, loadError(AdError::InternalError,
-                                                            "the ad server's creative for unit " +
-                                                                unitId + " does not parse: " + why,
-                                                            unitId, server));
-                    }
-                    creative->response = responseFrom(kServerAdapter, server, unitId);
-                    done(std::move(creative), std::nullopt);
+            backend().http().runOnWorker(
+                [counted, gen, server, unitId, done, owner, body = r.body] {
+                    auto creative = parseCreative(body);
+                    mainThreadQueue().post([counted, gen, server, unitId, done, owner,
+                                            creative = std::move(creative)]() mutable {
+                        if (gen != ads_internal::generation() || !owner.lock()) return;
+                        if (!creative) {
+                            return done(std::nullopt,
+                                        loadError(AdError::InternalError,
+                                                  "the ad server's creative for unit " + unitId +
+                                                      " does not parse: " + creative.error(),
+                                                  unitId, server));
+                        }
+                        creative->response = responseFrom(kServerAdapter, server, unitId);
+                        done(std::move(creative).value(), std::nullopt);
+                    });
                 });
-            });
         });
 }
 

@@ -19,26 +19,25 @@ void registerAdsSdkScriptCommands() {
     static bool done = false;
     if (done) return;
     done = true;
-    registerScriptCommand(
-        {"ad-viewer", "ad-viewer watch|close-early|fail", 1, 1,
-         [](World&, const std::vector<std::string>& a, std::string& error) -> ScriptStep {
-             auto v = adViewerFromName(a[0]);
-             if (!v) {
-                 error = "ad-viewer: expected watch, close-early or fail, found '" + a[0] + "'";
-                 return {};
-             }
-             setAdViewer(*v);
-             return {};
-         }});
+    registerScriptCommand({"ad-viewer", "ad-viewer watch|close-early|fail", 1, 1,
+                           [](World&, const std::vector<std::string>& a) -> Result<ScriptStep> {
+                               auto v = adViewerFromName(a[0]);
+                               if (!v) {
+                                   return Error{
+                                       "ad-viewer: expected watch, close-early or fail, found '" +
+                                       a[0] + "'"};
+                               }
+                               setAdViewer(*v);
+                               return ScriptStep{};
+                           }});
     registerScriptCommand(
         {"app-state", "app-state background|foreground", 1, 1,
-         [](World&, const std::vector<std::string>& a, std::string& error) -> ScriptStep {
+         [](World&, const std::vector<std::string>& a) -> Result<ScriptStep> {
              if (a[0] != "background" && a[0] != "foreground") {
-                 error = "app-state: expected background or foreground, found '" + a[0] + "'";
-                 return {};
+                 return Error{"app-state: expected background or foreground, found '" + a[0] + "'"};
              }
              Device::notifyAppFocus(a[0] == "foreground");
-             return {};
+             return ScriptStep{};
          }});
     // Headless runs outpace the network: a second of game time passes in a few milliseconds.
     // This waits in wall-clock time, letting a millisecond pass per frame, until no request to
@@ -46,7 +45,7 @@ void registerAdsSdkScriptCommands() {
     // remote unit ids arriving, say), so a script sees the answers before it goes on.
     registerScriptCommand(
         {"wait-ad-server", "wait-ad-server TIMEOUT [LOG-TEXT]", 1, 2,
-         [](World&, const std::vector<std::string>& a, std::string& error) -> ScriptStep {
+         [](World&, const std::vector<std::string>& a) -> Result<ScriptStep> {
              double timeout = 0;
              try {
                  size_t used = 0;
@@ -54,8 +53,8 @@ void registerAdsSdkScriptCommands() {
                  if (used != a[0].size() || !(timeout >= 0) || timeout > 1e6)
                      throw std::invalid_argument(a[0]);
              } catch (...) {
-                 error = "wait-ad-server: expected a time-out in seconds, found '" + a[0] + "'";
-                 return {};
+                 return Error{"wait-ad-server: expected a time-out in seconds, found '" + a[0] +
+                              "'"};
              }
              std::string text = a.size() > 1 ? a[1] : "";
              auto end =

@@ -65,21 +65,19 @@ void remember() {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    bool personalised = false;
-    std::string why = readConsentAnswer(text.str(), personalised);
-    bool ok = why.empty();
-    if (!ok) {
+    auto answer = readConsentAnswer(text.str());
+    if (!answer) {
+        const std::string& why = answer.error();
         // Set aside, not deleted, as a damaged store is: the answer is asked again, and the
         // file stays for whoever wants to see what happened to it.
-        std::string moveError;
-        auto aside = moveAsideDamaged(path, &moveError);
+        auto aside = moveAsideDamaged(path);
         logError("ads consent: " + path + " is damaged (" + why + "); " +
-                 (aside ? "moved it to " + *aside : "could not move it aside: " + moveError) +
+                 (aside ? "moved it to " + *aside : "could not move it aside: " + aside.error()) +
                  "; the player is asked again");
         return;
     }
     s.status = ConsentStatus::Obtained;
-    s.personalised = personalised;
+    s.personalised = *answer;
 }
 
 void save(bool personalised) {
@@ -120,10 +118,10 @@ void answer(bool personalised) {
 
 }  // namespace
 
-std::string readConsentAnswer(const std::string& text, bool& personalised) {
-    if (text.size() > 4096) return "larger than 4 KiB";
+Result<bool> readConsentAnswer(const std::string& text) {
+    if (text.size() > 4096) return Error{"larger than 4 KiB"};
     nlohmann::json j;
-    if (auto why = parseJsonText(text, j); !why.empty()) return why;
+    if (auto why = parseJsonText(text, j); !why.empty()) return Error{why};
     // Nesting is bounded by now, so a value can be shown; a long one is cut.
     auto found = [](const nlohmann::json& v) {
         std::string shown = v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -131,16 +129,16 @@ std::string readConsentAnswer(const std::string& text, bool& personalised) {
     };
     const std::string shape =
         "expected {\"status\": \"obtained\", \"personalised\": true or false}";
-    if (!j.is_object()) return shape + ", found " + found(j);
+    if (!j.is_object()) return Error{shape + ", found " + found(j)};
     auto status = j.find("status");
-    if (status == j.end()) return shape + ": \"status\" is missing";
-    if (*status != "obtained") return "\"status\": expected \"obtained\", found " + found(*status);
+    if (status == j.end()) return Error{shape + ": \"status\" is missing"};
+    if (*status != "obtained")
+        return Error{"\"status\": expected \"obtained\", found " + found(*status)};
     auto choice = j.find("personalised");
-    if (choice == j.end()) return shape + ": \"personalised\" is missing";
+    if (choice == j.end()) return Error{shape + ": \"personalised\" is missing"};
     if (!choice->is_boolean())
-        return "\"personalised\": expected true or false, found " + found(*choice);
-    personalised = choice->get<bool>();
-    return {};
+        return Error{"\"personalised\": expected true or false, found " + found(*choice)};
+    return choice->get<bool>();
 }
 
 namespace ConsentInformation {
@@ -211,15 +209,15 @@ bool isShowing() {
 
 }  // namespace ConsentForm
 
-void gatherConsent(std::function<void(std::optional<std::string>)> done) {
+void gatherConsent(std::function<void(Status)> done) {
     ConsentInformation::update({}, [done](std::optional<FormError> error) {
         if (error) {
-            if (done) done(error->message);
+            if (done) done(Error{error->message});
             return;
         }
         ConsentForm::loadAndShowConsentFormIfRequired([done](std::optional<FormError> formError) {
             if (!done) return;
-            done(formError ? std::optional<std::string>(formError->message) : std::nullopt);
+            done(formError ? Status(Error{formError->message}) : Status());
         });
     });
 }

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Result.h"
+
 namespace bw {
 
 enum class ConsentStatus { Unknown = 0, NotRequired = 1, Required = 2, Obtained = 3 };
@@ -23,9 +25,9 @@ struct ConsentRequestParameters {
     bool tagForUnderAgeOfConsent = false;
 };
 
-// Reads the remembered answer (the text of ads_consent.json): "" with personalised set, or
-// why the text is not an answer.
-std::string readConsentAnswer(const std::string& text, bool& personalised);
+// Reads the remembered answer (the text of ads_consent.json): whether ads may be personalised,
+// or why the text is not an answer.
+[[nodiscard]] Result<bool> readConsentAnswer(const std::string& text);
 
 namespace ConsentInformation {
 
@@ -54,7 +56,7 @@ bool isShowing();
 }  // namespace ConsentForm
 
 // The whole flow: update, then the form if required. done runs once, on the main thread,
-// with the error's text, or nullopt when consent was gathered (or not needed).
-void gatherConsent(std::function<void(std::optional<std::string> error)> done);
+// with success when consent was gathered (or not needed), else the error's text.
+void gatherConsent(std::function<void(Status gathered)> done);
 
 }  // namespace bw

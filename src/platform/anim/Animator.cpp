@@ -139,8 +139,9 @@ void Animator::apply(const AnimTrack& track, float t) {
     }
     std::vector<float> value;
     evaluate(track, t, value);
-    std::string err = setProperty(*target, track.property, value);
-    if (!err.empty() && std::find(reported_.begin(), reported_.end(), err) == reported_.end()) {
+    Status set = setProperty(*target, track.property, value);
+    const std::string& err = set.error();
+    if (!set && std::find(reported_.begin(), reported_.end(), err) == reported_.end()) {
         reported_.push_back(err);
         logError("Animator on '" + gameObject()->path() + "', state \"" + currentState() +
                  "\": " + err);

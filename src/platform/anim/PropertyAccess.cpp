@@ -16,7 +16,7 @@ Vec3 vec3(const std::vector<float>& v) {
 
 }  // namespace
 
-std::string setProperty(Object& o, const std::string& property, const std::vector<float>& v) {
+Status setProperty(Object& o, const std::string& property, const std::vector<float>& v) {
     Transform& t = o.transform();
     if (property == "position") {
         t.setLocalPosition(vec3(v));
@@ -30,15 +30,15 @@ std::string setProperty(Object& o, const std::string& property, const std::vecto
         o.setActive(!v.empty() && v[0] >= 0.5f);
     } else {
         size_t dot = property.find('.');
-        if (dot == std::string::npos) return "unknown property \"" + property + "\"";
+        if (dot == std::string::npos) return Error{"unknown property \"" + property + "\""};
         std::string cls = property.substr(0, dot), fieldName = property.substr(dot + 1);
         Component* c = o.getComponent(cls);
-        if (!c) return "no " + cls + " on '" + o.path() + "'";
+        if (!c) return Error{"no " + cls + " on '" + o.path() + "'"};
         const FieldInfo* f = c->classInfo() ? c->classInfo()->field(fieldName) : nullptr;
-        if (!f) return cls + " has no field \"" + fieldName + "\"";
+        if (!f) return Error{cls + " has no field \"" + fieldName + "\""};
         nlohmann::json value = v.size() == 1 ? nlohmann::json(v[0]) : nlohmann::json(v);
         LoadContext ctx;
-        if (auto err = f->read(*c, value, ctx); !err.empty()) return property + ": " + err;
+        if (auto err = f->read(*c, value, ctx); !err.empty()) return Error{property + ": " + err};
     }
     return {};
 }

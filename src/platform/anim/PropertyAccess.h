@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Result.h"
+
 namespace bw {
 
 class Object;
 
-// Sets the property from values; error text when it cannot ("" on success).
-std::string setProperty(Object& object, const std::string& property,
-                        const std::vector<float>& values);
+// Sets the property from values; fails, saying why, when it cannot.
+[[nodiscard]] Status setProperty(Object& object, const std::string& property,
+                                 const std::vector<float>& values);
 // The property's value now, when it can be read back (transform and active only; component
 // fields are written, not read); false otherwise.
 bool getProperty(const Object& object, const std::string& property, std::vector<float>& out);

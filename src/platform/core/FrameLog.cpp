@@ -15,20 +15,17 @@ FrameLog::~FrameLog() {
     close();
 }
 
-bool FrameLog::open(const std::string& path, std::string& error) {
+Status FrameLog::open(const std::string& path) {
     close();
     file_ = std::fopen(path.c_str(), "w");
-    if (!file_) {
-        error = path + ": cannot write the frame log (" + std::strerror(errno) + ")";
-        return false;
-    }
+    if (!file_) return Error{path + ": cannot write the frame log (" + std::strerror(errno) + ")"};
     // Lines reach the file as whole blocks; a killed run loses at most the last few frames.
     std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
     std::fputs(
         "# busway frame log: frame real_s interval_ms update_ms physics_ms render_ms "
         "present_ms wait_ms\n",
         file_);
-    return true;
+    return {};
 }
 
 void FrameLog::record(const FrameRecord& r) {
@@ -67,15 +64,14 @@ void FrameLog::setActive(FrameLog* log) {
 }
 
 void registerFrameLogScriptCommands() {
-    registerScriptCommand(
-        {"frame-log-mark", "frame-log-mark TEXT...", 1, 64,
-         [](World&, const std::vector<std::string>& a, std::string&) -> ScriptStep {
-             std::string text;
-             for (const auto& w : a)
-                 text += (text.empty() ? "" : " ") + w;
-             if (FrameLog* log = FrameLog::active()) log->mark(text);
-             return {};
-         }});
+    registerScriptCommand({"frame-log-mark", "frame-log-mark TEXT...", 1, 64,
+                           [](World&, const std::vector<std::string>& a) -> Result<ScriptStep> {
+                               std::string text;
+                               for (const auto& w : a)
+                                   text += (text.empty() ? "" : " ") + w;
+                               if (FrameLog* log = FrameLog::active()) log->mark(text);
+                               return ScriptStep{};
+                           }});
 }
 
 }  // namespace bw

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/core/Result.h"
+
 namespace bw {
 
 struct FrameRecord {
@@ -32,8 +34,8 @@ class FrameLog {
     FrameLog(const FrameLog&) = delete;
     FrameLog& operator=(const FrameLog&) = delete;
 
-    // Truncates or creates path and writes the header; false with why.
-    bool open(const std::string& path, std::string& error);
+    // Truncates or creates path and writes the header.
+    [[nodiscard]] Status open(const std::string& path);
     bool isOpen() const { return file_ != nullptr; }
     void record(const FrameRecord& r);
     void mark(const std::string& text);

@@ -26,14 +26,13 @@ void LoadContext::dropFixupsInside() {
     });
 }
 
-std::string LoadContext::runFixups() {
+void LoadContext::runFixups() {
     for (auto& f : fixups) {
         holder = f.holder;
         std::string err = f.resolve(*this);
         if (!err.empty()) errors.push_back(f.where + ": " + err);
     }
     fixups.clear();
-    return errors.empty() ? std::string() : errors.front();
 }
 
 Object* LoadContext::resolve(const std::string& path) const {

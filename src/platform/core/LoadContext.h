@@ -42,7 +42,7 @@ struct LoadContext {
     // A list or map being read anew frees what it held: the references queued into it go
     // with it, so none writes into freed memory when the fix-ups run.
     void dropFixupsInside();
-    std::string runFixups();  // "" or the first error
+    void runFixups();  // a reference that does not resolve adds to errors
 
     // Reads one part of a value (a list item, a record field, a map key) under valuePath.
     struct Within {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Result.h"
 #include "platform/core/WindowOptions.h"
 
 namespace bw {
@@ -24,8 +25,8 @@ class World;
 
 // A front end that runs a world in a window (the window module offers one).
 struct WindowFrontEnd {
-    // Whether a window can be opened here; why says what is missing when not.
-    std::function<bool(std::string* why)> available;
+    // Whether a window can be opened here; the failure says what is missing.
+    std::function<Status()> available;
     // Runs the world frame by frame until afterFrame returns false or the window closes.
     std::function<int(World&, const WindowOptions&, std::function<bool()> afterFrame)> run;
 };

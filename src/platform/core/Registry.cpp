@@ -22,45 +22,37 @@ std::string_view argKindName(ArgKind kind) {
     return "?";
 }
 
-std::string convertArg(std::string_view text, ArgKind kind, OpArg& out) {
+Result<OpArg> convertArg(std::string_view text, ArgKind kind) {
     switch (kind) {
         case ArgKind::None:
-            out = std::monostate{};
-            return text.empty() ? std::string() : "takes no argument";
+            if (!text.empty()) return Error{"takes no argument"};
+            return OpArg{std::monostate{}};
         case ArgKind::String:
-            out = std::string(text);
-            return {};
+            return OpArg{std::string(text)};
         case ArgKind::Bool:
-            if (text == "true" || text == "1") {
-                out = true;
-            } else if (text == "false" || text == "0") {
-                out = false;
-            } else {
-                return "expected true or false, found '" + std::string(text) + "'";
-            }
-            return {};
+            if (text == "true" || text == "1") return OpArg{true};
+            if (text == "false" || text == "0") return OpArg{false};
+            return Error{"expected true or false, found '" + std::string(text) + "'"};
         case ArgKind::Int: {
             int v = 0;
             auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
             if (ec != std::errc() || p != text.data() + text.size()) {
-                return "expected a whole number, found '" + std::string(text) + "'";
+                return Error{"expected a whole number, found '" + std::string(text) + "'"};
             }
-            out = v;
-            return {};
+            return OpArg{v};
         }
         case ArgKind::Float: {
             try {
                 size_t used = 0;
                 float v = std::stof(std::string(text), &used);
                 if (used != text.size()) throw std::invalid_argument("trailing");
-                out = v;
+                return OpArg{v};
             } catch (...) {
-                return "expected a number, found '" + std::string(text) + "'";
+                return Error{"expected a number, found '" + std::string(text) + "'"};
             }
-            return {};
         }
     }
-    return "unknown argument kind";
+    return Error{"unknown argument kind"};
 }
 
 OpArg coerceArg(const OpArg& value, ArgKind kind) {

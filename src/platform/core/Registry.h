@@ -21,6 +21,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/Result.h"
 
 namespace bw {
 
@@ -31,8 +32,8 @@ struct CloneMap;
 using OpArg = std::variant<std::monostate, int, float, std::string, bool>;
 enum class ArgKind { None, Int, Float, String, Bool };
 std::string_view argKindName(ArgKind kind);
-// Converts a script word or a scene value to the kind an operation takes; error text if not.
-std::string convertArg(std::string_view text, ArgKind kind, OpArg& out);
+// Converts a script word or a scene value to the kind an operation takes.
+[[nodiscard]] Result<OpArg> convertArg(std::string_view text, ArgKind kind);
 // An event's own value (a slider's float, a field's text) as the kind an operation takes:
 // numbers convert (floats round to whole numbers), other mismatches give the kind's default.
 OpArg coerceArg(const OpArg& value, ArgKind kind);

@@ -198,8 +198,8 @@ class NodeReader {
         }
         json doc;
         auto file = world_.assetsDir() / "prefabs" / (prefab + ".json");
-        if (auto err = SceneBuilder::readJson(file, doc); !err.empty()) {
-            here("prefab \"" + prefab + "\": " + err);
+        if (auto read = SceneBuilder::readJson(file, doc); !read) {
+            here("prefab \"" + prefab + "\": " + read.error());
             return nullptr;
         }
         // The prefab's own file is named in errors inside it.
@@ -275,46 +275,48 @@ bool SceneBuilder::isPlainAssetName(const std::string& name) {
     return true;
 }
 
-std::string SceneBuilder::readJson(const std::filesystem::path& file, json& out) {
+Status SceneBuilder::readJson(const std::filesystem::path& file, json& out) {
     // Far beyond any scene of ours; a damaged disk or a wrong path could hand us anything.
     constexpr std::uintmax_t kMaxBytes = 64u << 20;
     std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) return file.string() + ": is a folder, not a file";
+    if (std::filesystem::is_directory(file, ec))
+        return Error{file.string() + ": is a folder, not a file"};
     if (auto size = std::filesystem::file_size(file, ec); !ec && size > kMaxBytes)
-        return file.string() + ": larger than 64 MiB (" + std::to_string(size) + " bytes)";
+        return Error{file.string() + ": larger than 64 MiB (" + std::to_string(size) + " bytes)"};
     std::ifstream in(file, std::ios::binary);
-    if (!in) return file.string() + ": cannot open the file";
+    if (!in) return Error{file.string() + ": cannot open the file"};
     std::stringstream ss;
     ss << in.rdbuf();
     std::string text = ss.str();
-    if (auto err = checkJsonDepth(text); !err.empty()) return file.string() + ": " + err;
+    if (auto err = checkJsonDepth(text); !err.empty()) return Error{file.string() + ": " + err};
     try {
         out = json::parse(text);
     } catch (const json::parse_error& e) {
         std::string msg = e.what();
         if (auto p = msg.find("parse error"); p != std::string::npos) msg = msg.substr(p);
-        return file.string() + ":" + lineColumn(text, e.byte == 0 ? 0 : e.byte - 1) + ": " + msg;
+        return Error{file.string() + ":" + lineColumn(text, e.byte == 0 ? 0 : e.byte - 1) + ": " +
+                     msg};
     } catch (const json::exception& e) {
         // Numbers out of range ("number overflow parsing '1e400'") are not parse errors.
         std::string msg = e.what();
         if (auto p = msg.find("] "); p != std::string::npos) msg.erase(0, p + 2);
         const size_t at = outOfRangeNumberOffset(text, msg);
-        return file.string() + ":" + (at == std::string::npos ? "" : lineColumn(text, at) + ":") +
-               " " + msg;
+        return Error{file.string() + ":" +
+                     (at == std::string::npos ? "" : lineColumn(text, at) + ":") + " " + msg};
     }
     return {};
 }
 
-std::string SceneBuilder::parse(const std::filesystem::path& file, SceneData& out) {
+Status SceneBuilder::parse(const std::filesystem::path& file, SceneData& out) {
     out.file = file.string();
-    if (auto err = readJson(file, out.doc); !err.empty()) return err;
+    if (auto read = readJson(file, out.doc); !read) return read;
     if (!out.doc.is_object() || !out.doc.contains("objects") || !out.doc["objects"].is_array()) {
-        return out.file + ": a scene file is an object with an \"objects\" list";
+        return Error{out.file + ": a scene file is an object with an \"objects\" list"};
     }
     return {};
 }
 
-std::string SceneBuilder::build(World& world, SceneData& data) {
+Status SceneBuilder::build(World& world, SceneData& data) {
     auto scene = std::make_unique<Scene>(data.name, data.buildIndex);
     LoadContext ctx;
     ctx.world = &world;
@@ -334,13 +336,14 @@ std::string SceneBuilder::build(World& world, SceneData& data) {
         ctx.errors.push_back(ctx.file + ": " + e.what());
     }
     if (ctx.errors.empty()) ctx.runFixups();
-    if (!ctx.errors.empty()) return joinErrors(ctx.errors);
+    if (!ctx.errors.empty()) return Error{joinErrors(ctx.errors)};
     data.scene = std::move(scene);
     return {};
 }
 
-std::shared_ptr<Object> SceneBuilder::buildPrefab(World& world, const std::string& prefabName,
-                                                  const json* instanceNode, std::string& error) {
+Result<std::shared_ptr<Object>> SceneBuilder::buildPrefab(World& world,
+                                                          const std::string& prefabName,
+                                                          const json* instanceNode) {
     LoadContext ctx;
     ctx.world = &world;
     ctx.file = (world.assetsDir() / "prefabs" / (prefabName + ".json")).string();
@@ -356,10 +359,8 @@ std::shared_ptr<Object> SceneBuilder::buildPrefab(World& world, const std::strin
     }
     if (obj) ctx.roots.push_back(obj.get());
     if (ctx.errors.empty() && obj) ctx.runFixups();
-    if (!ctx.errors.empty() || !obj) {
-        error = ctx.errors.empty() ? ctx.file + ": prefab not built" : joinErrors(ctx.errors);
-        return nullptr;
-    }
+    if (!ctx.errors.empty() || !obj)
+        return Error{ctx.errors.empty() ? ctx.file + ": prefab not built" : joinErrors(ctx.errors)};
     return obj;
 }
 

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Result.h"
+
 namespace bw {
 
 class Object;
@@ -25,18 +27,17 @@ struct SceneData {
 
 class SceneBuilder {
   public:
-    // Reads and parses a scene file. Error text ("" on success) names the file and where.
-    static std::string parse(const std::filesystem::path& file, SceneData& out);
-    // Builds the parsed scene into detached objects; error text names file, object path, field.
-    static std::string build(World& world, SceneData& data);
+    // Reads and parses a scene file. The error names the file and where.
+    [[nodiscard]] static Status parse(const std::filesystem::path& file, SceneData& out);
+    // Builds the parsed scene into detached objects; the error names file, object path, field.
+    [[nodiscard]] static Status build(World& world, SceneData& data);
     // Builds one prefab instance (detached, no parent) with the instance node's overrides.
-    static std::shared_ptr<Object> buildPrefab(World& world, const std::string& prefabName,
-                                               const nlohmann::json* instanceNode,
-                                               std::string& error);
+    [[nodiscard]] static Result<std::shared_ptr<Object>> buildPrefab(
+        World& world, const std::string& prefabName, const nlohmann::json* instanceNode);
     // True for a name that stays inside the folder it is joined to (no "/", no "..").
     static bool isPlainAssetName(const std::string& name);
     // Reads a JSON file with a line:column in parse errors; never throws, bounds nesting.
-    static std::string readJson(const std::filesystem::path& file, nlohmann::json& out);
+    [[nodiscard]] static Status readJson(const std::filesystem::path& file, nlohmann::json& out);
 };
 
 }  // namespace bw

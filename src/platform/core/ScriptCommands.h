@@ -4,8 +4,8 @@
 // expect-...); a module registers its own, e.g. the vehicle's drive-to:
 //
 //   registerScriptCommand({"drive-to", "drive-to PATH [TIMEOUT]", 1, 2,
-//       [](World& w, const std::vector<std::string>& args, std::string& error) -> ScriptStep {
-//           ...validate args; on error set `error` and return {}...
+//       [](World& w, const std::vector<std::string>& args) -> Result<ScriptStep> {
+//           ...validate args; on a bad one return Error{"drive-to: ..."}...
 //           return [=]() -> StepResult { return arrived ? StepResult::done()
 //                                                       : StepResult::running(); };
 //       }});
@@ -15,6 +15,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/core/Result.h"
 
 namespace bw {
 
@@ -35,8 +37,9 @@ struct ScriptCommand {
     std::string usage;
     int minArgs = 0;
     int maxArgs = 0;
-    // Starts the command. A bad argument sets error (reported with the script's file and line).
-    std::function<ScriptStep(World&, const std::vector<std::string>&, std::string& error)> start;
+    // Starts the command; an empty step when it finished at once. A bad argument is an Error
+    // (reported with the script's file and line).
+    std::function<Result<ScriptStep>(World&, const std::vector<std::string>&)> start;
 };
 
 void registerScriptCommand(ScriptCommand command);

@@ -27,11 +27,10 @@ std::string quoted(const std::string& text) {
     return out + "\"";
 }
 
-bool store(const std::string& key, const std::string& text, const std::string& literal,
-           std::string* error) {
+Status store(const std::string& key, const std::string& text, const std::string& literal) {
     st().values[key] = text;
-    if (!st().writer) return true;
-    return st().writer(key, literal, error);
+    if (!st().writer) return {};
+    return st().writer(key, literal);
 }
 
 }  // namespace
@@ -53,26 +52,23 @@ std::optional<std::string> get(std::string_view key) {
     return it->second;
 }
 
-bool setText(const std::string& key, const std::string& text, std::string* error) {
-    return store(key, text, quoted(text), error);
+Status setText(const std::string& key, const std::string& text) {
+    return store(key, text, quoted(text));
 }
 
-bool setNumber(const std::string& key, double value, std::string* error) {
-    if (!std::isfinite(value)) {
-        if (error) *error = key + ": not a number";
-        return false;
-    }
+Status setNumber(const std::string& key, double value) {
+    if (!std::isfinite(value)) return Error{key + ": not a number"};
     char buf[32];
     bool whole = value == std::floor(value) && std::abs(value) < 1e15;
     auto [end, ec] = whole ? std::to_chars(buf, buf + sizeof buf, int64_t(value))
                            : std::to_chars(buf, buf + sizeof buf, value);
     std::string text = ec == std::errc() ? std::string(buf, end) : std::string("0");
-    return store(key, text, text, error);
+    return store(key, text, text);
 }
 
-bool setBool(const std::string& key, bool value, std::string* error) {
+Status setBool(const std::string& key, bool value) {
     std::string text = value ? "true" : "false";
-    return store(key, text, text, error);
+    return store(key, text, text);
 }
 
 }  // namespace bw::UserSettings

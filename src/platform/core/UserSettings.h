@@ -9,20 +9,21 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Result.h"
+
 namespace bw::UserSettings {
 
-// Writes `key = literal` (a TOML literal: 1280, true, "up, w") into the file; false with why.
-using Writer =
-    std::function<bool(const std::string& key, const std::string& literal, std::string* error)>;
+// Writes `key = literal` (a TOML literal: 1280, true, "up, w") into the file.
+using Writer = std::function<Status(const std::string& key, const std::string& literal)>;
 
 void install(Writer writer, std::map<std::string, std::string> current);
 void reset();  // no file, no values (tests)
 
 std::optional<std::string> get(std::string_view key);  // the value as text, unquoted
-// Stores a value given as its text; strings are quoted for the file. Returns false (and says
-// why) when the file could not be written; the value still holds for this run.
-bool setText(const std::string& key, const std::string& text, std::string* error = nullptr);
-bool setNumber(const std::string& key, double value, std::string* error = nullptr);
-bool setBool(const std::string& key, bool value, std::string* error = nullptr);
+// Stores a value given as its text; strings are quoted for the file. Fails (saying why) when
+// the file could not be written; the value still holds for this run.
+[[nodiscard]] Status setText(const std::string& key, const std::string& text);
+[[nodiscard]] Status setNumber(const std::string& key, double value);
+[[nodiscard]] Status setBool(const std::string& key, bool value);
 
 }  // namespace bw::UserSettings

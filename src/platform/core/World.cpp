@@ -50,8 +50,8 @@ void World::loadBuildList() {
     nlohmann::json doc;
     auto file = assetsDir_ / "scenes" / "build.json";
     if (!std::filesystem::exists(file)) return;
-    if (auto err = SceneBuilder::readJson(file, doc); !err.empty()) {
-        logError(err);
+    if (auto read = SceneBuilder::readJson(file, doc); !read) {
+        logError(read.error());
         return;
     }
     if (!doc.contains("scenes") || !doc["scenes"].is_array()) {
@@ -492,14 +492,13 @@ Object* World::instantiate(const Object& original, Object* parent) {
 }
 
 Object* World::instantiatePrefab(const std::string& name, Object* parent) {
-    std::string error;
-    auto root = SceneBuilder::buildPrefab(*this, name, nullptr, error);
+    auto root = SceneBuilder::buildPrefab(*this, name, nullptr);
     if (!root) {
-        logError(error);
+        logError(root.error());
         return nullptr;
     }
-    Object* raw = root.get();
-    placeDetached(std::move(root), parent);
+    Object* raw = root->get();
+    placeDetached(std::move(root).value(), parent);
     return raw;
 }
 
@@ -618,26 +617,27 @@ std::shared_ptr<AsyncSceneLoad> World::loadSceneAsync(const std::string& name) {
     return op;
 }
 
-std::optional<std::string> World::loadSceneNow(const std::string& name) {
+Status World::loadSceneNow(const std::string& name) {
     if (inFrame_) {
         // Objects must not vanish under the frame's passes.
         pendingSceneLoad_ = name;
-        return std::nullopt;
+        return {};
     }
     SceneData data;
     data.name = name;
     data.buildIndex = indexForSceneName(name);
-    std::string err = SceneBuilder::isPlainAssetName(name)
-                          ? SceneBuilder::parse(sceneFile(name), data)
-                          : "scene \"" + name + "\": a scene name names a file of assets/scenes";
-    if (err.empty()) err = SceneBuilder::build(*this, data);
-    if (!err.empty()) {
-        lastSceneError_ = err;
-        logError("scene not loaded: " + err);
-        return err;
+    Status loaded =
+        SceneBuilder::isPlainAssetName(name)
+            ? SceneBuilder::parse(sceneFile(name), data)
+            : Error{"scene \"" + name + "\": a scene name names a file of assets/scenes"};
+    if (loaded) loaded = SceneBuilder::build(*this, data);
+    if (!loaded) {
+        lastSceneError_ = loaded.error();
+        logError("scene not loaded: " + loaded.error());
+        return loaded;
     }
     replaceActiveScene(std::move(data.scene));
-    return std::nullopt;
+    return {};
 }
 
 void World::advanceAsyncLoads() {
@@ -660,15 +660,15 @@ void World::advanceAsyncLoads() {
                 return fail("scene \"" + op->sceneName_ +
                             "\": a scene name names a file of assets/scenes");
             }
-            std::string err = SceneBuilder::parse(sceneFile(op->sceneName_), *op->data_);
-            if (!err.empty()) return fail(err);
+            if (auto parsed = SceneBuilder::parse(sceneFile(op->sceneName_), *op->data_); !parsed)
+                return fail(parsed.error());
             op->progress_ = 0.45f;
             op->stage_ = 1;
             return;
         }
         case 1: {  // build the objects, detached and not yet running
-            std::string err = SceneBuilder::build(*this, *op->data_);
-            if (!err.empty()) return fail(err);
+            if (auto built = SceneBuilder::build(*this, *op->data_); !built)
+                return fail(built.error());
             op->progress_ = 0.9f;
             op->stage_ = 2;
             [[fallthrough]];
@@ -720,7 +720,8 @@ void World::endOfFrame() {
     if (pendingSceneLoad_) {
         std::string name = *pendingSceneLoad_;
         pendingSceneLoad_.reset();
-        loadSceneNow(name);
+        // A failure is logged and kept in lastSceneError; the scene that runs stays.
+        (void)loadSceneNow(name);
     }
     if (componentsDirty_) compactComponents();
     if (hooks_.endOfFrame) hooks_.endOfFrame(ticksToSeconds(clock_.realNow));

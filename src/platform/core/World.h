@@ -21,6 +21,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/Result.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneLoad.h"
 #include "platform/core/Time.h"
@@ -105,8 +106,8 @@ class World {
     std::shared_ptr<AsyncSceneLoad> loadSceneAsync(int buildIndex);
     std::shared_ptr<AsyncSceneLoad> loadSceneAsync(const std::string& name);
     // Loads a scene right now (start-up, tests). Called inside a frame, it waits for the end
-    // of the frame like loadScene. Error text on failure.
-    std::optional<std::string> loadSceneNow(const std::string& name);
+    // of the frame like loadScene (and succeeds; a failure then shows in lastSceneError).
+    [[nodiscard]] Status loadSceneNow(const std::string& name);
     const std::string& lastSceneError() const { return lastSceneError_; }
     int sceneLoadsCompleted() const { return sceneLoadsCompleted_; }
 

@@ -10,25 +10,22 @@ namespace bw {
 
 namespace {
 
-bool parseKey(const std::string& word, KeyCode& out, std::string& error) {
+Result<KeyCode> parseKey(const std::string& word) {
     auto code = keyCodeFromName(word);
     if (!code) {
-        error =
-            "unknown key \"" + word + "\" (a letter or digit, space, return, left, mouse0, f5...)";
-        return false;
+        return Error{"unknown key \"" + word +
+                     "\" (a letter or digit, space, return, left, mouse0, f5...)"};
     }
-    out = *code;
-    return true;
+    return *code;
 }
 
-bool parseNumber(const std::string& word, float& out, std::string& error) {
+Result<float> parseNumber(const std::string& word) {
     const char* end = word.data() + word.size();
+    float out = 0;
     auto [p, ec] = std::from_chars(word.data(), end, out);
-    if (ec != std::errc() || p != end || !std::isfinite(out)) {
-        error = "expected a number, found \"" + word + "\"";
-        return false;
-    }
-    return true;
+    if (ec != std::errc() || p != end || !std::isfinite(out))
+        return Error{"expected a number, found \"" + word + "\""};
+    return out;
 }
 
 // A step that does `then` after one frame has run, then is done.
@@ -43,9 +40,10 @@ ScriptStep afterOneFrame(std::function<void()> then) {
     };
 }
 
-ScriptStep keyCommand(const std::vector<std::string>& args, std::string& error, int mode) {
-    KeyCode key;
-    if (!parseKey(args[0], key, error)) return {};
+Result<ScriptStep> keyCommand(const std::vector<std::string>& args, int mode) {
+    auto parsed = parseKey(args[0]);
+    if (!parsed) return parsed.failure();
+    KeyCode key = *parsed;
     bool mouse = int(key) >= int(KeyCode::Mouse0) && int(key) <= int(KeyCode::Mouse6);
     auto send = [key, mouse](bool down) {
         if (mouse) {
@@ -59,16 +57,18 @@ ScriptStep keyCommand(const std::vector<std::string>& args, std::string& error, 
         return afterOneFrame([send] { send(false); });
     }
     send(mode == 1);
-    return {};
+    return ScriptStep{};
 }
 
-ScriptStep pointCommand(const std::vector<std::string>& args, std::string& error, bool click) {
-    float x = 0, y = 0;
-    if (!parseNumber(args[0], x, error) || !parseNumber(args[1], y, error)) return {};
+Result<ScriptStep> pointCommand(const std::vector<std::string>& args, bool click) {
+    auto x = parseNumber(args[0]);
+    if (!x) return x.failure();
+    auto y = parseNumber(args[1]);
+    if (!y) return y.failure();
     // Scripts give window pixels from the top-left corner, as a screenshot or any desktop
     // tool shows them; input positions count from the bottom.
-    Input::queueMouseMove(Vec2(x, float(Screen::height()) - y));
-    if (!click) return {};
+    Input::queueMouseMove(Vec2(*x, float(Screen::height()) - *y));
+    if (!click) return ScriptStep{};
     Input::queueMouseButton(0, true);
     return afterOneFrame([] { Input::queueMouseButton(0, false); });
 }
@@ -76,43 +76,36 @@ ScriptStep pointCommand(const std::vector<std::string>& args, std::string& error
 }  // namespace
 
 void registerInputComponents(ComponentRegistry&) {
+    registerScriptCommand({"key-press", "key-press KEY", 1, 1,
+                           [](World&, const auto& args) { return keyCommand(args, 0); }});
+    registerScriptCommand({"key-down", "key-down KEY", 1, 1,
+                           [](World&, const auto& args) { return keyCommand(args, 1); }});
+    registerScriptCommand({"key-up", "key-up KEY", 1, 1,
+                           [](World&, const auto& args) { return keyCommand(args, 2); }});
     registerScriptCommand(
-        {"key-press", "key-press KEY", 1, 1,
-         [](World&, const auto& args, std::string& error) { return keyCommand(args, error, 0); }});
-    registerScriptCommand(
-        {"key-down", "key-down KEY", 1, 1,
-         [](World&, const auto& args, std::string& error) { return keyCommand(args, error, 1); }});
-    registerScriptCommand(
-        {"key-up", "key-up KEY", 1, 1,
-         [](World&, const auto& args, std::string& error) { return keyCommand(args, error, 2); }});
-    registerScriptCommand(
-        {"type", "type TEXT...", 1, 64, [](World&, const auto& args, std::string&) -> ScriptStep {
+        {"type", "type TEXT...", 1, 64, [](World&, const auto& args) -> Result<ScriptStep> {
              std::string text;
              for (const auto& a : args)
                  text += (text.empty() ? "" : " ") + a;
              Input::queueText(text);
-             return {};
+             return ScriptStep{};
          }});
+    registerScriptCommand({"mouse-move", "mouse-move X Y", 2, 2,
+                           [](World&, const auto& args) { return pointCommand(args, false); }});
+    registerScriptCommand({"click-at", "click-at X Y", 2, 2,
+                           [](World&, const auto& args) { return pointCommand(args, true); }});
     registerScriptCommand(
-        {"mouse-move", "mouse-move X Y", 2, 2, [](World&, const auto& args, std::string& error) {
-             return pointCommand(args, error, false);
+        {"tilt", "tilt X|off", 1, 1, [](World&, const auto& args) -> Result<ScriptStep> {
+             if (args[0] == "off") {
+                 Input::setAccelerometer(std::nullopt);
+                 return ScriptStep{};
+             }
+             auto parsed = parseNumber(args[0]);
+             if (!parsed) return parsed.failure();
+             float x = std::clamp(*parsed, -1.0f, 1.0f);
+             Input::setAccelerometer(Vec3(x, -std::sqrt(1 - x * x), 0));
+             return ScriptStep{};
          }});
-    registerScriptCommand(
-        {"click-at", "click-at X Y", 2, 2, [](World&, const auto& args, std::string& error) {
-             return pointCommand(args, error, true);
-         }});
-    registerScriptCommand({"tilt", "tilt X|off", 1, 1,
-                           [](World&, const auto& args, std::string& error) -> ScriptStep {
-                               if (args[0] == "off") {
-                                   Input::setAccelerometer(std::nullopt);
-                                   return {};
-                               }
-                               float x = 0;
-                               if (!parseNumber(args[0], x, error)) return {};
-                               x = std::clamp(x, -1.0f, 1.0f);
-                               Input::setAccelerometer(Vec3(x, -std::sqrt(1 - x * x), 0));
-                               return {};
-                           }});
 }
 
 void addInputHooks(ModuleHooks& hooks) {

@@ -82,7 +82,7 @@ std::string text(Action a) {
     return out;
 }
 
-std::optional<std::array<KeyCode, 2>> parse(std::string_view s, std::string* why) {
+Result<std::array<KeyCode, 2>> parse(std::string_view s) {
     std::array<KeyCode, 2> out{K::None, K::None};
     size_t n = 0;
     while (!trim(s).empty()) {
@@ -90,14 +90,8 @@ std::optional<std::array<KeyCode, 2>> parse(std::string_view s, std::string* why
         std::string_view word = trim(s.substr(0, comma));
         s = comma == std::string_view::npos ? std::string_view() : s.substr(comma + 1);
         auto code = keyCodeFromName(word);
-        if (!code || *code == K::None) {
-            if (why) *why = "unknown key \"" + std::string(word) + "\"";
-            return std::nullopt;
-        }
-        if (n == out.size()) {
-            if (why) *why = "at most two keys";
-            return std::nullopt;
-        }
+        if (!code || *code == K::None) return Error{"unknown key \"" + std::string(word) + "\""};
+        if (n == out.size()) return Error{"at most two keys"};
         out[n++] = *code;
     }
     return out;

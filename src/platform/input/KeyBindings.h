@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Result.h"
 #include "platform/input/KeyCode.h"
 
 namespace bw {
@@ -47,10 +48,10 @@ std::array<KeyCode, 2> keys(Action a);
 void bind(Action a, int slot, KeyCode key);
 void resetToDefaults();
 
-// "up, w": the keys as the settings file writes them; parse() reads that form back and
-// returns nullopt (with why) for a name it does not know or more than two keys.
+// "up, w": the keys as the settings file writes them; parse() reads that form back and fails
+// (saying why) for a name it does not know or more than two keys.
 std::string text(Action a);
-std::optional<std::array<KeyCode, 2>> parse(std::string_view text, std::string* why);
+[[nodiscard]] Result<std::array<KeyCode, 2>> parse(std::string_view text);
 void set(Action a, std::array<KeyCode, 2> keys);
 
 // The rows of the help overlay (F1): what, the keys, the gamepad; driving actions as bound

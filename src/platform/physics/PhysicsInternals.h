@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "platform/core/Result.h"
 #include "platform/physics/BulletBridge.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
@@ -44,10 +45,11 @@ struct BuiltShape {
     std::unique_ptr<btTriangleIndexVertexArray> mesh;
     std::vector<btScalar> vertices;
     std::vector<int> indices;
+    // A mesh that cannot be built fails here, and the shape collides with nothing.
+    Status meshBuilt;
 };
-// Makes the shape of desc at scale; error text for a mesh that cannot be built ("" if fine).
-BuiltShape buildShape(const ShapeDesc& desc, const Vec3& scale, bool needConvex,
-                      std::string& error);
+// Makes the shape of desc at scale; there is always a shape, see BuiltShape::meshBuilt.
+BuiltShape buildShape(const ShapeDesc& desc, const Vec3& scale, bool needConvex);
 
 struct ColliderRec : RecordTag {
     ColliderRec() : RecordTag{Kind::Collider} {}

@@ -190,10 +190,12 @@ void PhysicsWorld::Impl::attach(ColliderRec& rec, BodyRec* b) {
     rec.body = b;
     rec.trigger = c.isTrigger();
     rec.builtScale = glm::abs(obj.transform().lossyScale());
-    std::string error;
     bool needConvex = b != nullptr || rec.trigger;
-    rec.shape = buildShape(c.shape(), rec.builtScale, needConvex, error);
-    if (!error.empty()) logError(std::string(c.className()) + " on '" + obj.path() + "': " + error);
+    rec.shape = buildShape(c.shape(), rec.builtScale, needConvex);
+    if (!rec.shape.meshBuilt) {
+        logError(std::string(c.className()) + " on '" + obj.path() +
+                 "': " + rec.shape.meshBuilt.error());
+    }
     rec.curr = rec.prev = colliderPose(c);
     if (b) {
         rec.local = bodyFrame(*b->rb).inverse() * rec.curr;

@@ -38,21 +38,22 @@ std::unique_ptr<btCollisionShape> capsuleShape(const ShapeDesc& d, const Vec3& s
     }
 }
 
-std::string checkMesh(const ShapeDesc& d) {
-    if (!d.vertices || !d.triangles) return "the mesh has no triangles";
+Status checkMesh(const ShapeDesc& d) {
+    if (!d.vertices || !d.triangles) return Error{"the mesh has no triangles"};
     if (d.triangles->empty()) {
         // A mesh collider waiting for its mesh is quiet; vertices without triangles are not.
-        return d.vertices->empty() ? std::string() : "the mesh has vertices but no triangles";
+        if (d.vertices->empty()) return {};
+        return Error{"the mesh has vertices but no triangles"};
     }
     if (d.triangles->size() % 3 != 0) {
-        return "triangles holds " + std::to_string(d.triangles->size()) +
-               " indices, not a multiple of three";
+        return Error{"triangles holds " + std::to_string(d.triangles->size()) +
+                     " indices, not a multiple of three"};
     }
     for (size_t i = 0; i < d.triangles->size(); ++i) {
         int v = (*d.triangles)[i];
         if (v < 0 || size_t(v) >= d.vertices->size()) {
-            return "triangle index " + std::to_string(i) + " is " + std::to_string(v) +
-                   ", but there are " + std::to_string(d.vertices->size()) + " vertices";
+            return Error{"triangle index " + std::to_string(i) + " is " + std::to_string(v) +
+                         ", but there are " + std::to_string(d.vertices->size()) + " vertices"};
         }
     }
     return {};
@@ -80,8 +81,7 @@ void meshShape(const ShapeDesc& d, const Vec3& scale, bool needConvex, BuiltShap
 
 }  // namespace
 
-BuiltShape buildShape(const ShapeDesc& d, const Vec3& scaleIn, bool needConvex,
-                      std::string& error) {
+BuiltShape buildShape(const ShapeDesc& d, const Vec3& scaleIn, bool needConvex) {
     Vec3 scale = glm::abs(scaleIn);
     BuiltShape out;
     switch (d.kind) {
@@ -96,8 +96,8 @@ BuiltShape buildShape(const ShapeDesc& d, const Vec3& scaleIn, bool needConvex,
             out.shape = capsuleShape(d, scale);
             break;
         case ShapeDesc::Kind::Mesh:
-            error = checkMesh(d);
-            if (error.empty() && !d.triangles->empty()) {
+            out.meshBuilt = checkMesh(d);
+            if (out.meshBuilt && !d.triangles->empty()) {
                 meshShape(d, scale, needConvex, out);
             } else {
                 out.shape = std::make_unique<btEmptyShape>();  // collides with nothing

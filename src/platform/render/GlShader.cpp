@@ -21,17 +21,17 @@ std::string infoLog(GLuint object, bool program) {
     return log;
 }
 
-GLuint compile(GLenum type, const char* source, const std::string& name, std::string& error) {
+Result<GLuint> compile(GLenum type, const char* source, const std::string& name) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        error = name + (type == GL_VERTEX_SHADER ? " vertex" : " fragment") +
-                " shader: " + infoLog(s, false);
+        Error failed{name + (type == GL_VERTEX_SHADER ? " vertex" : " fragment") +
+                     " shader: " + infoLog(s, false)};
         glDeleteShader(s);
-        return 0;
+        return failed;
     }
     return s;
 }
@@ -42,15 +42,16 @@ GlShader::~GlShader() {
     if (program_) glDeleteProgram(program_);
 }
 
-bool GlShader::build(const std::string& name, const char* vertex, const char* fragment,
-                     std::string& error) {
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex, name, error);
-    if (!vs) return false;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, name, error);
-    if (!fs) {
+Status GlShader::build(const std::string& name, const char* vertex, const char* fragment) {
+    auto vertexShader = compile(GL_VERTEX_SHADER, vertex, name);
+    if (!vertexShader) return vertexShader.failure();
+    GLuint vs = *vertexShader;
+    auto fragmentShader = compile(GL_FRAGMENT_SHADER, fragment, name);
+    if (!fragmentShader) {
         glDeleteShader(vs);
-        return false;
+        return fragmentShader.failure();
     }
+    GLuint fs = *fragmentShader;
     GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);
@@ -60,14 +61,14 @@ bool GlShader::build(const std::string& name, const char* vertex, const char* fr
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
-        error = name + " program: " + infoLog(p, true);
+        Error failed{name + " program: " + infoLog(p, true)};
         glDeleteProgram(p);
-        return false;
+        return failed;
     }
     if (program_) glDeleteProgram(program_);
     program_ = p;
     locations_.clear();
-    return true;
+    return {};
 }
 
 void GlShader::use() const {

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/core/Math.h"
+#include "platform/core/Result.h"
 
 namespace bw {
 
@@ -14,9 +15,8 @@ class GlShader {
     GlShader(const GlShader&) = delete;
     GlShader& operator=(const GlShader&) = delete;
 
-    // Compiles and links; false with the compiler's log, prefixed by name, in error.
-    bool build(const std::string& name, const char* vertex, const char* fragment,
-               std::string& error);
+    // Compiles and links; the failure is the compiler's log, prefixed by name.
+    [[nodiscard]] Status build(const std::string& name, const char* vertex, const char* fragment);
     void use() const;
     unsigned id() const { return program_; }
 

@@ -190,14 +190,15 @@ std::vector<std::string> proceduralTextureNames() {
     return out;
 }
 
-bool loadImageFile(const std::filesystem::path& file, ImageData& out, std::string& error) {
+Result<ImageData> loadImageFile(const std::filesystem::path& file) {
     int w = 0, h = 0, channels = 0;
     unsigned char* pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
     if (!pixels) {
         const char* why = stbi_failure_reason();
-        error = file.string() + ": cannot read the image (" + (why ? why : "unknown reason") + ")";
-        return false;
+        return Error{file.string() + ": cannot read the image (" + (why ? why : "unknown reason") +
+                     ")"};
     }
+    ImageData out;
     out.width = w;
     out.height = h;
     out.rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
@@ -209,7 +210,7 @@ bool loadImageFile(const std::filesystem::path& file, ImageData& out, std::strin
             break;
         }
     }
-    return true;
+    return out;
 }
 
 }  // namespace bw

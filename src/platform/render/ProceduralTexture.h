@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Result.h"
+
 namespace bw {
 
 struct ImageData {
@@ -20,7 +22,7 @@ struct ImageData {
 
 std::shared_ptr<const ImageData> proceduralTexture(std::string_view name);  // nullptr: unknown
 std::vector<std::string> proceduralTextureNames();
-// Reads a PNG (or JPEG, BMP, TGA) file; false with an error naming the file.
-bool loadImageFile(const std::filesystem::path& file, ImageData& out, std::string& error);
+// Reads a PNG (or JPEG, BMP, TGA) file; the error names the file.
+[[nodiscard]] Result<ImageData> loadImageFile(const std::filesystem::path& file);
 
 }  // namespace bw

@@ -158,19 +158,22 @@ struct SceneRenderer::Impl {
     std::vector<Instance> upload;
     std::vector<ParticleInstance> particles;
 
-    bool init(std::string& error) {
+    Status init() {
         // The variant most scenes draw with, made now: a driver that cannot build it fails
         // here, with its compiler's message, not in the middle of the first frame.
         LitFeatures f;
         f.shadows = true;
         f.fog = 1;
-        if (!litProgram(f, error)) return false;
-        if (!shadow.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error))
-            return false;
-        if (!sky.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
-        if (!particle.build("particle", shaders::kParticleVertex, shaders::kParticleFragment,
-                            error))
-            return false;
+        if (auto lit = litProgram(f); !lit) return lit.failure();
+        if (auto built = shadow.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
+            !built)
+            return built;
+        if (auto built = sky.build("sky", shaders::kSkyVertex, shaders::kSkyFragment); !built)
+            return built;
+        if (auto built =
+                particle.build("particle", shaders::kParticleVertex, shaders::kParticleFragment);
+            !built)
+            return built;
         makeSkyGrid();
         glGenBuffers(1, &instanceVbo);
         glGenVertexArrays(1, &particleVao);
@@ -186,7 +189,7 @@ struct SceneRenderer::Impl {
         glBindVertexArray(0);
         white = makeTexture(*proceduralTexture("white"), false);
         particleDot = makeTexture(*proceduralTexture("particle"), true);
-        return true;
+        return {};
     }
 
     void makeSkyGrid() {
@@ -250,7 +253,7 @@ struct SceneRenderer::Impl {
         allocatedShadowSize = 0;
     }
 
-    GlShader* litProgram(const LitFeatures& f, std::string& error) {
+    Result<GlShader*> litProgram(const LitFeatures& f) {
         auto it = litPrograms.find(f.key());
         if (it != litPrograms.end()) return it->second.get();
         std::string head =
@@ -259,7 +262,8 @@ struct SceneRenderer::Impl {
             std::to_string(f.fog) + "\n#define LIGHTS " + std::to_string(f.lights) + "\n";
         auto program = std::make_unique<GlShader>();
         std::string vs = head + shaders::kLitVertex, fs = head + shaders::kLitFragment;
-        if (!program->build("lit", vs.c_str(), fs.c_str(), error)) return nullptr;
+        if (auto built = program->build("lit", vs.c_str(), fs.c_str()); !built)
+            return built.failure();
         return litPrograms.emplace(f.key(), std::move(program)).first->second.get();
     }
 
@@ -268,12 +272,12 @@ struct SceneRenderer::Impl {
         LitFeatures f = frameFeatures;
         f.textured = key.texture != white.id;
         f.shadows = f.shadows && key.shadowed;
-        std::string error;
-        GlShader* p = litProgram(f, error);
-        if (!p) {
-            reportOnce("lit:" + std::to_string(f.key()), "render: " + error);
+        auto program = litProgram(f);
+        if (!program) {
+            reportOnce("lit:" + std::to_string(f.key()), "render: " + program.error());
             return nullptr;
         }
+        GlShader* p = *program;
         p->use();
         if (litSetUp[f.key()] != frameNumber) {
             litSetUp[f.key()] = frameNumber;
@@ -304,21 +308,20 @@ struct SceneRenderer::Impl {
     const GpuTexture& texture(const std::string& name) {
         if (name.empty()) return white;
         if (auto it = textures.find(name); it != textures.end()) return it->second;
-        ImageData file;
         std::shared_ptr<const ImageData> img = proceduralTexture(name);
         if (!img) {
-            std::string error;
             auto path = assetsDir / "textures" / (name + ".png");
             // The name comes from a scene: it may not reach outside assets/textures.
-            const bool inside = SceneBuilder::isPlainAssetName(name);
-            if (!inside) error = "a texture name names a file of assets/textures";
-            if (inside && loadImageFile(path, file, error)) {
-                img = std::make_shared<const ImageData>(std::move(file));
+            auto file = SceneBuilder::isPlainAssetName(name)
+                            ? loadImageFile(path)
+                            : Error{"a texture name names a file of assets/textures"};
+            if (file) {
+                img = std::make_shared<const ImageData>(std::move(file).value());
             } else {
                 reportOnce("texture:" + name,
                            "render: texture \"" + name +
-                               "\" is neither a procedural texture nor a readable file (" + error +
-                               "); drawing the material untextured");
+                               "\" is neither a procedural texture nor a readable file (" +
+                               file.error() + "); drawing the material untextured");
                 return textures.emplace(name, white).first->second;
             }
         }
@@ -866,8 +869,8 @@ struct SceneRenderer::Impl {
 
 SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
 SceneRenderer::~SceneRenderer() = default;
-bool SceneRenderer::init(std::string& error) {
-    return impl_->init(error);
+Status SceneRenderer::init() {
+    return impl_->init();
 }
 void SceneRenderer::render(const World& world, int width, int height) {
     impl_->render(world, width, height);

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Result.h"
+
 namespace bw {
 
 class World;
@@ -29,8 +31,8 @@ class SceneRenderer {
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // Compiles shaders and makes GPU buffers; false with the reason.
-    bool init(std::string& error);
+    // Compiles shaders and makes GPU buffers.
+    [[nodiscard]] Status init();
     // Renders into the bound framebuffer, width x height pixels.
     void render(const World& world, int width, int height);
     void shutdown();  // frees GPU objects while the context is still current

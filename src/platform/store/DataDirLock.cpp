@@ -27,15 +27,11 @@ std::string holderPid(int fd) {
 
 }  // namespace
 
-std::unique_ptr<DataDirLock> DataDirLock::acquire(const std::string& dataDir, std::string* error) {
+Result<std::unique_ptr<DataDirLock>> DataDirLock::acquire(const std::string& dataDir) {
     std::string path = (std::filesystem::path(dataDir) / "store.lock").string();
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (error) {
-            *error = "store: cannot create the lock file " + path + ": " + std::strerror(errno);
-        }
-        return nullptr;
-    }
+    if (fd < 0)
+        return Error{"store: cannot create the lock file " + path + ": " + std::strerror(errno)};
     int rc;
     do {
         rc = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -44,16 +40,12 @@ std::unique_ptr<DataDirLock> DataDirLock::acquire(const std::string& dataDir, st
         int err = errno;
         std::string pid = err == EWOULDBLOCK ? holderPid(fd) : std::string();
         ::close(fd);
-        if (error) {
-            if (err == EWOULDBLOCK) {
-                *error = "store: another Busway process" +
+        if (err == EWOULDBLOCK) {
+            return Error{"store: another Busway process" +
                          (pid.empty() ? "" : " (pid " + pid + ")") +
-                         " is using the data directory " + dataDir + " (" + path + " is locked)";
-            } else {
-                *error = "store: cannot lock " + path + ": " + std::strerror(err);
-            }
+                         " is using the data directory " + dataDir + " (" + path + " is locked)"};
         }
-        return nullptr;
+        return Error{"store: cannot lock " + path + ": " + std::strerror(err)};
     }
     std::string pid = std::to_string(::getpid()) + "\n";
     if (::ftruncate(fd, 0) == 0) {

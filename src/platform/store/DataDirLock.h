@@ -5,13 +5,15 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Result.h"
+
 namespace bw {
 
 class DataDirLock {
   public:
-    // Nothing, with a message naming the directory, when another process (or another open
-    // in this one) holds it or the lock file cannot be made.
-    static std::unique_ptr<DataDirLock> acquire(const std::string& dataDir, std::string* error);
+    // Fails, with a message naming the directory, when another process (or another open in
+    // this one) holds it or the lock file cannot be made.
+    [[nodiscard]] static Result<std::unique_ptr<DataDirLock>> acquire(const std::string& dataDir);
     ~DataDirLock();
     DataDirLock(const DataDirLock&) = delete;
     DataDirLock& operator=(const DataDirLock&) = delete;

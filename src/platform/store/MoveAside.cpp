@@ -29,28 +29,25 @@ bool taken(const std::string& base) {
 
 // The WAL must travel with its database: left behind, SQLite would replay it into the fresh
 // file that takes the old name.
-bool moveIfPresent(const std::string& from, const std::string& to, std::string* error) {
+Status moveIfPresent(const std::string& from, const std::string& to) {
     std::error_code ec;
-    if (!fs::exists(fs::symlink_status(from, ec))) return true;
+    if (!fs::exists(fs::symlink_status(from, ec))) return {};
     fs::rename(from, to, ec);
-    if (ec) {
-        if (error) *error = "cannot rename " + from + " to " + to + ": " + ec.message();
-        return false;
-    }
-    return true;
+    if (ec) return Error{"cannot rename " + from + " to " + to + ": " + ec.message()};
+    return {};
 }
 
 }  // namespace
 
-std::optional<std::string> moveAsideDamaged(const std::string& path, std::string* error) {
+Result<std::string> moveAsideDamaged(const std::string& path) {
     std::string base = path + ".damaged-" + timestamp();
     std::string aside = base;
     for (int n = 2; taken(aside); ++n)
         aside = base + "-" + std::to_string(n);
 
-    if (!moveIfPresent(path, aside, error)) return std::nullopt;
-    if (!moveIfPresent(path + "-wal", aside + "-wal", error)) return std::nullopt;
-    if (!moveIfPresent(path + "-shm", aside + "-shm", error)) return std::nullopt;
+    for (const char* part : {"", "-wal", "-shm"}) {
+        if (auto moved = moveIfPresent(path + part, aside + part); !moved) return moved.failure();
+    }
     return aside;
 }
 

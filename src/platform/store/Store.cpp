@@ -82,10 +82,9 @@ std::string describeFailure(const std::string& why, const std::string& path) {
     return why;
 }
 
-std::unique_ptr<Store> refuse(const std::string& message, std::string* error) {
+Error refuse(const std::string& message) {
     logError(message);
-    if (error) *error = message;
-    return nullptr;
+    return Error{message};
 }
 
 }  // namespace
@@ -100,20 +99,17 @@ std::unique_ptr<Store> Store::inMemory() {
     return std::unique_ptr<Store>(new Store(std::make_unique<Impl>()));
 }
 
-std::unique_ptr<Store> Store::open(const std::string& dataDir, std::string* error) {
-    if (error) error->clear();
-    if (dataDir.empty()) return refuse("store: no data directory given", error);
+Result<std::unique_ptr<Store>> Store::open(const std::string& dataDir) {
+    if (dataDir.empty()) return refuse("store: no data directory given");
 
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec) {
-        return refuse("store: cannot create the data directory " + dataDir + ": " + ec.message(),
-                      error);
+        return refuse("store: cannot create the data directory " + dataDir + ": " + ec.message());
     }
 
-    std::string lockError;
-    auto lock = DataDirLock::acquire(dataDir, &lockError);
-    if (!lock) return refuse(lockError, error);
+    auto lock = DataDirLock::acquire(dataDir);
+    if (!lock) return refuse(lock.error());
 
     std::string path = (std::filesystem::path(dataDir) / "store.db").string();
     std::vector<StoreEntry> rows;
@@ -121,30 +117,26 @@ std::unique_ptr<Store> Store::open(const std::string& dataDir, std::string* erro
 
     auto opened = StoreFile::open(path);
     if (opened.file) {
-        std::string readError;
-        if (!opened.file->readAll(&rows, &skipped, &readError)) {
+        if (auto read = opened.file->readAll(&rows, &skipped); !read) {
             opened.file.reset();
             opened.outcome = StoreFile::Outcome::Damaged;
-            opened.reason = readError;
+            opened.reason = read.error();
             rows.clear();
             skipped.clear();
         }
     }
     if (opened.outcome == StoreFile::Outcome::Damaged) {
-        std::string moveError;
-        auto aside = moveAsideDamaged(path, &moveError);
+        auto aside = moveAsideDamaged(path);
         if (!aside) {
             return refuse("store: " + path + " is damaged (" + opened.reason +
-                              ") and could not be moved aside: " + moveError,
-                          error);
+                          ") and could not be moved aside: " + aside.error());
         }
         logError("store: " + path + " is damaged (" + opened.reason + "); moved it to " + *aside +
                  " and started with an empty store");
         opened = StoreFile::open(path);
     }
     if (!opened.file) {
-        return refuse("store: cannot open " + path + ": " + describeFailure(opened.reason, path),
-                      error);
+        return refuse("store: cannot open " + path + ": " + describeFailure(opened.reason, path));
     }
 
     for (const auto& note : skipped) {
@@ -156,7 +148,7 @@ std::unique_ptr<Store> Store::open(const std::string& dataDir, std::string* erro
     for (auto& row : rows)
         impl->values.emplace(std::move(row.key), Impl::Slot{std::move(row.value)});
     impl->path = path;
-    impl->lock = std::move(lock);
+    impl->lock = std::move(lock).value();
     impl->file = std::move(opened.file);
     logInfo("store: opened " + path + " (" + std::to_string(impl->values.size()) + " keys)");
     return std::unique_ptr<Store>(new Store(std::move(impl)));
@@ -211,17 +203,16 @@ bool Store::flush() {
         s.markClean();
         return true;
     }
-    std::string why;
-    bool ok = s.file->begin(&why);
-    for (size_t i = 0; ok && i < s.dirty.size(); ++i) {
-        ok = s.file->put(s.dirty[i]->first, s.dirty[i]->second.value, &why);
+    Status saved = s.file->begin();
+    for (size_t i = 0; saved && i < s.dirty.size(); ++i) {
+        saved = s.file->put(s.dirty[i]->first, s.dirty[i]->second.value);
     }
-    if (ok) ok = s.file->commit(&why);
-    if (!ok) {
+    if (saved) saved = s.file->commit();
+    if (!saved) {
         s.file->rollback();
         if (!s.failing) {
             logError("store: could not save " + std::to_string(s.dirty.size()) +
-                     " changed keys to " + s.path + ": " + describeFailure(why, s.path) +
+                     " changed keys to " + s.path + ": " + describeFailure(saved.error(), s.path) +
                      " (saving is failing; they stay in memory and are tried again every second)");
         }
         s.failing = true;

@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/Result.h"
+
 namespace bw {
 
 using StoreValue = std::variant<int32_t, float, std::string>;
@@ -25,9 +27,9 @@ struct StoreEntry {
 class Store {
   public:
     // Opens (or creates) <dataDir>/store.db. A damaged or unreadable file is moved aside
-    // (an error line names both paths) and the store starts empty. Returns nothing, with an
-    // error line, when another process holds the same data directory.
-    static std::unique_ptr<Store> open(const std::string& dataDir, std::string* error = nullptr);
+    // (an error line names both paths) and the store starts empty. Fails, with an error line,
+    // when another process holds the same data directory.
+    [[nodiscard]] static Result<std::unique_ptr<Store>> open(const std::string& dataDir);
     // An in-memory store that never touches disk (tests, benchmarks).
     static std::unique_ptr<Store> inMemory();
     ~Store();

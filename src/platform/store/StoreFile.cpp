@@ -183,8 +183,7 @@ StoreFile::~StoreFile() {
     sqlite3_close_v2(db_);
 }
 
-bool StoreFile::readAll(std::vector<StoreEntry>* out, std::vector<std::string>* skipped,
-                        std::string* error) {
+Status StoreFile::readAll(std::vector<StoreEntry>* out, std::vector<std::string>* skipped) {
     int rc;
     while ((rc = sqlite3_step(select_)) == SQLITE_ROW) {
         const unsigned char* keyText = sqlite3_column_text(select_, 0);
@@ -242,18 +241,15 @@ bool StoreFile::readAll(std::vector<StoreEntry>* out, std::vector<std::string>* 
         if (!problem.empty() && skipped) skipped->push_back("key " + quoted(key) + ": " + problem);
     }
     sqlite3_reset(select_);
-    if (rc != SQLITE_DONE) {
-        if (error) *error = failure(rc);
-        return false;
-    }
-    return true;
+    if (rc != SQLITE_DONE) return Error{failure(rc)};
+    return {};
 }
 
-bool StoreFile::begin(std::string* error) {
-    return step(begin_, error);
+Status StoreFile::begin() {
+    return step(begin_);
 }
 
-bool StoreFile::put(const std::string& key, const StoreValue& value, std::string* error) {
+Status StoreFile::put(const std::string& key, const StoreValue& value) {
     // SQLITE_STATIC: the caller's strings outlive the step below, and copying every key on
     // every flush buys nothing.
     sqlite3_bind_text(upsert_, 1, key.data(), int(key.size()), SQLITE_STATIC);
@@ -272,33 +268,36 @@ bool StoreFile::put(const std::string& key, const StoreValue& value, std::string
         sqlite3_bind_int(upsert_, 2, kKindString);
         sqlite3_bind_text(upsert_, 3, s.data(), int(s.size()), SQLITE_STATIC);
     }
-    bool ok = step(upsert_, error);
+    Status stepped = step(upsert_);
     sqlite3_clear_bindings(upsert_);
-    return ok;
+    return stepped;
 }
 
-bool StoreFile::commit(std::string* error) {
-    return step(commit_, error);
+Status StoreFile::commit() {
+    return step(commit_);
 }
 
 void StoreFile::rollback() {
-    if (!sqlite3_get_autocommit(db_)) step(rollback_, nullptr);
+    // A rollback that fails leaves nothing more to undo; the next begin() reports the file.
+    if (!sqlite3_get_autocommit(db_)) (void)step(rollback_);
 }
 
-bool StoreFile::exec(const std::string& sql, std::string* error) {
+Status StoreFile::exec(const std::string& sql) {
     char* message = nullptr;
     int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message);
-    if (rc != SQLITE_OK && error) *error = message ? message : sqlite3_errstr(rc);
+    Status done;
+    if (rc != SQLITE_OK) done = Error{message ? message : sqlite3_errstr(rc)};
     sqlite3_free(message);
-    return rc == SQLITE_OK;
+    return done;
 }
 
-bool StoreFile::step(sqlite3_stmt* stmt, std::string* error) {
+Status StoreFile::step(sqlite3_stmt* stmt) {
     int rc = sqlite3_step(stmt);
     bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
-    if (!ok && error) *error = failure(rc);
+    Status stepped;
+    if (!ok) stepped = Error{failure(rc)};
     sqlite3_reset(stmt);
-    return ok;
+    return stepped;
 }
 
 std::string StoreFile::failure(int rc) const {

@@ -37,25 +37,24 @@ class StoreFile {
 
     // Every row that is a valid entry. Rows it cannot represent (an unknown kind, an integer
     // out of range) are described in skipped and stay in the file untouched.
-    bool readAll(std::vector<StoreEntry>* out, std::vector<std::string>* skipped,
-                 std::string* error);
+    [[nodiscard]] Status readAll(std::vector<StoreEntry>* out, std::vector<std::string>* skipped);
 
     // One transaction: begin(), put() per key, commit(). After a failed put or commit,
     // rollback() leaves the file as it was before begin().
-    bool begin(std::string* error);
-    bool put(const std::string& key, const StoreValue& value, std::string* error);
-    bool commit(std::string* error);
+    [[nodiscard]] Status begin();
+    [[nodiscard]] Status put(const std::string& key, const StoreValue& value);
+    [[nodiscard]] Status commit();
     void rollback();
 
     // Runs SQL with no parameters; for maintenance and for tests that need to hold the
     // file's write lock or lay out a file by hand.
-    bool exec(const std::string& sql, std::string* error);
+    [[nodiscard]] Status exec(const std::string& sql);
 
     const std::string& path() const { return path_; }
 
   private:
     StoreFile(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
-    bool step(sqlite3_stmt* stmt, std::string* error);
+    Status step(sqlite3_stmt* stmt);
     std::string failure(int rc) const;
 
     sqlite3* db_;

@@ -33,42 +33,38 @@ bool looksNumeric(const std::string& s) {
     return end == s.c_str() + s.size();
 }
 
-std::string readInt(const std::string& s, StoreValue& out) {
+Result<StoreValue> readInt(const std::string& s) {
     std::string digits = s.starts_with('+') ? s.substr(1) : s;
     int32_t v = 0;
     auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-    if (ec == std::errc::result_out_of_range) return "'" + s + "' does not fit a 32-bit integer";
+    if (ec == std::errc::result_out_of_range)
+        return Error{"'" + s + "' does not fit a 32-bit integer"};
     if (ec != std::errc() || p != digits.data() + digits.size() || digits.empty()) {
-        return "'" + s + "' is not a 32-bit integer";
+        return Error{"'" + s + "' is not a 32-bit integer"};
     }
-    out = v;
-    return {};
+    return StoreValue(v);
 }
 
-std::string readFloat(const std::string& s, StoreValue& out) {
-    if (!looksNumeric(s)) return "'" + s + "' is not a number";
+Result<StoreValue> readFloat(const std::string& s) {
+    if (!looksNumeric(s)) return Error{"'" + s + "' is not a number"};
     double d = std::strtod(s.c_str(), nullptr);
     const double maxF = double(std::numeric_limits<float>::max());
     const double minF = double(std::numeric_limits<float>::denorm_min());
     if (!std::isfinite(d) || std::fabs(d) > maxF || (d != 0 && std::fabs(d) < minF)) {
-        return "'" + s + "' does not fit a 32-bit float";
+        return Error{"'" + s + "' does not fit a 32-bit float"};
     }
-    out = float(d);
-    return {};
+    return StoreValue(float(d));
 }
 
 }  // namespace
 
-std::string storeValueFromText(const std::string& text, const std::string& kind, StoreValue& out) {
+Result<StoreValue> storeValueFromText(const std::string& text, const std::string& kind) {
     std::string k = kind;
     if (k.empty()) k = looksWhole(text) ? "int" : looksNumeric(text) ? "float" : "string";
-    if (k == "int") return readInt(text, out);
-    if (k == "float") return readFloat(text, out);
-    if (k == "string") {
-        out = text;
-        return {};
-    }
-    return "unknown kind '" + kind + "' (int, float or string)";
+    if (k == "int") return readInt(text);
+    if (k == "float") return readFloat(text);
+    if (k == "string") return StoreValue(text);
+    return Error{"unknown kind '" + kind + "' (int, float or string)"};
 }
 
 }  // namespace bw

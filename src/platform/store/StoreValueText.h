@@ -9,8 +9,9 @@ namespace bw {
 
 // kind is "int", "float", "string", or "" to choose: a whole number is an int, another number
 // a float, anything else a string. A number that does not fit its kind (99999999999 as an
-// int, 1e39 or 1e-50 as a float) is refused: returns why ("'99999999999' does not fit a
-// 32-bit integer"), or "" with out set.
-std::string storeValueFromText(const std::string& text, const std::string& kind, StoreValue& out);
+// int, 1e39 or 1e-50 as a float) is refused, saying why ("'99999999999' does not fit a
+// 32-bit integer").
+[[nodiscard]] Result<StoreValue> storeValueFromText(const std::string& text,
+                                                    const std::string& kind);
 
 }  // namespace bw

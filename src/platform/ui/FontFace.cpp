@@ -17,22 +17,17 @@ struct FontFace::Info {
 
 FontFace::~FontFace() = default;
 
-std::shared_ptr<FontFace> FontFace::load(const std::filesystem::path& file, std::string& error) {
+Result<std::shared_ptr<FontFace>> FontFace::load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot open the font file";
-        return nullptr;
-    }
+    if (!in) return Error{file.string() + ": cannot open the font file"};
     std::shared_ptr<FontFace> face(new FontFace());
     face->bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     face->file_ = file;
     face->info_ = std::make_unique<Info>();
     const unsigned char* data = face->bytes_.data();
     int offset = face->bytes_.size() >= 12 ? stbtt_GetFontOffsetForIndex(data, 0) : -1;
-    if (offset < 0 || !stbtt_InitFont(&face->info_->font, data, offset)) {
-        error = file.string() + ": not a TrueType font";
-        return nullptr;
-    }
+    if (offset < 0 || !stbtt_InitFont(&face->info_->font, data, offset))
+        return Error{file.string() + ": not a TrueType font"};
     stbtt_GetFontVMetrics(&face->info_->font, &face->ascent_, &face->descent_, &face->lineGap_);
     face->unitsPerHeight_ = float(std::max(1, face->ascent_ - face->descent_));
     return face;
@@ -87,28 +82,30 @@ bool FontLibrary::load() {
     if (tried_) return regular_ != nullptr;
     tried_ = true;
     if (assetsDir_.empty() && World::current()) assetsDir_ = World::current()->assetsDir();
-    auto loadOne = [&](bool bold, std::string& error) -> std::shared_ptr<FontFace> {
+    // The first candidate that reads; failing all, why the last one found did not.
+    auto loadOne = [&](bool bold) -> Result<std::shared_ptr<FontFace>> {
+        Result<std::shared_ptr<FontFace>> last =
+            Error{std::string("no ") + (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf") +
+                  " in assets/fonts or /usr/share/fonts/truetype/dejavu (install "
+                  "fonts-dejavu-core)"};
         for (const auto& path : candidates(assetsDir_, bold)) {
             if (!std::filesystem::exists(path)) continue;
-            if (auto face = FontFace::load(path, error)) return face;
+            last = FontFace::load(path);
+            if (last) return last;
         }
-        if (error.empty()) {
-            error =
-                std::string("no ") + (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf") +
-                " in assets/fonts or /usr/share/fonts/truetype/dejavu (install fonts-dejavu-core)";
-        }
-        return nullptr;
+        return last;
     };
-    std::string error;
-    regular_ = loadOne(false, error);
-    if (!regular_) {
-        logError("fonts: " + error + "; text is measured by estimate and not drawn");
+    auto regular = loadOne(false);
+    if (!regular) {
+        logError("fonts: " + regular.error() + "; text is measured by estimate and not drawn");
         return false;
     }
-    std::string boldError;
-    bold_ = loadOne(true, boldError);
-    if (!bold_) {
-        logWarning("fonts: " + boldError + "; bold text uses the regular face");
+    regular_ = *regular;
+    auto bold = loadOne(true);
+    if (bold) {
+        bold_ = *bold;
+    } else {
+        logWarning("fonts: " + bold.error() + "; bold text uses the regular face");
         bold_ = regular_;
     }
     return true;

@@ -8,12 +8,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Result.h"
+
 namespace bw {
 
 class FontFace {
   public:
-    // nullptr and an error text naming the file when it cannot be read as a font.
-    static std::shared_ptr<FontFace> load(const std::filesystem::path& file, std::string& error);
+    // Fails with a text naming the file when it cannot be read as a font.
+    [[nodiscard]] static Result<std::shared_ptr<FontFace>> load(const std::filesystem::path& file);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;

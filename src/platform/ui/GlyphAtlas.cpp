@@ -84,14 +84,14 @@ void GlyphAtlas::build(std::filesystem::path assetsDir) {
     if (!ok_) error_ = "the glyph atlas could not be built";
 }
 
-bool GlyphAtlas::wait(std::string& error) {
+Status GlyphAtlas::wait() {
     if (worker_.joinable()) worker_.join();
     if (!started_) {
         started_ = true;
         build({});
     }
-    if (!ok_) error = error_;
-    return ok_;
+    if (!ok_) return Error{error_};
+    return {};
 }
 
 ImFont* GlyphAtlas::font(float pixelSize, bool bold) const {

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Result.h"
+
 struct ImFont;
 struct ImFontAtlas;
 
@@ -21,7 +23,7 @@ class GlyphAtlas {
     ~GlyphAtlas();
 
     void startBuilding(const std::filesystem::path& assetsDir);  // once; later calls do nothing
-    bool wait(std::string& error);  // false when there was no font to build from
+    [[nodiscard]] Status wait();  // fails when there was no font to build from
     ImFontAtlas* atlas() const { return atlas_.get(); }
     // The baked font to draw a size with: the smallest at or above it (scaling down keeps
     // glyphs sharp), or the largest.

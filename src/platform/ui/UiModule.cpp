@@ -24,15 +24,15 @@ void registerUiComponents(ComponentRegistry& registry) {
     // each step with it.
     registerScriptCommand(
         {"expect-focus", "expect-focus PATH|none", 1, 1,
-         [](World& world, const std::vector<std::string>& args, std::string&) -> ScriptStep {
-             return [&world, want = args[0]]() -> StepResult {
+         [](World& world, const std::vector<std::string>& args) -> Result<ScriptStep> {
+             return ScriptStep{[&world, want = args[0]]() -> StepResult {
                  Object* focus = UiSystem::instance().navigationFocus();
                  const std::string found = focus ? focus->path() : "none";
                  if (want == "none" ? !focus : focus && focus == world.findPath(want))
                      return StepResult::done();
                  return StepResult::failed("expected the focus on '" + want + "', found '" + found +
                                            "'");
-             };
+             }};
          }});
 }
 

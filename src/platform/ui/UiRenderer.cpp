@@ -145,15 +145,12 @@ struct UiRenderer::Impl {
         if (context) ImGui::DestroyContext(context);
     }
 
-    bool init(const std::filesystem::path& assets, std::string& error) {
+    Status init(const std::filesystem::path& assets) {
         assetsDir = assets;
         GlyphAtlas& glyphs = GlyphAtlas::shared();
         glyphs.startBuilding(assets);
-        if (!glyphs.wait(error)) return false;
-        if (!gl.init()) {
-            error = "the interface shader does not build";
-            return false;
-        }
+        if (auto built = glyphs.wait(); !built) return built;
+        if (!gl.init()) return Error{"the interface shader does not build"};
         ImFontAtlas* atlas = glyphs.atlas();
         unsigned char* pixels = nullptr;
         int w = 0, h = 0;
@@ -168,7 +165,7 @@ struct UiRenderer::Impl {
         io.LogFilename = nullptr;
         io.FontDefault = glyphs.font(15, false);
         ImGui::StyleColorsDark();
-        return true;
+        return {};
     }
 
     void shutdown() {
@@ -677,8 +674,8 @@ struct UiRenderer::Impl {
 
 UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {}
 UiRenderer::~UiRenderer() = default;
-bool UiRenderer::init(const std::filesystem::path& assetsDir, std::string& error) {
-    return impl_->init(assetsDir, error);
+Status UiRenderer::init(const std::filesystem::path& assetsDir) {
+    return impl_->init(assetsDir);
 }
 void UiRenderer::render(const World& world, int width, int height, double now) {
     impl_->render(world, width, height, now);

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Result.h"
+
 namespace bw {
 
 class World;
@@ -20,8 +22,8 @@ class UiRenderer {
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    // Waits for the glyph atlas (GlyphAtlas::startBuilding) and uploads it; false with why.
-    bool init(const std::filesystem::path& assetsDir, std::string& error);
+    // Waits for the glyph atlas (GlyphAtlas::startBuilding) and uploads it.
+    [[nodiscard]] Status init(const std::filesystem::path& assetsDir);
     // Draws the world's interface into the bound framebuffer; now is real time in seconds.
     void render(const World& world, int width, int height, double now);
     // Extra Dear ImGui drawing on top (a developer overlay), called inside the frame.

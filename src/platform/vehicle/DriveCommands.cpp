@@ -20,17 +20,14 @@ std::string metres(float m) {
     return buf;
 }
 
-ScriptStep startDrive(World& w, const std::vector<std::string>& args, std::string& error,
-                      bool path) {
+Result<ScriptStep> startDrive(World& w, const std::vector<std::string>& args, bool path) {
     const std::string& where = args[0];
     Object* target = w.findPath(where);
     if (!target) {
-        error = "no object at path '" + where + "'";
-        return {};
+        return Error{"no object at path '" + where + "'"};
     }
     if (path && target->childCount() == 0) {
-        error = "'" + where + "' has no children to drive through";
-        return {};
+        return Error{"'" + where + "' has no children to drive through"};
     }
     double timeout = kDefaultTimeout;
     if (args.size() > 1) {
@@ -39,14 +36,12 @@ ScriptStep startDrive(World& w, const std::vector<std::string>& args, std::strin
             timeout = std::stod(args[1], &used);
             if (used != args[1].size() || !(timeout > 0)) throw std::invalid_argument("bad");
         } catch (...) {
-            error = "the time-out must be a number of seconds above 0, not '" + args[1] + "'";
-            return {};
+            return Error{"the time-out must be a number of seconds above 0, not '" + args[1] + "'"};
         }
     }
     BusVehicle* bus = BusVehicle::active();
     if (!bus) {
-        error = "there is no active player vehicle to drive";
-        return {};
+        return Error{"there is no active player vehicle to drive"};
     }
     Autopilot* pilot = Autopilot::forVehicle(*bus);
     if (path) {
@@ -81,13 +76,12 @@ ScriptStep startDrive(World& w, const std::vector<std::string>& args, std::strin
 
 void registerDriveCommands() {
     registerScriptCommand({"drive-to", "drive-to PATH [TIMEOUT]", 1, 2,
-                           [](World& w, const std::vector<std::string>& args, std::string& error) {
-                               return startDrive(w, args, error, false);
+                           [](World& w, const std::vector<std::string>& args) {
+                               return startDrive(w, args, false);
                            }});
-    registerScriptCommand({"drive-path", "drive-path PATH [TIMEOUT]", 1, 2,
-                           [](World& w, const std::vector<std::string>& args, std::string& error) {
-                               return startDrive(w, args, error, true);
-                           }});
+    registerScriptCommand(
+        {"drive-path", "drive-path PATH [TIMEOUT]", 1, 2,
+         [](World& w, const std::vector<std::string>& args) { return startDrive(w, args, true); }});
 }
 
 }  // namespace bw

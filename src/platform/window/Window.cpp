@@ -51,11 +51,9 @@ class SdlWindow {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
     }
 
-    bool open(const WindowOptions& o, std::string& error) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            error = std::string("cannot start SDL video: ") + SDL_GetError();
-            return false;
-        }
+    Status open(const WindowOptions& o) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+            return Error{std::string("cannot start SDL video: ") + SDL_GetError()};
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -66,21 +64,16 @@ class SdlWindow {
         if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    std::max(64, o.width), std::max(64, o.height), flags);
-        if (!window_) {
-            error = std::string("cannot open a window: ") + SDL_GetError();
-            return false;
-        }
+        if (!window_) return Error{std::string("cannot open a window: ") + SDL_GetError()};
         context_ = SDL_GL_CreateContext(window_);
-        if (!context_) {
-            error = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
-            return false;
-        }
+        if (!context_)
+            return Error{std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError()};
         if (o.vsync && o.fixedStep <= 0) {
             if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
         } else {
             SDL_GL_SetSwapInterval(0);
         }
-        return true;
+        return {};
     }
 
     void sizes(WindowState& s) const {
@@ -135,7 +128,7 @@ std::string residentMemory() {
            " MB)";
 }
 
-bool saveFramebuffer(const std::string& path, int w, int h, std::string& error) {
+Status saveFramebuffer(const std::string& path, int w, int h) {
     std::vector<unsigned char> pixels(size_t(w) * size_t(h) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
@@ -149,7 +142,7 @@ bool saveFramebuffer(const std::string& path, int w, int h, std::string& error) 
     }
     for (size_t i = 3; i < flipped.size(); i += 4)
         flipped[i] = 255;
-    return writePng(path, w, h, flipped.data(), error);
+    return writePng(path, w, h, flipped.data());
 }
 
 // F3: the last frame's whole interval, present to present (what the frame log's interval
@@ -247,31 +240,21 @@ void requestScreenshot(std::string path, std::function<void(bool written)> done)
     screenshotRequests().push_back({std::move(path), std::move(done)});
 }
 
-bool writePng(const std::string& path, int width, int height, const unsigned char* rgba,
-              std::string& error) {
-    if (width <= 0 || height <= 0 || !rgba) {
-        error = path + ": nothing to write";
-        return false;
-    }
-    if (!stbi_write_png(path.c_str(), width, height, 4, rgba, width * 4)) {
-        error = path + ": cannot write the PNG file";
-        return false;
-    }
-    return true;
+Status writePng(const std::string& path, int width, int height, const unsigned char* rgba) {
+    if (width <= 0 || height <= 0 || !rgba) return Error{path + ": nothing to write"};
+    if (!stbi_write_png(path.c_str(), width, height, 4, rgba, width * 4))
+        return Error{path + ": cannot write the PNG file"};
+    return {};
 }
 
-bool displayAvailable(std::string* why) {
+Status displayAvailable() {
     bool offscreen = envIs("SDL_VIDEODRIVER", "offscreen");
-    if (!offscreen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        if (why) *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-        return false;
-    }
+    if (!offscreen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        return Error{"neither DISPLAY nor WAYLAND_DISPLAY is set"};
     // Starting video here is not wasted: runWindow's own start only counts up SDL's user count.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (why) *why = std::string("the display cannot be opened: ") + SDL_GetError();
-        return false;
-    }
-    return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return Error{std::string("the display cannot be opened: ") + SDL_GetError()};
+    return {};
 }
 
 namespace {
@@ -357,9 +340,8 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
     GlyphAtlas::shared().startBuilding(world.assetsDir());
     IconCache::shared().prefetch(spriteNamesIn(world));
     SdlWindow window;
-    std::string error;
-    if (!window.open(opts, error)) {
-        logError("window: " + error);
+    if (auto opened = window.open(opts); !opened) {
+        logError("window: " + opened.error());
         return 1;
     }
     milestone("window and GL context");
@@ -372,13 +354,13 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
     scene.setShadowMapSize(opts.shadowMapSize);
     const float renderScale = std::clamp(opts.renderScale, 0.5f, 1.0f);
     UiRenderer ui;
-    if (!scene.init(error)) {
-        logError("window: " + error);
+    if (auto ready = scene.init(); !ready) {
+        logError("window: " + ready.error());
         return 1;
     }
     milestone("scene renderer");
-    if (!ui.init(world.assetsDir(), error)) {
-        logError("window: " + error);
+    if (auto ready = ui.init(world.assetsDir()); !ready) {
+        logError("window: " + ready.error());
         return 1;
     }
     milestone("interface renderer and glyphs");
@@ -483,15 +465,16 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
         auto requests = std::move(screenshotRequests());
         screenshotRequests().clear();
         for (auto& r : requests) {
-            bool ok = saveFramebuffer(r.path, state.drawableWidth, state.drawableHeight, error);
-            if (!ok) logError("window: " + error);
-            if (r.done) r.done(ok);
+            Status saved = saveFramebuffer(r.path, state.drawableWidth, state.drawableHeight);
+            if (!saved) logError("window: " + saved.error());
+            if (r.done) r.done(saved.ok());
         }
         bool done = targetFrames > 0 && frames >= targetFrames;
         if (done && !opts.screenshotPath.empty()) {
-            if (!saveFramebuffer(opts.screenshotPath, state.drawableWidth, state.drawableHeight,
-                                 error)) {
-                logError("window: " + error);
+            if (auto saved =
+                    saveFramebuffer(opts.screenshotPath, state.drawableWidth, state.drawableHeight);
+                !saved) {
+                logError("window: " + saved.error());
                 result = 1;
             }
         }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/Result.h"
 #include "platform/core/WindowOptions.h"
 
 namespace bw {
@@ -12,7 +13,7 @@ class World;
 struct ModuleHooks;
 
 // Whether a window can be opened here; why says what is missing when not.
-bool displayAvailable(std::string* why);
+[[nodiscard]] Status displayAvailable();
 
 // Opens the window (resizable), installs world.hooks().render and loops: window and input
 // events, interface input, world.frame with the real elapsed time (at most 0.1 s a frame; or
@@ -36,8 +37,8 @@ void registerWindowScriptCommands();
 // The window module's part in the program: its script commands and the window front end.
 void addWindowHooks(ModuleHooks& hooks);
 
-// Writes tightly packed RGBA pixels, top row first, as a PNG; false with why on failure.
-bool writePng(const std::string& path, int width, int height, const unsigned char* rgba,
-              std::string& error);
+// Writes tightly packed RGBA pixels, top row first, as a PNG.
+[[nodiscard]] Status writePng(const std::string& path, int width, int height,
+                              const unsigned char* rgba);
 
 }  // namespace bw

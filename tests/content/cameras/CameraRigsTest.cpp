@@ -28,7 +28,7 @@ class CameraRigs : public ::testing::Test {
                                               "Rotation": "Reference"}]}
         ]})");
         world = std::make_unique<World>(ComponentRegistry::global(), assets.dir());
-        ASSERT_FALSE(world->loadSceneNow("rigs"));
+        ASSERT_TRUE(world->loadSceneNow("rigs"));
         world->frame(kFixedStep);
     }
     Object* find(const char* p) { return world->findPath(p); }

@@ -50,8 +50,8 @@ class RouteGuideTest : public ::testing::Test {
         assets.scene("guide", kScene);
         world = std::make_unique<World>(ComponentRegistry::global(), assets.dir());
         installWorldModules(*world);
-        auto err = world->loadSceneNow("guide");
-        EXPECT_EQ(err, std::nullopt) << *err;
+        auto loaded = world->loadSceneNow("guide");
+        EXPECT_TRUE(loaded) << loaded.error();
         guide = world->findPath("Guide")->getComponent<RouteGuide>();
     }
     void busAt(float x, float z) {

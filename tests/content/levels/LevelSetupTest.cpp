@@ -185,7 +185,7 @@ TEST_F(LevelSetup, ALevelFileNameStaysInsideTheLevelsFolder) {
             "file": ")" + name + R"(", "deferGeometry": true}]}]})");
         world = std::make_unique<World>(ComponentRegistry::global(), assets.dir());
         installWorldModules(*world);
-        ASSERT_EQ(world->loadSceneNow("drive"), std::nullopt);
+        ASSERT_TRUE(world->loadSceneNow("drive"));
         auto* builder = find("L")->getComponent<LevelBuilder>();
         ASSERT_NE(builder, nullptr);
         EXPECT_FALSE(builder->build()) << name;

@@ -45,8 +45,8 @@ class LevelsFixture : public ::testing::Test {
                                      {"prefab": "bus_0", "name": "Bus"}]})");
         world = std::make_unique<World>(ComponentRegistry::global(), assets.dir());
         installWorldModules(*world);
-        auto err = world->loadSceneNow("drive");
-        ASSERT_EQ(err, std::nullopt) << *err;
+        auto loaded = world->loadSceneNow("drive");
+        ASSERT_TRUE(loaded) << loaded.error();
         frames(2);
     }
     void frames(int n) {

@@ -47,8 +47,8 @@ class Orbit : public ::testing::Test {
         world = std::make_unique<World>(registry, assets.dir());
         installPhysics(*world);
         Time::setTimeScale(1.0f);
-        auto err = world->loadSceneNow("orbit");
-        EXPECT_FALSE(err) << *err;
+        auto loaded = world->loadSceneNow("orbit");
+        EXPECT_TRUE(loaded) << loaded.error();
         frames(1);
         return *world->findPath("Rig")->getComponent<SmoothOrbitCam>();
     }

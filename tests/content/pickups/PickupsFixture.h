@@ -46,7 +46,7 @@ class PickupsFixture : public ::testing::Test {
         assets.scene("level", R"({"objects": []})");
         setStore(Store::inMemory());
         world = std::make_unique<World>(registry, assets.dir());
-        EXPECT_FALSE(world->loadSceneNow("level"));
+        EXPECT_TRUE(world->loadSceneNow("level"));
         MainMenuManager::Instance.reset();
         BusSelection::instance.reset();
         ParticlesController::instance.reset();

@@ -183,9 +183,9 @@ TEST_F(LiveUnits, ScriptsCanWaitInWallClockTimeForTheServersAnswers) {
     std::shared_ptr<InterstitialAd> loaded;
     InterstitialAd::load(kLiveUnit, {}, [&](auto a, std::optional<LoadAdError>) { loaded = a; });
     EXPECT_EQ(adServerRequestsInFlight(), 1);
-    std::string error;
-    ScriptStep impatient = wait->start(*world, {"0.05"}, error);
-    ASSERT_TRUE(impatient && error.empty());
+    auto startedImpatient = wait->start(*world, {"0.05"});
+    ASSERT_TRUE(startedImpatient && *startedImpatient) << startedImpatient.error();
+    ScriptStep impatient = *startedImpatient;
     StepResult r = StepResult::running();
     while (r.state == StepResult::State::Running) {
         world->frame(kFixedStep);
@@ -193,7 +193,9 @@ TEST_F(LiveUnits, ScriptsCanWaitInWallClockTimeForTheServersAnswers) {
     }
     EXPECT_EQ(r.state, StepResult::State::Failed);
     EXPECT_NE(r.message.find("1 ad requests still wait for the ad server"), std::string::npos);
-    ScriptStep patient = wait->start(*world, {"5"}, error);
+    auto startedPatient = wait->start(*world, {"5"});
+    ASSERT_TRUE(startedPatient && *startedPatient) << startedPatient.error();
+    ScriptStep patient = *startedPatient;
     do {
         world->frame(kFixedStep);
         r = patient();
@@ -202,14 +204,16 @@ TEST_F(LiveUnits, ScriptsCanWaitInWallClockTimeForTheServersAnswers) {
     EXPECT_EQ(adServerRequestsInFlight(), 0);
     EXPECT_TRUE(loaded) << "the answer was delivered before the wait ended";
     LogCapture log;
-    ScriptStep forLine = wait->start(*world, {"5", "remote ids are in"}, error);
+    auto startedForLine = wait->start(*world, {"5", "remote ids are in"});
+    ASSERT_TRUE(startedForLine && *startedForLine) << startedForLine.error();
+    ScriptStep forLine = *startedForLine;
     world->frame(kFixedStep);
     EXPECT_EQ(forLine().state, StepResult::State::Running) << "no such line yet";
     logInfo("the remote ids are in");
     world->frame(kFixedStep);
     EXPECT_EQ(forLine().state, StepResult::State::Done);
-    wait->start(*world, {"soon"}, error);
-    EXPECT_NE(error.find("expected a time-out in seconds"), std::string::npos);
+    auto refused = wait->start(*world, {"soon"});
+    EXPECT_NE(refused.error().find("expected a time-out in seconds"), std::string::npos);
     server.delayMs = 0;
 }
 

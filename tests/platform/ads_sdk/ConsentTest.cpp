@@ -15,15 +15,15 @@ class ConsentFlow : public SdkFixture {
     // Starts the flow; the result lands in result once it calls back.
     void gather() {
         calls = 0;
-        result.reset();
-        gatherConsent([this](std::optional<std::string> error) {
+        result = {};
+        gatherConsent([this](Status gathered) {
             ++calls;
-            result = error;
+            result = std::move(gathered);
         });
     }
     std::string file() const { return dataDir() + "/ads_consent.json"; }
     int calls = 0;
-    std::optional<std::string> result;
+    Status result;
 };
 
 TEST_F(ConsentFlow, TheFirstLaunchAsksAndLaterLaunchesRememberTheAnswer) {
@@ -42,7 +42,7 @@ TEST_F(ConsentFlow, TheFirstLaunchAsksAndLaterLaunchesRememberTheAnswer) {
         find(std::string("AdsSdk/ConsentForm/Dialog/") + c.button)->getComponent<Button>()->press();
         advance(0.1);
         EXPECT_EQ(calls, 1);
-        EXPECT_FALSE(result) << c.button;
+        EXPECT_TRUE(result) << c.button << ": " << result.error();
         EXPECT_TRUE(ConsentInformation::canRequestAds());
         EXPECT_EQ(ConsentInformation::personalisedAds(), c.personalised);
         EXPECT_EQ(find("AdsSdk/ConsentForm"), nullptr) << "the form goes";
@@ -56,7 +56,7 @@ TEST_F(ConsentFlow, TheFirstLaunchAsksAndLaterLaunchesRememberTheAnswer) {
         gather();
         advance(0.3);
         EXPECT_EQ(calls, 1);
-        EXPECT_FALSE(result);
+        EXPECT_TRUE(result) << result.error();
         EXPECT_EQ(find("AdsSdk/ConsentForm"), nullptr) << "no form once answered";
     }
 }
@@ -79,9 +79,9 @@ TEST_F(ConsentFlow, TesterSwitchesTakeTheOtherPaths) {
         EXPECT_EQ(shown("AdsSdk/ConsentForm/Dialog"), c.form) << c.consent;
         if (c.form) continue;
         ASSERT_EQ(calls, 1) << c.consent;
-        EXPECT_EQ(result.has_value(), c.error) << c.consent;
+        EXPECT_EQ(!result.ok(), c.error) << c.consent;
         if (c.error) {
-            EXPECT_NE(result->find("could not be reached"), std::string::npos);
+            EXPECT_NE(result.error().find("could not be reached"), std::string::npos);
         }
     }
 }
@@ -131,15 +131,15 @@ TEST(ConsentAnswer, ADamagedAnswerIsRefusedSayingWhatWasFound) {
         {R"({"status": ")" + std::string(200, 'x') + R"("})", "found \"xxxxxxxxxx"},
     };
     for (const auto& [text, says] : cases) {
-        bool personalised = false;
-        const std::string why = readConsentAnswer(text, personalised);
+        auto answer = readConsentAnswer(text);
+        EXPECT_FALSE(answer) << text;
+        const std::string& why = answer.error();
         EXPECT_NE(why.find(says), std::string::npos) << text << ": " << why;
         EXPECT_LT(why.size(), 160u) << why;
     }
-    bool personalised = false;
-    EXPECT_EQ(readConsentAnswer(R"({"status": "obtained", "personalised": true})", personalised),
-              "");
-    EXPECT_TRUE(personalised);
+    auto answer = readConsentAnswer(R"({"status": "obtained", "personalised": true})");
+    ASSERT_TRUE(answer) << answer.error();
+    EXPECT_TRUE(*answer);
 }
 
 TEST_F(ConsentFlow, ResetForgetsTheAnswer) {

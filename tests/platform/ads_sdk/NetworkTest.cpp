@@ -132,18 +132,17 @@ TEST_F(Network, ScriptCommandsSetTheViewerAndTheAppState) {
                  {"watch", true, AdViewer::Watch},
                  {"skip", false, AdViewer::Watch}};
     for (const auto& c : cases) {
-        std::string error;
-        viewer->start(*world, {c.arg}, error);
-        EXPECT_EQ(error.empty(), c.ok) << c.arg << ": " << error;
+        auto started = viewer->start(*world, {c.arg});
+        EXPECT_EQ(started.ok(), c.ok) << c.arg << ": " << started.error();
         EXPECT_EQ(adViewer(), c.expect) << c.arg;
     }
-    std::string error;
-    appState->start(*world, {"background"}, error);
+    EXPECT_TRUE(appState->start(*world, {"background"}));
     EXPECT_EQ(AppStateEventNotifier::currentState(), AppState::Background);
-    appState->start(*world, {"foreground"}, error);
+    EXPECT_TRUE(appState->start(*world, {"foreground"}));
     EXPECT_EQ(AppStateEventNotifier::currentState(), AppState::Foreground);
-    appState->start(*world, {"sideways"}, error);
-    EXPECT_NE(error.find("expected background or foreground"), std::string::npos) << error;
+    auto refused = appState->start(*world, {"sideways"});
+    EXPECT_NE(refused.error().find("expected background or foreground"), std::string::npos)
+        << refused.error();
 }
 
 }  // namespace

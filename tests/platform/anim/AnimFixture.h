@@ -24,8 +24,8 @@ class AnimFixture : public ::testing::Test {
     }
     Object* load(const std::string& json) {
         assets.scene("s", json);
-        auto err = world->loadSceneNow("s");
-        EXPECT_EQ(err, std::nullopt) << *err;
+        auto loaded = world->loadSceneNow("s");
+        EXPECT_TRUE(loaded) << loaded.error();
         return world->activeScene()->roots().empty() ? nullptr
                                                      : world->activeScene()->roots()[0].get();
     }

@@ -32,8 +32,8 @@ class AudioWorld : public ::testing::Test {
         registerCoreComponents(registry);
         registerAudioComponents(registry);
         world = std::make_unique<World>(registry, dir);
-        auto err = world->loadSceneNow("test");
-        ASSERT_FALSE(err.has_value()) << *err;
+        auto loaded = world->loadSceneNow("test");
+        ASSERT_TRUE(loaded) << loaded.error();
     }
     void TearDown() override {
         world.reset();

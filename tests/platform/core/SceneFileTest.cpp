@@ -44,7 +44,7 @@ class SceneFiles : public ::testing::Test {
         registry.add<Route>("Route");
         journal().clear();
     }
-    std::optional<std::string> load(const std::string& json) {
+    Status load(const std::string& json) {
         assets.scene("s", json);
         return world.loadSceneNow("s");
     }
@@ -54,7 +54,7 @@ class SceneFiles : public ::testing::Test {
 };
 
 TEST_F(SceneFiles, FieldsReferencesRecordsAndTransformsAreRead) {
-    auto err = load(R"({"objects": [
+    auto loaded = load(R"({"objects": [
       {"name": "Road", "position": [1, 2, 3], "rotation": [0, 90, 0], "tag": "Pick",
        "components": [{"type": "Route", "tint": "#ff000080", "offset": [0, 1, 0],
                        "label": "Road/Sign", "markers": ["Road/Sign", "./Sign", "Other"],
@@ -63,7 +63,7 @@ TEST_F(SceneFiles, FieldsReferencesRecordsAndTransformsAreRead) {
                      "components": [{"type": "Text", "text": "Stop"}]}]},
       {"name": "Other"}
     ]})");
-    ASSERT_FALSE(err) << *err;
+    ASSERT_TRUE(loaded) << loaded.error();
     Object* road = world.findPath("Road");
     ASSERT_TRUE(road);
     auto* route = road->getComponent<Route>();
@@ -146,9 +146,10 @@ TEST_F(SceneFiles, ErrorsNameTheFileTheObjectPathAndTheField) {
          "\"prefab\" must name a file of assets/prefabs"},
     };
     for (const auto& c : cases) {
-        auto err = load(c.json);
-        ASSERT_TRUE(err) << c.what;
-        EXPECT_NE(err->find(c.message), std::string::npos) << c.what << ": " << *err;
+        auto loaded = load(c.json);
+        ASSERT_FALSE(loaded) << c.what;
+        EXPECT_NE(loaded.error().find(c.message), std::string::npos)
+            << c.what << ": " << loaded.error();
         EXPECT_TRUE(journal().empty()) << c.what << ": nothing of a bad scene runs";
     }
 }
@@ -158,11 +159,11 @@ TEST_F(SceneFiles, PrefabsAreInstantiatedWithOverrides) {
         "prefabs/stop.json",
         R"({"name": "Stop", "components": [{"type": "Recorder", "label": "stop", "other": "./Sign"}],
         "children": [{"name": "Sign", "components": [{"type": "Text", "text": "Bus stop"}]}]})");
-    auto err = load(R"({"objects": [
+    auto loaded = load(R"({"objects": [
         {"prefab": "stop", "name": "Stop A", "position": [5, 0, 0], "set": {"Recorder.value": 2, "Sign:Text.text": "Park"}},
         {"prefab": "stop", "name": "Stop B"}
     ]})");
-    ASSERT_FALSE(err) << *err;
+    ASSERT_TRUE(loaded) << loaded.error();
     Object* a = world.findPath("Stop A");
     Object* b = world.findPath("Stop B");
     ASSERT_TRUE(a && b);
@@ -236,9 +237,9 @@ TEST_F(SceneFiles, PrefabOverridesReplaceTheReferencesThePrefabSet) {
          }},
     };
     for (const auto& c : cases) {
-        auto err = load(std::string(R"({"objects": [{"prefab": "stop", "name": "S", "set": )") +
-                        c.set + R"(}, {"name": "Outside"}]})");
-        ASSERT_FALSE(err) << c.what << ": " << *err;
+        auto loaded = load(std::string(R"({"objects": [{"prefab": "stop", "name": "S", "set": )") +
+                           c.set + R"(}, {"name": "Outside"}]})");
+        ASSERT_TRUE(loaded) << c.what << ": " << loaded.error();
         Object* stop = world.findPath("S");
         ASSERT_TRUE(stop) << c.what;
         SCOPED_TRACE(c.what);
@@ -250,11 +251,11 @@ TEST_F(SceneFiles, PrefabInstancesTakeExtraComponents) {
     assets.write("prefabs/bus.json",
                  R"({"name": "Bus", "components": [{"type": "Text", "text": "body"}],
         "children": [{"name": "Door"}]})");
-    auto err = load(R"({"objects": [
+    auto loaded = load(R"({"objects": [
         {"prefab": "bus", "name": "Bus0", "components": [{"type": "Recorder", "other": "./Door"}]},
         {"prefab": "bus", "name": "Bus1"}
     ]})");
-    ASSERT_FALSE(err) << *err;
+    ASSERT_TRUE(loaded) << loaded.error();
     Object* a = world.findPath("Bus0");
     ASSERT_TRUE(a);
     ASSERT_EQ(a->components().size(), 2u) << "the prefab's component, then the instance's";
@@ -265,15 +266,16 @@ TEST_F(SceneFiles, PrefabInstancesTakeExtraComponents) {
         << "other instances keep the prefab's";
     auto bad =
         load(R"({"objects": [{"prefab": "bus", "name": "B", "components": [{"type": "Nope"}]}]})");
-    ASSERT_TRUE(bad);
-    EXPECT_NE(bad->find("B: unknown component class \"Nope\""), std::string::npos) << *bad;
+    ASSERT_FALSE(bad);
+    EXPECT_NE(bad.error().find("B: unknown component class \"Nope\""), std::string::npos)
+        << bad.error();
 }
 
 TEST_F(SceneFiles, InstantiateCopiesFieldsAndPointsInnerReferencesIntoTheCopy) {
-    auto err = load(
+    auto loaded = load(
         R"({"objects": [{"name": "Coin", "components": [{"type": "Recorder", "value": 9, "other": "Coin/Shine"}],
         "children": [{"name": "Shine"}]}, {"name": "Outside"}]})");
-    ASSERT_FALSE(err) << *err;
+    ASSERT_TRUE(loaded) << loaded.error();
     Object* original = world.findPath("Coin");
     original->getComponent<Recorder>()->label = "orig";
     Object* copy = world.instantiate(*original);

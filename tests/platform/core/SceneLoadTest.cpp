@@ -65,7 +65,7 @@ class SceneLoading : public ::testing::Test {
 
 TEST_F(SceneLoading, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
     world = std::make_unique<World>(registry, assets.dir());
-    ASSERT_FALSE(world->loadSceneNow("first"));
+    ASSERT_TRUE(world->loadSceneNow("first"));
     auto load = world->loadSceneAsync(1);
     load->setAllowSceneActivation(false);
     frames(10);
@@ -95,7 +95,7 @@ TEST_F(SceneLoading, ProgressRisesInStepsAndByNameToo) {
 
 TEST_F(SceneLoading, LoadSceneReplacesAtTheEndOfTheFrameAndKeptObjectsSurvive) {
     world = std::make_unique<World>(registry, assets.dir());
-    ASSERT_FALSE(world->loadSceneNow("first"));
+    ASSERT_TRUE(world->loadSceneNow("first"));
     world->loadScene(1);
     EXPECT_EQ(world->activeScene()->name(), "first") << "not before the end of the frame";
     frames(1);
@@ -108,7 +108,7 @@ TEST_F(SceneLoading, LoadSceneReplacesAtTheEndOfTheFrameAndKeptObjectsSurvive) {
 
 TEST_F(SceneLoading, PublishedInstanceReadAfterItsSceneUnloadedIsInert) {
     world = std::make_unique<World>(registry, assets.dir());
-    ASSERT_FALSE(world->loadSceneNow("first"));
+    ASSERT_TRUE(world->loadSceneNow("first"));
     ASSERT_TRUE(SceneLocal::Instance);
     ASSERT_TRUE(SceneLocal::Instance->panel);
     world->loadScene(1);
@@ -166,9 +166,10 @@ TEST_F(SceneLoading, SceneNamesStayInsideTheScenesFolder) {
     world = std::make_unique<World>(registry, assets.dir());
     const std::string outside = (assets.dir() / "prefabs" / "outside").string();
     for (const std::string& name : {std::string("../prefabs/outside"), outside}) {
-        auto err = world->loadSceneNow(name);
-        ASSERT_TRUE(err) << name;
-        EXPECT_EQ(*err, "scene \"" + name + "\": a scene name names a file of assets/scenes");
+        auto loaded = world->loadSceneNow(name);
+        ASSERT_FALSE(loaded) << name;
+        EXPECT_EQ(loaded.error(),
+                  "scene \"" + name + "\": a scene name names a file of assets/scenes");
         auto load = world->loadSceneAsync(name);
         frames(1);
         EXPECT_TRUE(load->failed()) << name;

@@ -27,7 +27,7 @@ class Widgets : public ::testing::Test {
             {"name": "Hint", "components": [{"type": "Text", "text": "Enter your name:"}]},
             {"name": "Typed", "components": [{"type": "Text"}]}
           ]}]})");
-        ASSERT_FALSE(world.loadSceneNow("ui"));
+        ASSERT_TRUE(world.loadSceneNow("ui"));
         target = world.findPath("Target")->getComponent<Recorder>();
     }
     ComponentRegistry registry;

@@ -18,7 +18,7 @@ TEST_F(SceneFieldsTest, ReadsEveryPhysicsField) {
       {"name": "Road", "components": [{"type": "MeshCollider", "vertices": [[0,0,0],[1,0,0],[0,0,1]],
                                         "triangles": [0, 2, 1], "convex": false}]}
     ]})");
-    ASSERT_EQ(world->loadSceneNow("s"), std::nullopt);
+    ASSERT_TRUE(world->loadSceneNow("s"));
     auto* rb = world->findObject("Body")->getComponent<Rigidbody>();
     EXPECT_EQ(rb->mass(), 250);
     EXPECT_TRUE(rb->isKinematic());
@@ -39,11 +39,12 @@ TEST_F(SceneFieldsTest, ReadsEveryPhysicsField) {
 TEST_F(SceneFieldsTest, WrongFieldNamesTheFileObjectAndField) {
     assets.scene("bad", R"({"objects": [
       {"name": "Zone", "components": [{"type": "BoxCollider", "size": [1, 2]}]}]})");
-    auto err = world->loadSceneNow("bad");
-    ASSERT_TRUE(err.has_value());
-    EXPECT_NE(err->find("bad.json"), std::string::npos) << *err;
-    EXPECT_NE(err->find("Zone"), std::string::npos) << *err;
-    EXPECT_NE(err->find("BoxCollider.size"), std::string::npos) << *err;
+    auto loaded = world->loadSceneNow("bad");
+    ASSERT_FALSE(loaded);
+    const std::string& err = loaded.error();
+    EXPECT_NE(err.find("bad.json"), std::string::npos) << err;
+    EXPECT_NE(err.find("Zone"), std::string::npos) << err;
+    EXPECT_NE(err.find("BoxCollider.size"), std::string::npos) << err;
 }
 
 TEST_F(SceneFieldsTest, InstantiatedCopyCollidesLikeTheOriginal) {

@@ -90,10 +90,9 @@ TEST(ProceduralTextureTest, AllArePaintedAndRoadsTile) {
 }
 
 TEST(ProceduralTextureTest, ImageFilesReportWhatWentWrong) {
-    ImageData img;
-    std::string error;
-    EXPECT_FALSE(loadImageFile("/nonexistent/road.png", img, error));
-    EXPECT_NE(error.find("/nonexistent/road.png"), std::string::npos);
+    auto img = loadImageFile("/nonexistent/road.png");
+    EXPECT_FALSE(img);
+    EXPECT_NE(img.error().find("/nonexistent/road.png"), std::string::npos);
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ class RenderWorld {
     World& load(const std::string& json) {
         std::ofstream(dir_ / "scenes" / "test.json") << json;
         world_ = std::make_unique<World>(registry_, dir_);
-        auto err = world_->loadSceneNow("test");
-        EXPECT_FALSE(err.has_value()) << *err;
+        auto loaded = world_->loadSceneNow("test");
+        EXPECT_TRUE(loaded) << loaded.error();
         world_->frameSeconds(1.0 / 60);
         return *world_;
     }

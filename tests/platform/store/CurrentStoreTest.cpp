@@ -21,7 +21,7 @@ TEST_F(CurrentStore, BeforeSetStoreItIsAWorkingInMemoryStore) {
 
 TEST_F(CurrentStore, SetStoreInstallsItAndReleaseHandsItBack) {
     test::TempDir dir;
-    auto opened = Store::open(dir.path());
+    auto opened = test::openStore(dir.path());
     ASSERT_NE(opened, nullptr);
     Store* raw = opened.get();
     setStore(std::move(opened));
@@ -37,10 +37,10 @@ TEST_F(CurrentStore, SetStoreInstallsItAndReleaseHandsItBack) {
 
 TEST_F(CurrentStore, ReplacingTheStoreFlushesTheOldOne) {
     test::TempDir dir;
-    setStore(Store::open(dir.path()));
+    setStore(test::openStore(dir.path()));
     store().setInt("saved.on.replace", 1);
     setStore(Store::inMemory());
-    auto reopened = Store::open(dir.path());
+    auto reopened = test::openStore(dir.path());
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->getInt("saved.on.replace"), 1);
 }

@@ -23,7 +23,7 @@ void killAndReap(test::Child& child) {
 TEST(StoreCrash, KilledProcessKeepsWhatItFlushed) {
     test::TempDir dir;
     test::Child child([&](int out) {
-        auto s = Store::open(dir.path());
+        auto s = test::openStore(dir.path());
         if (!s) return 1;
         s->setInt("coins", 250);
         s->setString("bus", "Kneeling Citaro");
@@ -40,7 +40,7 @@ TEST(StoreCrash, KilledProcessKeepsWhatItFlushed) {
 
     EXPECT_TRUE(test::fs::exists(dir.file("store.db-wal")));  // recovery is what is under test
     LogCapture log;
-    auto s = Store::open(dir.path());
+    auto s = test::openStore(dir.path());
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(log.contains("damaged"));
     EXPECT_EQ(s->getInt("coins"), 250);
@@ -62,7 +62,7 @@ TEST(StoreCrash, KillDuringFlushesLeavesOneWholeGeneration) {
     for (int delayUs : {0, 300, 1000, 2500, 6000, 12000, 25000}) {
         SCOPED_TRACE("killed " + std::to_string(delayUs) + " us after the first flush");
         test::Child child([&](int out) {
-            auto s = Store::open(dir.path());
+            auto s = test::openStore(dir.path());
             if (!s) return 1;
             bool reported = false;
             for (int32_t generation = s->getInt("generation") + 1;; ++generation) {
@@ -79,7 +79,7 @@ TEST(StoreCrash, KillDuringFlushesLeavesOneWholeGeneration) {
         killAndReap(child);
 
         LogCapture log;
-        auto s = Store::open(dir.path());
+        auto s = test::openStore(dir.path());
         ASSERT_NE(s, nullptr);
         EXPECT_FALSE(log.contains("damaged"));
         int32_t generation = s->getInt("generation");

@@ -12,6 +12,7 @@
 namespace bw {
 namespace {
 
+using test::openStore;
 using test::TempDir;
 
 std::string garbage(size_t n) {
@@ -26,7 +27,7 @@ std::string garbage(size_t n) {
 
 // A real store with enough rows to span many pages, closed so everything is in store.db.
 void writeRealStore(const TempDir& dir) {
-    auto s = Store::open(dir.path());
+    auto s = openStore(dir.path());
     ASSERT_NE(s, nullptr);
     for (int i = 0; i < 300; ++i)
         s->setString("key." + std::to_string(i), std::string(200, 'v'));
@@ -35,8 +36,8 @@ void writeRealStore(const TempDir& dir) {
 void rawSql(const std::string& path, const std::string& sql) {
     auto raw = StoreFile::open(path);
     ASSERT_NE(raw.file, nullptr) << raw.reason;
-    std::string error;
-    ASSERT_TRUE(raw.file->exec(sql, &error)) << error;
+    auto done = raw.file->exec(sql);
+    ASSERT_TRUE(done) << done.error();
 }
 
 struct Damage {
@@ -77,7 +78,7 @@ const Damage kDamages[] = {
     {"IndexOutOfStepWithRows",
      [](const TempDir& d) {
          {
-             auto s = Store::open(d.path());
+             auto s = openStore(d.path());
              ASSERT_NE(s, nullptr);
              s->setInt("Coin", 1500);
              s->setInt("levels", 3);
@@ -124,9 +125,8 @@ TEST_P(StoreDamage, IsMovedAsideWithOneErrorAndTheStoreStartsEmpty) {
     const std::string damagedBytes = test::readFile(db);
 
     LogCapture log;
-    std::string error;
-    auto s = Store::open(dir.path(), &error);
-    ASSERT_NE(s, nullptr) << error;
+    auto s = openStore(dir.path());
+    ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->entries().empty());
 
     auto aside = movedDatabases(dir);
@@ -147,7 +147,7 @@ TEST_P(StoreDamage, IsMovedAsideWithOneErrorAndTheStoreStartsEmpty) {
     ASSERT_TRUE(s->flush());
     s.reset();
     LogCapture again;
-    s = Store::open(dir.path());
+    s = openStore(dir.path());
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->getInt("fresh"), 1);
     EXPECT_FALSE(again.contains("damaged"));
@@ -160,7 +160,7 @@ TEST(StoreDamageCompanions, WalAndShmMoveWithTheDatabase) {
     test::writeFile(dir.file("store.db-wal"), "stale wal");
     test::writeFile(dir.file("store.db-shm"), "stale shm");
 
-    auto s = Store::open(dir.path());
+    auto s = openStore(dir.path());
     ASSERT_NE(s, nullptr);
     auto aside = movedDatabases(dir);
     ASSERT_EQ(aside.size(), 1u);
@@ -176,7 +176,7 @@ TEST(StoreDamageCompanions, ASecondDamageInTheSameSecondGetsItsOwnName) {
     TempDir dir;
     for (int round = 0; round < 2; ++round) {
         test::writeFile(dir.file("store.db"), garbage(4096 + size_t(round)));
-        auto s = Store::open(dir.path());
+        auto s = openStore(dir.path());
         ASSERT_NE(s, nullptr);
     }
     auto aside = movedDatabases(dir);
@@ -193,7 +193,7 @@ TEST(StoreDamageCompanions, EmptyFileIsANewStoreNotDamage) {
     TempDir dir;
     test::writeFile(dir.file("store.db"), "");
     LogCapture log;
-    auto s = Store::open(dir.path());
+    auto s = openStore(dir.path());
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(log.contains("damaged"));
     EXPECT_TRUE(test::filesStartingWith(dir.path(), "store.db.damaged-").empty());

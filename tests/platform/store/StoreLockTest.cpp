@@ -8,12 +8,13 @@
 namespace bw {
 namespace {
 
+using test::openStore;
+
 // Opens the directory in a child; returns "opened" or the error the child got.
 std::string openInChild(const std::string& dataDir) {
     test::Child child([&](int out) {
-        std::string error;
-        auto s = Store::open(dataDir, &error);
-        test::writeAll(out, s ? std::string("opened") : error);
+        auto s = Store::open(dataDir);
+        test::writeAll(out, s ? std::string("opened") : s.error());
         return 0;
     });
     std::string said = child.readToEnd();
@@ -24,7 +25,7 @@ std::string openInChild(const std::string& dataDir) {
 
 TEST(StoreLock, SecondProcessIsRefusedWithTheDirectoryNamed) {
     test::TempDir dir;
-    auto held = Store::open(dir.path());
+    auto held = openStore(dir.path());
     ASSERT_NE(held, nullptr);
     held->setInt("mine", 1);
 
@@ -39,26 +40,27 @@ TEST(StoreLock, SecondProcessIsRefusedWithTheDirectoryNamed) {
 
 TEST(StoreLock, LockIsReleasedWithTheStore) {
     test::TempDir dir;
-    Store::open(dir.path()).reset();
+    openStore(dir.path()).reset();
     EXPECT_EQ(openInChild(dir.path()), "opened");
-    EXPECT_NE(Store::open(dir.path()), nullptr);
+    EXPECT_NE(openStore(dir.path()), nullptr);
 }
 
 TEST(StoreLock, SecondOpenInTheSameProcessIsRefusedAndLogged) {
     test::TempDir dir;
-    auto held = Store::open(dir.path());
+    auto held = openStore(dir.path());
     ASSERT_NE(held, nullptr);
     LogCapture log;
-    std::string error;
-    EXPECT_EQ(Store::open(dir.path(), &error), nullptr);
+    auto refused = Store::open(dir.path());
+    EXPECT_FALSE(refused);
+    const std::string& error = refused.error();
     EXPECT_NE(error.find("another Busway process"), std::string::npos) << error;
     EXPECT_EQ(log.countExact(error), 1);
 }
 
 TEST(StoreLock, OtherDirectoriesAreIndependent) {
     test::TempDir a, b;
-    auto first = Store::open(a.path());
-    auto second = Store::open(b.path());
+    auto first = openStore(a.path());
+    auto second = openStore(b.path());
     EXPECT_NE(first, nullptr);
     EXPECT_NE(second, nullptr);
 }
@@ -67,11 +69,12 @@ TEST(StoreLock, UnusableDataDirectoryIsRefusedWithItsName) {
     test::TempDir dir;
     test::writeFile(dir.file("plain-file"), "x");
     std::string dataDir = dir.file("plain-file/sub");
-    std::string error;
-    EXPECT_EQ(Store::open(dataDir, &error), nullptr);
-    EXPECT_NE(error.find(dataDir), std::string::npos) << error;
-    EXPECT_EQ(Store::open("", &error), nullptr);
-    EXPECT_FALSE(error.empty());
+    auto refused = Store::open(dataDir);
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.error().find(dataDir), std::string::npos) << refused.error();
+    auto noDir = Store::open("");
+    EXPECT_FALSE(noDir);
+    EXPECT_FALSE(noDir.error().empty());
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 namespace bw {
 namespace {
 
+using test::openStore;
+
 // Keys and values chosen to break naive SQL building, text handling or number conversion.
 const std::vector<StoreEntry>& awkwardEntries() {
     static const std::vector<StoreEntry> entries = {
@@ -52,8 +54,8 @@ std::map<std::string, StoreValue> onDisk(const std::string& path) {
     std::map<std::string, StoreValue> rows;
     if (!opened.file) return rows;
     std::vector<StoreEntry> entries;
-    std::string error;
-    EXPECT_TRUE(opened.file->readAll(&entries, nullptr, &error)) << error;
+    auto read = opened.file->readAll(&entries, nullptr);
+    EXPECT_TRUE(read) << read.error();
     for (auto& e : entries)
         rows.emplace(e.key, e.value);
     return rows;
@@ -61,12 +63,7 @@ std::map<std::string, StoreValue> onDisk(const std::string& path) {
 
 class StorePersistence : public ::testing::Test {
   protected:
-    std::unique_ptr<Store> open() {
-        std::string error;
-        auto s = Store::open(dir_.path(), &error);
-        EXPECT_NE(s, nullptr) << error;
-        return s;
-    }
+    std::unique_ptr<Store> open() { return openStore(dir_.path()); }
     std::string dbPath() const { return dir_.file("store.db"); }
 
     test::TempDir dir_;
@@ -185,12 +182,12 @@ TEST_F(StorePersistence, KeysAreNeverDeletedByLaterRuns) {
 TEST_F(StorePersistence, CreatesMissingDataDirectories) {
     std::string nested = dir_.file("a/b/c");
     {
-        auto s = Store::open(nested);
+        auto s = openStore(nested);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->path(), nested + "/store.db");
         s->setString("where", "deep");
     }
-    EXPECT_EQ(Store::open(nested)->getString("where"), "deep");
+    EXPECT_EQ(openStore(nested)->getString("where"), "deep");
 }
 
 TEST_F(StorePersistence, FailedFlushKeepsEveryKeyAndSucceedsLater) {
@@ -201,8 +198,8 @@ TEST_F(StorePersistence, FailedFlushKeepsEveryKeyAndSucceedsLater) {
     // Another connection holding the write lock stands in for any commit that fails.
     auto blocker = StoreFile::open(dbPath());
     ASSERT_NE(blocker.file, nullptr) << blocker.reason;
-    std::string error;
-    ASSERT_TRUE(blocker.file->exec("BEGIN EXCLUSIVE", &error)) << error;
+    auto locked = blocker.file->exec("BEGIN EXCLUSIVE");
+    ASSERT_TRUE(locked) << locked.error();
     {
         LogCapture log;
         EXPECT_FALSE(s->flush());
@@ -222,7 +219,8 @@ TEST_F(StorePersistence, FailedFlushKeepsEveryKeyAndSucceedsLater) {
         EXPECT_EQ(s->dirtyCount(), 2u);
     }
 
-    ASSERT_TRUE(blocker.file->exec("ROLLBACK", &error)) << error;
+    auto unlocked = blocker.file->exec("ROLLBACK");
+    ASSERT_TRUE(unlocked) << unlocked.error();
     blocker.file.reset();
     {
         LogCapture log;
@@ -245,12 +243,10 @@ TEST_F(StorePersistence, RowsItCannotReadAreSkippedAndKept) {
     {
         auto raw = StoreFile::open(dbPath());
         ASSERT_NE(raw.file, nullptr) << raw.reason;
-        std::string error;
-        ASSERT_TRUE(
-            raw.file->exec("INSERT INTO prefs(key, kind, value) VALUES"
-                           "('future', 9, x'00'), ('wide', 0, 5000000000), ('huge', 1, 1e300)",
-                           &error))
-            << error;
+        auto inserted = raw.file->exec(
+            "INSERT INTO prefs(key, kind, value) VALUES"
+            "('future', 9, x'00'), ('wide', 0, 5000000000), ('huge', 1, 1e300)");
+        ASSERT_TRUE(inserted) << inserted.error();
     }
     LogCapture log;
     {
@@ -270,7 +266,7 @@ TEST_F(StorePersistence, RowsItCannotReadAreSkippedAndKept) {
     ASSERT_NE(raw.file, nullptr);
     std::vector<StoreEntry> rows;
     std::vector<std::string> skipped;
-    ASSERT_TRUE(raw.file->readAll(&rows, &skipped, nullptr));
+    ASSERT_TRUE(raw.file->readAll(&rows, &skipped));
     EXPECT_EQ(rows.size(), 2u);
     EXPECT_EQ(skipped.size(), 3u) << "the unreadable rows are still in the file";
 }

@@ -10,12 +10,23 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/store/Store.h"
 
 namespace bw::test {
 
 namespace fs = std::filesystem;
+
+// Opens the store of dataDir; a store that does not open fails the test with the store's
+// words and gives null.
+inline std::unique_ptr<Store> openStore(const std::string& dataDir) {
+    auto opened = Store::open(dataDir);
+    EXPECT_TRUE(opened) << opened.error();
+    return opened ? std::move(opened).value() : nullptr;
+}
 
 // A new empty directory, removed with everything in it at the end of the test.
 class TempDir {

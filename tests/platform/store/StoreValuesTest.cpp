@@ -11,12 +11,14 @@
 namespace bw {
 namespace {
 
+using test::openStore;
+
 enum class Backing { Memory, File };
 
 class StoreValues : public ::testing::TestWithParam<Backing> {
   protected:
     void SetUp() override {
-        store_ = GetParam() == Backing::Memory ? Store::inMemory() : Store::open(dir_.path());
+        store_ = GetParam() == Backing::Memory ? Store::inMemory() : openStore(dir_.path());
         ASSERT_NE(store_, nullptr);
     }
     Store& s() { return *store_; }

@@ -44,12 +44,13 @@ TEST_F(GameFonts, PreferredHeightUsesTheRealFont) {
 }
 
 TEST(FontFaceLoad, ReportsWhatIsWrongWithTheFile) {
-    std::string error;
-    EXPECT_EQ(FontFace::load("/nonexistent/font.ttf", error), nullptr);
-    EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos);
+    auto missing = FontFace::load("/nonexistent/font.ttf");
+    EXPECT_FALSE(missing);
+    EXPECT_NE(missing.error().find("/nonexistent/font.ttf"), std::string::npos);
     auto self = std::filesystem::path(BUSWAY_SOURCE_DIR) / "CMakeLists.txt";
-    EXPECT_EQ(FontFace::load(self, error), nullptr);
-    EXPECT_NE(error.find("not a TrueType font"), std::string::npos);
+    auto notAFont = FontFace::load(self);
+    EXPECT_FALSE(notAFont);
+    EXPECT_NE(notAFont.error().find("not a TrueType font"), std::string::npos);
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ class UiWorld {
     World& load(const std::string& json) {
         std::ofstream(dir_ / "scenes" / "test.json") << json;
         world_ = std::make_unique<World>(registry_, dir_);
-        auto err = world_->loadSceneNow("test");
-        EXPECT_FALSE(err.has_value()) << *err;
+        auto loaded = world_->loadSceneNow("test");
+        EXPECT_TRUE(loaded) << loaded.error();
         step();
         return *world_;
     }

@@ -254,11 +254,10 @@ TEST(KeyBindingsText, ReadsWhatItWritesAndNamesWhatItCannotRead) {
         {"up, warp", false, "unknown key \"warp\""},
     };
     for (const auto& c : cases) {
-        std::string why;
-        auto keys = KeyBindings::parse(c.text, &why);
-        ASSERT_EQ(keys.has_value(), c.ok) << c.text;
+        auto keys = KeyBindings::parse(c.text);
+        ASSERT_EQ(keys.ok(), c.ok) << c.text;
         if (!keys) {
-            EXPECT_EQ(why, c.written);
+            EXPECT_EQ(keys.error(), c.written);
             continue;
         }
         KeyBindings::set(Action::Horn, *keys);

@@ -6,16 +6,18 @@ namespace {
 
 class DriveCommandsTest : public DriveFixture {
   protected:
-    // Starts a command and polls it once per frame, as the script runner does.
-    StepResult run(const std::string& name, const std::vector<std::string>& args,
-                   std::string& error, int maxFrames = 200 * 60) {
+    // Starts a command and polls it once per frame, as the script runner does. A bad
+    // argument is the failure; the step's own result is the value.
+    Result<StepResult> run(const std::string& name, const std::vector<std::string>& args,
+                           int maxFrames = 200 * 60) {
         const ScriptCommand* cmd = findScriptCommand(name);
         EXPECT_NE(cmd, nullptr);
-        ScriptStep step = cmd->start(*d.world, args, error);
-        if (!error.empty() || !step) return StepResult::done();
+        Result<ScriptStep> step = cmd->start(*d.world, args);
+        if (!step) return step.failure();
+        if (!*step) return StepResult::done();
         for (int i = 0; i < maxFrames; ++i) {
             d.frames(1);
-            StepResult r = step();
+            StepResult r = (*step)();
             if (r.state != StepResult::State::Running) return r;
         }
         return StepResult::running();
@@ -24,10 +26,9 @@ class DriveCommandsTest : public DriveFixture {
 
 TEST_F(DriveCommandsTest, DriveToStopsAtTheTarget) {
     BusVehicle& bus = testDrive();
-    std::string error;
-    StepResult r = run("drive-to", {"StopMarker", "60"}, error);
-    ASSERT_EQ(error, "");
-    EXPECT_EQ(r.state, StepResult::State::Done) << r.message;
+    auto r = run("drive-to", {"StopMarker", "60"});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->state, StepResult::State::Done) << r->message;
     Vec3 stop = d.find("StopMarker")->transform().position();
     EXPECT_LT(glm::length(Vec2(bus.transform().position().x - stop.x,
                                bus.transform().position().z - stop.z)),
@@ -36,15 +37,14 @@ TEST_F(DriveCommandsTest, DriveToStopsAtTheTarget) {
 
 TEST_F(DriveCommandsTest, DrivePathGoesRoundTheLoop) {
     BusVehicle& bus = testDrive();
-    std::string error;
     float furthestX = 0;
     const ScriptCommand* cmd = findScriptCommand("drive-path");
-    ScriptStep step = cmd->start(*d.world, {"LoopPath"}, error);
-    ASSERT_EQ(error, "");
+    Result<ScriptStep> step = cmd->start(*d.world, {"LoopPath"});
+    ASSERT_TRUE(step) << step.error();
     StepResult r = StepResult::running();
     for (int i = 0; i < 150 * 60 && r.state == StepResult::State::Running; ++i) {
         d.frames(1);
-        r = step();
+        r = (*step)();
         furthestX = std::max(furthestX, bus.transform().position().x);
     }
     EXPECT_EQ(r.state, StepResult::State::Done) << r.message;
@@ -53,13 +53,12 @@ TEST_F(DriveCommandsTest, DrivePathGoesRoundTheLoop) {
 
 TEST_F(DriveCommandsTest, TimeOutFailsWithWhereTheBusIs) {
     testDrive();
-    std::string error;
-    StepResult r = run("drive-path", {"LoopPath", "5"}, error);
-    ASSERT_EQ(error, "");
-    ASSERT_EQ(r.state, StepResult::State::Failed);
-    EXPECT_NE(r.message.find("drive-path LoopPath: not there after 5 s"), std::string::npos)
-        << r.message;
-    EXPECT_NE(r.message.find(" m away"), std::string::npos) << r.message;
+    auto r = run("drive-path", {"LoopPath", "5"});
+    ASSERT_TRUE(r) << r.error();
+    ASSERT_EQ(r->state, StepResult::State::Failed);
+    EXPECT_NE(r->message.find("drive-path LoopPath: not there after 5 s"), std::string::npos)
+        << r->message;
+    EXPECT_NE(r->message.find(" m away"), std::string::npos) << r->message;
     EXPECT_FALSE(BusVehicle::active()->autopilotEngaged());
 }
 
@@ -74,9 +73,9 @@ class DriveCommandErrors : public DriveCommandsTest,
 
 TEST_P(DriveCommandErrors, NameWhatIsWrong) {
     testDrive();
-    std::string error;
-    run(GetParam().name, GetParam().args, error);
-    EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
+    auto r = run(GetParam().name, GetParam().args);
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().find(GetParam().error), std::string::npos) << r.error();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,11 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{"drive-path", {"StopMarker/Paint"}, "has no children"}));
 
 TEST_F(DriveCommandsTest, WithoutABusTheCommandSaysSo) {
-    ASSERT_EQ(d.load("test-drive"), std::nullopt);
+    ASSERT_TRUE(d.load("test-drive"));
     d.find("Bus")->setActive(false);
-    std::string error;
-    run("drive-to", {"StopMarker"}, error);
-    EXPECT_EQ(error, "there is no active player vehicle to drive");
+    EXPECT_EQ(run("drive-to", {"StopMarker"}).error(),
+              "there is no active player vehicle to drive");
 }
 
 }  // namespace

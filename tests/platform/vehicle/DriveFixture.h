@@ -39,7 +39,7 @@ class DriveWorld {
         world = std::make_unique<World>(registry, BUSWAY_SOURCE_DIR "/assets");
         installPhysics(*world);
     }
-    std::optional<std::string> load(const std::string& scene) { return world->loadSceneNow(scene); }
+    Status load(const std::string& scene) { return world->loadSceneNow(scene); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             Input::beginFrame(1.0 / 60);
@@ -62,8 +62,8 @@ class DriveFixture : public ::testing::Test {
     ~DriveFixture() override { Input::reset(); }
     // The test-drive scene, with the bus settled on its wheels.
     BusVehicle& testDrive() {
-        auto err = d.load("test-drive");
-        EXPECT_EQ(err, std::nullopt) << *err;
+        auto loaded = d.load("test-drive");
+        EXPECT_TRUE(loaded) << loaded.error();
         BusVehicle* bus = BusVehicle::active();
         EXPECT_NE(bus, nullptr);
         d.seconds(1.5);

@@ -17,7 +17,7 @@ struct LapEnd {
 
 LapEnd driveTheLap() {
     DriveWorld w;
-    EXPECT_EQ(w.load("test-drive"), std::nullopt);
+    EXPECT_TRUE(w.load("test-drive"));
     w.seconds(1.5);  // settled on the springs
     BusVehicle* bus = BusVehicle::active();
     Autopilot* pilot = Autopilot::forVehicle(*bus);

@@ -70,7 +70,7 @@ TEST_F(TestDriveTest, AutopilotDrivesTheLoopToTheStopMarker) {
 TEST_F(TestDriveTest, TwoLapsWithTheSameInputsEndWithinACentimetre) {
     auto run = [] {
         DriveWorld w;
-        EXPECT_EQ(w.load("test-drive"), std::nullopt);
+        EXPECT_TRUE(w.load("test-drive"));
         w.seconds(1.5);
         BusVehicle* bus = BusVehicle::active();
         Autopilot* pilot = Autopilot::forVehicle(*bus);

@@ -68,10 +68,10 @@ TEST_F(WindowInteraction, TheClickAtCommandHitsTheButtonDrawnAtThatPoint) {
     drive(60, [&](int frame) {
         if (frame == 2) {
             test::PixelRect r = test::pixelRectOf(*world, at("Canvas/Play"));
-            std::string error;
-            step = clickAt->start(
-                *world, {std::to_string(r.x + r.w / 2), std::to_string(r.y + r.h / 2)}, error);
-            EXPECT_EQ(error, "");
+            auto started = clickAt->start(
+                *world, {std::to_string(r.x + r.w / 2), std::to_string(r.y + r.h / 2)});
+            EXPECT_TRUE(started) << started.error();
+            if (started) step = *started;
         } else if (step && step().state != StepResult::State::Running) {
             step = nullptr;
         }

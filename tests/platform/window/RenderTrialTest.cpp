@@ -154,8 +154,8 @@ TEST_F(RenderTrial, TextureAndSpriteNamesStayInsideTheirFolders) {
     std::filesystem::create_directories(tempAssets / "textures");
     std::filesystem::create_directories(tempAssets / "icons");
     const std::vector<unsigned char> red(4 * 4 * 4, 0xff);
-    std::string error;
-    ASSERT_TRUE(writePng((tempAssets / "outside.png").string(), 4, 4, red.data(), error)) << error;
+    auto written = writePng((tempAssets / "outside.png").string(), 4, 4, red.data());
+    ASSERT_TRUE(written) << written.error();
     LogCapture log;
     run(2, nullptr);
     EXPECT_TRUE(log.contains(

@@ -72,9 +72,8 @@ Object* findButtonLabelled(World& w, const std::string& label) {
 class StartupFlow : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string why;
-        if (!displayAvailable(&why))
-            GTEST_SKIP() << "no display: " << why << " (run under xvfb-run)";
+        if (auto display = displayAvailable(); !display)
+            GTEST_SKIP() << "no display: " << display.error() << " (run under xvfb-run)";
         dataDir =
             std::filesystem::temp_directory_path() / ("busway-flow-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dataDir);
@@ -90,11 +89,12 @@ class StartupFlow : public ::testing::Test {
         CommandLine cl;
         cl.dataDir = dataDir.string();
         cl.configFile = (dataDir / "settings.toml").string();
-        std::string error;
-        auto game = Game::create(cl, error);
-        EXPECT_TRUE(game) << error;
-        if (!game) return {};
-        EXPECT_FALSE(game->start("").has_value());
+        auto created = Game::create(cl);
+        EXPECT_TRUE(created) << created.error();
+        if (!created) return {};
+        std::unique_ptr<Game> game = std::move(created).value();
+        auto started = game->start("");
+        EXPECT_TRUE(started) << started.error();
         World& w = game->world();
         auto dir = test::screenshotDir();
         std::vector<Shot> shots;

@@ -58,8 +58,8 @@ std::filesystem::path gameAssets() {
 }
 
 void WindowTest::SetUp() {
-    std::string why;
-    if (!displayAvailable(&why)) GTEST_SKIP() << "no display: " << why << " (run under xvfb-run)";
+    if (auto display = displayAvailable(); !display)
+        GTEST_SKIP() << "no display: " << display.error() << " (run under xvfb-run)";
     registerCoreComponents(registry);
     registerRenderComponents(registry);
     registerUiComponents(registry);
@@ -81,8 +81,8 @@ void WindowTest::TearDown() {
 
 World& WindowTest::load(const std::string& scene) {
     world = std::make_unique<World>(registry, gameAssets());
-    auto err = world->loadSceneNow(scene);
-    EXPECT_FALSE(err.has_value()) << *err;
+    auto loaded = world->loadSceneNow(scene);
+    EXPECT_TRUE(loaded) << loaded.error();
     return *world;
 }
 
@@ -92,8 +92,8 @@ World& WindowTest::loadJson(const std::string& json) {
     std::filesystem::create_directories(tempAssets / "scenes");
     std::ofstream(tempAssets / "scenes" / "test.json") << json;
     world = std::make_unique<World>(registry, tempAssets);
-    auto err = world->loadSceneNow("test");
-    EXPECT_FALSE(err.has_value()) << *err;
+    auto loaded = world->loadSceneNow("test");
+    EXPECT_TRUE(loaded) << loaded.error();
     return *world;
 }
 
