@@ -123,8 +123,9 @@ std::string readFields(const json& j, AdCreative& c) {
 }  // namespace
 
 Result<AdCreative> parseCreative(const std::string& body) {
-    json j;
-    if (auto why = parseJsonText(body, j); !why.empty()) return Error{"not JSON (" + why + ")"};
+    auto parsed = parseJsonText(body);
+    if (!parsed) return Error{"not JSON (" + parsed.error() + ")"};
+    const json& j = *parsed;
     AdCreative c;
     if (auto why = readFields(j, c); !why.empty()) return Error{why};
     return c;

@@ -120,8 +120,9 @@ void answer(bool personalised) {
 
 Result<bool> readConsentAnswer(const std::string& text) {
     if (text.size() > 4096) return Error{"larger than 4 KiB"};
-    nlohmann::json j;
-    if (auto why = parseJsonText(text, j); !why.empty()) return Error{why};
+    auto parsed = parseJsonText(text);
+    if (!parsed) return parsed.failure();
+    const nlohmann::json& j = *parsed;
     // Nesting is bounded by now, so a value can be shown; a long one is cut.
     auto found = [](const nlohmann::json& v) {
         std::string shown = v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -31,8 +31,9 @@ std::string formatAnalyticsLine(const AnalyticsRecord& record) {
 }
 
 std::string parseAnalyticsLine(std::string_view line, AnalyticsRecord& record) {
-    nlohmann::json json;
-    if (auto why = parseJsonText(line, json); !why.empty()) return why;
+    auto parsed = parseJsonText(line);
+    if (!parsed) return parsed.error();
+    const nlohmann::json& json = *parsed;
     if (!json.is_object()) return "not a JSON object";
     auto text = [&](const char* key, std::string& out, bool required) -> std::string {
         auto it = json.find(key);

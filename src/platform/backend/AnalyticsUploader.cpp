@@ -20,13 +20,13 @@ namespace bw {
 
 namespace {
 
-bool saveOutbox(const std::string& path,
-                const std::deque<std::pair<std::uint64_t, std::string>>& events, std::string& error,
-                bool syncNow = true) {
+Status saveOutbox(const std::string& path,
+                  const std::deque<std::pair<std::uint64_t, std::string>>& events,
+                  bool syncNow = true) {
     std::error_code ec;
     if (events.empty()) {
         std::filesystem::remove(path, ec);
-        return true;
+        return {};
     }
     const std::filesystem::path target(path);
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
@@ -38,8 +38,7 @@ bool saveOutbox(const std::string& path,
     const std::string temp = path + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        error = "cannot create " + temp + ": " + std::strerror(errno);
-        return false;
+        return Error{"cannot create " + temp + ": " + std::strerror(errno)};
     }
     const char* p = text.data();
     std::size_t left = text.size();
@@ -47,10 +46,10 @@ bool saveOutbox(const std::string& path,
         const ssize_t n = ::write(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            error = "cannot write " + temp + ": " + std::strerror(errno);
+            Error failed{"cannot write " + temp + ": " + std::strerror(errno)};
             ::close(fd);
             ::unlink(temp.c_str());
-            return false;
+            return failed;
         }
         p += n;
         left -= static_cast<std::size_t>(n);
@@ -58,11 +57,11 @@ bool saveOutbox(const std::string& path,
     if (syncNow) ::fsync(fd);
     ::close(fd);
     if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        error = "cannot replace " + path + ": " + std::strerror(errno);
+        Error failed{"cannot replace " + path + ": " + std::strerror(errno)};
         ::unlink(temp.c_str());
-        return false;
+        return failed;
     }
-    return true;
+    return {};
 }
 
 // An outbox line is one event object; anything much larger or deeper is not one of ours.
@@ -180,12 +179,11 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
         if (options.outboxPath.empty()) return true;
         if (outboxFd >= 0) ::close(outboxFd);
         outboxFd = -1;
-        std::string error;
         // Synced by the next scheduled fsync, not here: this runs under the queue's lock.
-        if (!saveOutbox(options.outboxPath, queue, error, false)) {
+        if (auto saved = saveOutbox(options.outboxPath, queue, false); !saved) {
             if (!outboxFailed) {
                 outboxFailed = true;
-                logError("analytics: cannot rewrite the outbox: " + error +
+                logError("analytics: cannot rewrite the outbox: " + saved.error() +
                          "; waiting events are kept in memory and it is tried again every second");
             }
             return false;
@@ -427,9 +425,9 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
             ++lineNo;
             if (line.empty()) continue;
             ++outboxLines;
-            nlohmann::json parsed;
             const bool fits = line.size() <= kMaxOutboxLine;
-            if (!fits || !parseJsonText(line, parsed).empty() || !parsed.is_object()) {
+            auto read = fits ? parseJsonText(line) : Result<nlohmann::json>(Error{"too long"});
+            if (!read || !read->is_object()) {
                 if (bad++ == 0) {
                     logError("analytics: outbox " + options.outboxPath + " line " +
                              std::to_string(lineNo) + " is not a JSON object; skipping it");
@@ -466,9 +464,9 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
             }
             return;
         }
-        std::string error;
-        if (!saveOutbox(options.outboxPath, left, error)) {
-            logError("analytics: " + std::to_string(left.size()) + " unsent events lost: " + error);
+        if (auto saved = saveOutbox(options.outboxPath, left); !saved) {
+            logError("analytics: " + std::to_string(left.size()) +
+                     " unsent events lost: " + saved.error());
         }
     }
 };

@@ -107,8 +107,9 @@ std::string AnalyticsWire::describe(const HttpResponse& response) const {
         return text;
     }
     // PostHog's errors: {"type": "...", "code": "...", "detail": "...", "attr": ...}.
-    nlohmann::json error;
-    if (!parseJsonText(response.body, error).empty() || !error.is_object()) return text;
+    auto parsed = parseJsonText(response.body);
+    if (!parsed || !parsed->is_object()) return text;
+    const nlohmann::json& error = *parsed;
     std::string detail;
     for (const char* field : {"type", "code", "detail"}) {
         auto it = error.find(field);

@@ -218,10 +218,8 @@ struct RemoteConfig::State : std::enable_shared_from_this<RemoteConfig::State> {
     void saveCache() {
         if (options.cachePath.empty()) return;
         http.runOnWorker([path = options.cachePath, values = active, time = fetchedTime] {
-            std::string error;
-            if (!writeConfigCache(path, values, time, error)) {
-                logError("remote config: cache not saved: " + error);
-            }
+            if (auto saved = writeConfigCache(path, values, time); !saved)
+                logError("remote config: cache not saved: " + saved.error());
         });
     }
 

@@ -46,9 +46,8 @@ const char* jsonKindName(const Json& value) {
 
 // Parses without letting an exception out; error carries the parser's position text. Values
 // are dumped back to text below, which recurses: the nesting bound keeps that in stack.
-bool parseJson(std::string_view text, Json& out, std::string& error) {
-    error = parseJsonText(text, out);
-    return error.empty();
+Result<Json> parseJson(std::string_view text) {
+    return parseJsonText(text);
 }
 
 std::string dumpText(const Json& value) {
@@ -170,9 +169,7 @@ bool readParameter(const std::string& key, const Json& parameter, const std::str
     } else if (type == "NUMBER") {
         if (!isDecimalNumber(content)) wrong = "a decimal number";
     } else if (type == "JSON") {
-        Json parsed;
-        std::string why;
-        if (!parseJson(content, parsed, why)) wrong = "JSON text (" + why + ")";
+        if (auto parsed = parseJson(content); !parsed) wrong = "JSON text (" + parsed.error() + ")";
     } else if (type != "STRING" && type != "PARAMETER_VALUE_TYPE_UNSPECIFIED") {
         doc.error = name + ": unknown valueType \"" + type + "\"";
         return false;
@@ -246,12 +243,12 @@ ConfigDocument readTemplate(const Json& root) {
 
 ConfigDocument parseConfigDocument(std::string_view body) {
     ConfigDocument doc;
-    Json root;
-    std::string parseError;
-    if (!parseJson(body, root, parseError)) {
-        doc.error = "the answer is not valid JSON (" + parseError + ")";
+    auto parsed = parseJson(body);
+    if (!parsed) {
+        doc.error = "the answer is not valid JSON (" + parsed.error() + ")";
         return doc;
     }
+    Json root = std::move(*parsed);
     if (!root.is_object()) {
         doc.error = std::string("the answer is ") + jsonKindName(root) + ", not a JSON object";
         return doc;
@@ -308,12 +305,12 @@ ConfigCache readConfigCache(const std::string& path) {
         cache.error = error;
         return cache;
     }
-    Json root;
-    std::string parseError;
-    if (!parseJson(body, root, parseError)) {
-        cache.error = "not valid JSON (" + parseError + ")";
+    auto parsed = parseJson(body);
+    if (!parsed) {
+        cache.error = "not valid JSON (" + parsed.error() + ")";
         return cache;
     }
+    Json root = std::move(*parsed);
     if (!root.is_object() || !root.contains("values") || !root["values"].is_object()) {
         cache.error = "no \"values\" object";
         return cache;
@@ -333,8 +330,7 @@ ConfigCache readConfigCache(const std::string& path) {
     return cache;
 }
 
-bool writeConfigCache(const std::string& path, const ConfigValues& values, double fetchTime,
-                      std::string& error) {
+Status writeConfigCache(const std::string& path, const ConfigValues& values, double fetchTime) {
     Json root = Json::object();
     root["format"] = 1;
     root["fetchTime"] = fetchTime;
@@ -349,23 +345,21 @@ bool writeConfigCache(const std::string& path, const ConfigValues& values, doubl
     const std::string temp = path + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        error = "cannot create " + temp + ": " + std::strerror(errno);
-        return false;
+        return Error{"cannot create " + temp + ": " + std::strerror(errno)};
     }
     const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
     const int writeErrno = errno;
     ::close(fd);
     if (!written) {
-        error = "cannot write " + temp + ": " + std::strerror(writeErrno);
         ::unlink(temp.c_str());
-        return false;
+        return Error{"cannot write " + temp + ": " + std::strerror(writeErrno)};
     }
     if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        error = "cannot replace " + path + ": " + std::strerror(errno);
+        const int renameErrno = errno;
         ::unlink(temp.c_str());
-        return false;
+        return Error{"cannot replace " + path + ": " + std::strerror(renameErrno)};
     }
-    return true;
+    return {};
 }
 
 }  // namespace bw

@@ -33,6 +33,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Result.h"
+
 namespace bw {
 
 using ConfigValues = std::map<std::string, std::string>;
@@ -57,8 +59,8 @@ struct ConfigCache {
 };
 
 ConfigCache readConfigCache(const std::string& path);
-// False, with error set, when the cache could not be written; the old cache is then kept.
-bool writeConfigCache(const std::string& path, const ConfigValues& values, double fetchTime,
-                      std::string& error);
+// Fails, saying why, when the cache could not be written; the old cache is then kept.
+[[nodiscard]] Status writeConfigCache(const std::string& path, const ConfigValues& values,
+                                      double fetchTime);
 
 }  // namespace bw

@@ -15,7 +15,7 @@ std::string jsonLineColumn(std::string_view text, std::size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
-std::string checkJsonDepth(std::string_view text, std::size_t maxDepth) {
+Status checkJsonDepth(std::string_view text, std::size_t maxDepth) {
     std::size_t depth = 0;
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -32,8 +32,8 @@ std::string checkJsonDepth(std::string_view text, std::size_t maxDepth) {
             inString = true;
         } else if (c == '[' || c == '{') {
             if (++depth > maxDepth) {
-                return "nesting deeper than " + std::to_string(maxDepth) + " levels at " +
-                       jsonLineColumn(text, i);
+                return Error{"nesting deeper than " + std::to_string(maxDepth) + " levels at " +
+                             jsonLineColumn(text, i)};
             }
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
@@ -71,24 +71,23 @@ std::size_t outOfRangeNumberOffset(std::string_view text, std::string_view libra
     return std::string_view::npos;
 }
 
-std::string parseJsonText(std::string_view text, nlohmann::json& out, std::size_t maxDepth) {
-    if (auto err = checkJsonDepth(text, maxDepth); !err.empty()) return err;
+Result<nlohmann::json> parseJsonText(std::string_view text, std::size_t maxDepth) {
+    if (auto depth = checkJsonDepth(text, maxDepth); !depth) return depth.failure();
     try {
-        out = nlohmann::json::parse(text.begin(), text.end());
+        return nlohmann::json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::parse_error& e) {
         std::string msg = e.what();
         // "[json.exception.parse_error.101] parse error at line 1, column 7: ..." -> the part
         // after the bracketed id, with our own position (the library's counts from 1 past).
         if (auto p = msg.find(": "); p != std::string::npos) msg.erase(0, p + 2);
-        return jsonLineColumn(text, e.byte == 0 ? 0 : e.byte - 1) + ": " + msg;
+        return Error{jsonLineColumn(text, e.byte == 0 ? 0 : e.byte - 1) + ": " + msg};
     } catch (const nlohmann::json::exception& e) {
         // Out-of-range numbers ("number overflow parsing '1e400'") and the like.
         std::string msg = e.what();
         if (auto p = msg.find("] "); p != std::string::npos) msg.erase(0, p + 2);
         const std::size_t at = outOfRangeNumberOffset(text, msg);
-        return at == std::string_view::npos ? msg : jsonLineColumn(text, at) + ": " + msg;
+        return Error{at == std::string_view::npos ? msg : jsonLineColumn(text, at) + ": " + msg};
     }
-    return {};
 }
 
 }  // namespace bw

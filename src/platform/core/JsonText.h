@@ -9,21 +9,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Result.h"
+
 namespace bw {
 
 // No file or answer of ours nests anywhere near this deep; a value that does is hostile.
 constexpr std::size_t kMaxJsonDepth = 64;
 
-// "" when no list or object in text nests deeper than maxDepth; otherwise where it does
-// ("nesting deeper than 64 levels at line 1, column 65"). Strings are skipped, so brackets in
-// texts do not count.
-std::string checkJsonDepth(std::string_view text, std::size_t maxDepth = kMaxJsonDepth);
+// Fails, saying where, when a list or object in text nests deeper than maxDepth ("nesting
+// deeper than 64 levels at line 1, column 65"). Strings are skipped, so brackets in texts do
+// not count.
+[[nodiscard]] Status checkJsonDepth(std::string_view text, std::size_t maxDepth = kMaxJsonDepth);
 
-// Parses text into out. "" on success; otherwise the reason with a line and column where the
-// library gives one, or where the number stands for one out of range ("line 1, column 7:
-// syntax error ...", "line 1, column 12: number overflow parsing '1e400'"), never an exception.
-std::string parseJsonText(std::string_view text, nlohmann::json& out,
-                          std::size_t maxDepth = kMaxJsonDepth);
+// The value text holds; otherwise the reason with a line and column where the library gives
+// one, or where the number stands for one out of range ("line 1, column 7: syntax error ...",
+// "line 1, column 12: number overflow parsing '1e400'"), never an exception.
+[[nodiscard]] Result<nlohmann::json> parseJsonText(std::string_view text,
+                                                   std::size_t maxDepth = kMaxJsonDepth);
 
 // "line L, column C" of a byte offset, for messages.
 std::string jsonLineColumn(std::string_view text, std::size_t byte);

@@ -288,7 +288,8 @@ Status SceneBuilder::readJson(const std::filesystem::path& file, json& out) {
     std::stringstream ss;
     ss << in.rdbuf();
     std::string text = ss.str();
-    if (auto err = checkJsonDepth(text); !err.empty()) return Error{file.string() + ": " + err};
+    if (auto depth = checkJsonDepth(text); !depth)
+        return Error{file.string() + ": " + depth.error()};
     try {
         out = json::parse(text);
     } catch (const json::parse_error& e) {

@@ -127,9 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ConfigCacheFile, WrittenAndReadBack) {
     test::TempDir dir;
     const std::string path = dir.file("sub/remote_config_cache.json");
-    std::string error;
     const ConfigValues values = {{"a", "1"}, {"b", "t\xC3\xA9xt"}};
-    ASSERT_TRUE(writeConfigCache(path, values, 1234.5, error)) << error;
+    auto saved = writeConfigCache(path, values, 1234.5);
+    ASSERT_TRUE(saved) << saved.error();
     const ConfigCache cache = readConfigCache(path);
     EXPECT_TRUE(cache.found);
     EXPECT_TRUE(cache.error.empty()) << cache.error;
@@ -168,11 +168,11 @@ TEST(ConfigCacheFile, DamageIsNamed) {
 TEST(ConfigCacheFile, AFailedWriteKeepsTheOldCache) {
     test::TempDir dir;
     const std::string path = dir.file("cache.json");
-    std::string error;
-    ASSERT_TRUE(writeConfigCache(path, {{"a", "old"}}, 1, error));
+    ASSERT_TRUE(writeConfigCache(path, {{"a", "old"}}, 1));
     std::filesystem::create_directory(path + ".tmp");  // the temp file cannot be created
-    EXPECT_FALSE(writeConfigCache(path, {{"a", "new"}}, 2, error));
-    EXPECT_NE(error.find(path + ".tmp"), std::string::npos) << error;
+    auto saved = writeConfigCache(path, {{"a", "new"}}, 2);
+    EXPECT_FALSE(saved);
+    EXPECT_NE(saved.error().find(path + ".tmp"), std::string::npos) << saved.error();
     EXPECT_EQ(readConfigCache(path).values, (ConfigValues{{"a", "old"}}));
 }
 

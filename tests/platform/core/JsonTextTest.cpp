@@ -33,15 +33,17 @@ TEST(JsonText, WhatCannotBeHeldIsRefusedNamingWhereItStands) {
          "of input; expected '[', '{', or a literal"},
     };
     for (const auto& c : cases) {
-        nlohmann::json out;
-        EXPECT_EQ(parseJsonText(c.text, out), c.reason) << c.what;
+        auto read = parseJsonText(c.text);
+        EXPECT_FALSE(read) << c.what;
+        EXPECT_EQ(read.error(), c.reason) << c.what;
     }
 }
 
 TEST(JsonText, NumbersThatFitAndDeepTextInStringsAreRead) {
-    nlohmann::json out;
     const std::string text = R"({"a":1e308,"b":"[[[[)" + std::string(100, '[') + R"(","c":-0.5})";
-    ASSERT_EQ(parseJsonText(text, out), "");
+    auto read = parseJsonText(text);
+    ASSERT_TRUE(read) << read.error();
+    const nlohmann::json& out = *read;
     EXPECT_DOUBLE_EQ(out["a"].get<double>(), 1e308);
     EXPECT_DOUBLE_EQ(out["c"].get<double>(), -0.5);
 }
