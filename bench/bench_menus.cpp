@@ -6,6 +6,8 @@
 //   taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" ./bench_menus
 #include <benchmark/benchmark.h>
 
+#include "FrameStats.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -32,13 +34,6 @@ std::unique_ptr<bw::World> menuWorld() {
                                              std::string(BUSWAY_SOURCE_DIR) + "/assets");
     bw::installWorldModules(*world);
     return world;
-}
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-    return v[i];
 }
 
 void BM_LoadMenuScene(benchmark::State& state) {
@@ -103,14 +98,9 @@ void BM_MenuGarageFrame(benchmark::State& state) {
             state.SkipWithError("the window did not run (no display? run under xvfb-run)");
             return;
         }
-        double total = 0;
-        for (double ms : frameMs)
-            total += ms;
-        state.SetIterationTime(total / 1000.0 / double(std::max<size_t>(1, frameMs.size())));
+        bw::bench::reportFrameTimes(state, frameMs);
     }
-    state.counters["median_ms"] = percentile(frameMs, 0.5);
-    state.counters["p95_ms"] = percentile(frameMs, 0.95);
-    state.counters["max_ms"] = percentile(frameMs, 1.0);
+    bw::bench::reportFramePercentiles(state, frameMs);
 }
 BENCHMARK(BM_MenuGarageFrame)
     ->Arg(300)

@@ -6,10 +6,12 @@
 // peak memory < 120 MB. The first-frame and memory figures come from child processes of this
 // one, so that they count a whole fresh start.
 #include <benchmark/benchmark.h>
+
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "FrameStats.h"
 
 #include <algorithm>
 #include <chrono>
@@ -60,13 +62,6 @@ int runTrial(int frames, const std::function<void()>& onFrame) {
         onFrame();
         return true;
     });
-}
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-    return v[i];
 }
 
 struct Child {
@@ -121,14 +116,9 @@ void BM_RenderTrialFrame(benchmark::State& state) {
             state.SkipWithError("the window did not run (no display? run under xvfb-run)");
             return;
         }
-        double total = 0;
-        for (double ms : frameMs)
-            total += ms;
-        state.SetIterationTime(total / 1000.0 / double(std::max<size_t>(1, frameMs.size())));
+        bw::bench::reportFrameTimes(state, frameMs);
     }
-    state.counters["median_ms"] = percentile(frameMs, 0.5);
-    state.counters["p95_ms"] = percentile(frameMs, 0.95);
-    state.counters["max_ms"] = percentile(frameMs, 1.0);
+    bw::bench::reportFramePercentiles(state, frameMs);
 }
 BENCHMARK(BM_RenderTrialFrame)
     ->Arg(300)
@@ -149,8 +139,8 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         peak = std::max(peak, c.peakMb);
         state.SetIterationTime(c.firstLineMs / 1000.0);
     }
-    state.counters["median_ms"] = percentile(ms, 0.5);
-    state.counters["max_ms"] = percentile(ms, 1.0);
+    state.counters["median_ms"] = bw::bench::percentile(ms, 0.5);
+    state.counters["max_ms"] = bw::bench::percentile(ms, 1.0);
     state.counters["peak_rss_mb"] = peak;
 }
 BENCHMARK(BM_StartToFirstFrame)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -5,6 +5,8 @@
 //   taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" ./bench_weather
 #include <benchmark/benchmark.h>
 
+#include "FrameStats.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,12 +25,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 const char* kWeather[] = {"dry", "rain", "storm"};
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
-}
 
 std::unique_ptr<bw::World> loadTown(int weather) {
     bw::registerGameComponents();
@@ -73,14 +69,11 @@ void BM_WeatherFrame(benchmark::State& state) {
             state.SkipWithError("the window did not run (no display? run under xvfb-run)");
             return;
         }
-        double total = 0;
-        for (double ms : frameMs)
-            total += ms;
-        state.SetIterationTime(total / 1000.0 / double(std::max<size_t>(1, frameMs.size())));
+        bw::bench::reportFrameTimes(state, frameMs);
     }
     state.SetLabel(kWeather[weather]);
-    state.counters["median_ms"] = percentile(frameMs, 0.5);
-    state.counters["p99_ms"] = percentile(frameMs, 0.99);
+    state.counters["median_ms"] = bw::bench::percentile(frameMs, 0.5);
+    state.counters["p99_ms"] = bw::bench::percentile(frameMs, 0.99);
 }
 BENCHMARK(BM_WeatherFrame)
     ->DenseRange(0, 2)

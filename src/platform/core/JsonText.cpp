@@ -15,8 +15,12 @@ std::string jsonLineColumn(std::string_view text, std::size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
-Status checkJsonDepth(std::string_view text, std::size_t maxDepth) {
-    std::size_t depth = 0;
+namespace {
+
+// Calls visit(i) for every byte of text that stands outside a string (quotes included), until
+// visit returns true; returns that byte's offset, or npos.
+template <class Visit>
+std::size_t findOutsideStrings(std::string_view text, Visit visit) {
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -30,16 +34,26 @@ Status checkJsonDepth(std::string_view text, std::size_t maxDepth) {
         }
         if (c == '"') {
             inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) {
-                return Error{"nesting deeper than " + std::to_string(maxDepth) + " levels at " +
-                             jsonLineColumn(text, i)};
-            }
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
+        } else if (visit(i)) {
+            return i;
         }
     }
-    return {};
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+Status checkJsonDepth(std::string_view text, std::size_t maxDepth) {
+    std::size_t depth = 0;
+    const std::size_t tooDeep = findOutsideStrings(text, [&](std::size_t i) {
+        const char c = text[i];
+        if (c == '[' || c == '{') return ++depth > maxDepth;
+        if ((c == ']' || c == '}') && depth > 0) --depth;
+        return false;
+    });
+    if (tooDeep == std::string_view::npos) return {};
+    return Error{"nesting deeper than " + std::to_string(maxDepth) + " levels at " +
+                 jsonLineColumn(text, tooDeep)};
 }
 
 std::size_t outOfRangeNumberOffset(std::string_view text, std::string_view libraryMessage) {
@@ -50,25 +64,10 @@ std::size_t outOfRangeNumberOffset(std::string_view text, std::string_view libra
     auto partOfNumber = [](char c) {
         return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
     };
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (text.substr(i).starts_with(number) && (i == 0 || !partOfNumber(text[i - 1])) &&
-                   (i + number.size() == text.size() || !partOfNumber(text[i + number.size()]))) {
-            return i;
-        }
-    }
-    return std::string_view::npos;
+    return findOutsideStrings(text, [&](std::size_t i) {
+        return text.substr(i).starts_with(number) && (i == 0 || !partOfNumber(text[i - 1])) &&
+               (i + number.size() == text.size() || !partOfNumber(text[i + number.size()]));
+    });
 }
 
 Result<nlohmann::json> parseJsonText(std::string_view text, std::size_t maxDepth) {
