@@ -20,22 +20,6 @@
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 
-// In sanitizer builds: the display and sound libraries a window run loads (X11, D-Bus, Mesa,
-// the sound servers) keep allocations for the life of the process, which LeakSanitizer would
-// otherwise report as the program's own at exit (tools/lsan.supp lists the same).
-// NOLINTNEXTLINE(bugprone-reserved-identifier): the name LeakSanitizer looks for
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n"
-           "leak:libX11.so\n"
-           "leak:libxcb.so\n"
-           "leak:libGLX_mesa.so\n"
-           "leak:libgallium\n"
-           "leak:swrast_dri.so\n"
-           "leak:libLLVM\n"
-           "leak:libpulse\n"
-           "leak:libasound\n";
-}
-
 namespace {
 
 int runWindowed(const bw::WindowFrontEnd& window, bw::Game& game, const bw::CommandLine& cl,

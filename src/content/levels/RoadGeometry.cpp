@@ -15,48 +15,42 @@ struct Strip {
     const LevelSpec& spec;
     RoadGeometry& out;
 
+    // Calls piece(p0, p1) for each stretch of [s0, s1] between the route's samples, so that
+    // what follows the route bends where it does.
+    template <class Piece>
+    void alongRoute(float s0, float s1, Piece piece) {
+        std::vector<float> at{s0};
+        for (float s : spec.route.samples())
+            if (s > s0 + 0.01f && s < s1 - 0.01f) at.push_back(s);
+        at.push_back(s1);
+        for (size_t i = 0; i + 1 < at.size(); ++i)
+            piece(spec.route.at(at[i]), spec.route.at(at[i + 1]));
+    }
+
     // A band from side a to side b (a < b) at height h above the centre line, from s0 to s1,
     // following the route. solid: also a collider.
     void band(float s0, float s1, float a, float b, float h, Vec4 color, bool solid) {
-        const auto& samples = spec.route.samples();
-        std::vector<float> at{s0};
-        for (float s : samples)
-            if (s > s0 + 0.01f && s < s1 - 0.01f) at.push_back(s);
-        at.push_back(s1);
-        for (size_t i = 0; i + 1 < at.size(); ++i) {
-            RoutePose p0 = spec.route.at(at[i]), p1 = spec.route.at(at[i + 1]);
+        alongRoute(s0, s1, [&](const RoutePose& p0, const RoutePose& p1) {
             Vec3 a0 = p0.offset(a, h), b0 = p0.offset(b, h), a1 = p1.offset(a, h),
                  b1 = p1.offset(b, h);
             out.mesh.quad(MeshMaker::Lit, a0, a1, b1, b0, color, {0, 1, 0});
             if (solid) out.solid.quad(a0, a1, b1, b0);
-        }
+        });
     }
 
     // A vertical face at side from height h0 to h1, facing outward (sign of facing).
     void wall(float s0, float s1, float side, float h0, float h1, float facing, Vec4 color) {
-        const auto& samples = spec.route.samples();
-        std::vector<float> at{s0};
-        for (float s : samples)
-            if (s > s0 + 0.01f && s < s1 - 0.01f) at.push_back(s);
-        at.push_back(s1);
-        for (size_t i = 0; i + 1 < at.size(); ++i) {
-            RoutePose p0 = spec.route.at(at[i]), p1 = spec.route.at(at[i + 1]);
+        alongRoute(s0, s1, [&](const RoutePose& p0, const RoutePose& p1) {
             Vec3 lo0 = p0.offset(side, h0), hi0 = p0.offset(side, h1);
             Vec3 lo1 = p1.offset(side, h0), hi1 = p1.offset(side, h1);
             out.mesh.quad(MeshMaker::Lit, lo0, lo1, hi1, hi0, color, p0.right() * facing);
             out.solid.quad(lo0, lo1, hi1, hi0);
-        }
+        });
     }
 
     // The slope from the pavement's outer edge down to the ground (y 0), steeper for low roads.
     void bank(float s0, float s1, float side, float sign, float top, Vec4 color) {
-        const auto& samples = spec.route.samples();
-        std::vector<float> at{s0};
-        for (float s : samples)
-            if (s > s0 + 0.01f && s < s1 - 0.01f) at.push_back(s);
-        at.push_back(s1);
-        for (size_t i = 0; i + 1 < at.size(); ++i) {
-            RoutePose p0 = spec.route.at(at[i]), p1 = spec.route.at(at[i + 1]);
+        alongRoute(s0, s1, [&](const RoutePose& p0, const RoutePose& p1) {
             auto foot = [&](const RoutePose& p) {
                 float rise = p.position.y + top;
                 Vec3 f = p.offset(side + sign * (0.3f + rise * 1.6f));
@@ -67,7 +61,7 @@ struct Strip {
             Vec3 f0 = foot(p0), f1 = foot(p1);
             out.mesh.quad(MeshMaker::Lit, t0, t1, f1, f0, color, p0.right() * sign + Vec3(0, 1, 0));
             out.solid.quad(t0, t1, f1, f0);
-        }
+        });
     }
 };
 
