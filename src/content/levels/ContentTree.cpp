@@ -105,7 +105,7 @@ void buildLook(Tree& t, const LevelSpec& spec) {
     rs->sunDisc = !l.night;
     if (l.fogEnd > 0) {
         rs->fog = true;
-        rs->fogStartDistance = l.fogEnd * 0.25f;
+        rs->fogStartDistance = l.fogStart;
         rs->fogEndDistance = l.fogEnd;
     }
     Object* sun = t.child(*look, "Sun");

@@ -165,7 +165,7 @@ struct Parser {
         const std::string w = "look";
         if (!r.object(j, w,
                       {"ground", "skyTop", "skyHorizon", "ambient", "sunColor", "sun", "sunAngles",
-                       "night", "fogEnd"}))
+                       "night", "fogStart", "fogEnd"}))
             return;
         LevelLook& l = spec.look;
         l.ground = r.color(j, "ground", l.ground, w);
@@ -177,6 +177,13 @@ struct Parser {
         l.sunAngles = r.vec2(j, "sunAngles", l.sunAngles, w);
         l.night = r.flag(j, "night", l.night, w);
         l.fogEnd = r.num(j, "fogEnd", l.fogEnd, w);
+        l.fogStart = r.num(j, "fogStart", l.fogEnd * 0.25f, w);
+        if (l.fogEnd > 0 && (l.fogStart < 0 || l.fogStart >= l.fogEnd)) {
+            char text[96];
+            std::snprintf(text, sizeof text, "\"fogStart\" is %g, outside 0 to below fogEnd (%g)",
+                          double(l.fogStart), double(l.fogEnd));
+            r.fail(w, text);
+        }
     }
 
     void road(const json& j) {

@@ -38,6 +38,7 @@ struct LevelLook {
     Vec2 sunAngles{50, -35};  // elevation, azimuth in degrees
     bool night = false;       // lamps lit, headlights weather
     float fogEnd = 0;         // 0: no fog
+    float fogStart = 0;       // where the haze begins; a quarter of fogEnd unless given
 };
 
 struct Junction {

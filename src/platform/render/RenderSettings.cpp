@@ -1,5 +1,8 @@
 #include "platform/render/RenderSettings.h"
 
+#include <cmath>
+#include <limits>
+
 #include "platform/render/EnabledList.h"
 
 namespace bw {
@@ -17,6 +20,22 @@ const RenderSettings& RenderSettings::activeOf(const World& world) {
         if (!best || r->priority > best->priority) best = r;
     }
     return best ? *best : defaults;
+}
+
+float RenderSettings::fogHidesBeyond() const {
+    constexpr float kNone = std::numeric_limits<float>::infinity();
+    if (!fog) return kNone;
+    // The surface keeps the share f of its colour: under half of 1/255 it cannot show.
+    const float kLeft = std::log(510.0f);  // -ln(f) at f = 1/510
+    switch (fogMode) {
+        case FogMode::Linear:
+            return fogEndDistance > fogStartDistance ? fogEndDistance : kNone;
+        case FogMode::Exponential:
+            return fogDensity > 0 ? kLeft / fogDensity : kNone;
+        case FogMode::ExponentialSquared:
+            return fogDensity > 0 ? std::sqrt(kLeft) / fogDensity : kNone;
+    }
+    return kNone;
 }
 
 void RenderSettings::onEnable() {

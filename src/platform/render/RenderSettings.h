@@ -29,6 +29,11 @@ class RenderSettings : public Component {
     int priority = 0;
     float sunIntensityScale = 1;  // the directional sun's light is multiplied by this
 
+    // Metres from the eye beyond which the fog leaves nothing of a surface's own colour (less
+    // than half a step of an 8-bit channel), so what lies wholly further needs no drawing;
+    // infinity without fog.
+    float fogHidesBeyond() const;
+
     static const RenderSettings& active();  // of the current world, or the defaults
     static const RenderSettings& activeOf(const World& world);
 

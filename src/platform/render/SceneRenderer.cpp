@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -38,6 +39,22 @@ constexpr float kShadowDepthStep = 16;  // and along it (its depth range has roo
 constexpr int kStillFrames = 20;        // frames a caster stands before it counts as still
 constexpr float kCellSize = 32;         // metres a side of the cells that large meshes are cut into
 
+// The distance bands of BatchKey::band, in metres from the eye: fine near, where a wall hides
+// the most, coarse far away. Each band costs a draw more for a mesh that has copies in it.
+// Colours that show the same on an 8-bit screen.
+bool sameShade(const Vec3& a, const Vec3& b) {
+    Vec3 d = glm::abs(a - b);
+    return std::max({d.x, d.y, d.z}) < 0.5f / 255;
+}
+
+uint8_t distanceBand(float metres) {
+    constexpr float kBandEnds[] = {25, 60, 120, 250};
+    uint8_t band = 0;
+    for (float end : kBandEnds)
+        band += metres >= end ? 1 : 0;
+    return band;
+}
+
 struct Instance {
     Mat4 model;
     Vec4 color;
@@ -69,9 +86,12 @@ struct BatchKey {
     uint32_t part;
     GLuint texture;
     bool shadowed;  // some of it can lie in a shadow: drawn by a variant that samples the map
+    // How far from the eye (distanceBand): a mesh placed all over a level is drawn once a band,
+    // near to far, so its far copies are not shaded before the near walls that hide them.
+    uint8_t band = 0;
     bool operator<(const BatchKey& o) const {
-        return std::tie(mesh, cell, part, texture, shadowed) <
-               std::tie(o.mesh, o.cell, o.part, o.texture, o.shadowed);
+        return std::tie(mesh, cell, part, texture, shadowed, band) <
+               std::tie(o.mesh, o.cell, o.part, o.texture, o.shadowed, o.band);
     }
 };
 
@@ -445,8 +465,10 @@ struct SceneRenderer::Impl {
     }
 
     // shadowBox: the light's frustum planes, or none when nothing casts shadows this frame.
+    // What the fog hides wholly (beyond hiddenBeyond metres) is not drawn, though it may still
+    // cast a shadow onto what is.
     void gather(const World& world, const std::array<Vec4, 6>& view, const Vec3& cameraPos,
-                const std::array<Vec4, 6>* shadowBox) {
+                const std::array<Vec4, 6>* shadowBox, float hiddenBeyond) {
         opaque.clear();
         casters.clear();
         movingCasters.clear();
@@ -482,12 +504,14 @@ struct SceneRenderer::Impl {
                 float radius = cell.radius * scale;
                 if (casts && glm::length(center - cameraPos) < kShadowDistance * 2 + radius)
                     (still ? casters : movingCasters)[{mesh, c}].push_back(base);
-                if (!sphereVisible(view, center, radius)) continue;
+                float distance = glm::length(center - cameraPos);
+                if (distance - radius > hiddenBeyond || !sphereVisible(view, center, radius))
+                    continue;
                 // What lies outside the shadow map's box is lit by the sun all over, so it
                 // is drawn without looking up the map.
                 bool shadowed =
                     r->receiveShadows && shadowBox && sphereVisible(*shadowBox, center, radius);
-                addDraws(*r, base, {mesh, c, 0, 0, shadowed}, glm::length(center - cameraPos));
+                addDraws(*r, base, {mesh, c, 0, 0, shadowed, distanceBand(distance)}, distance);
             }
         }
     }
@@ -720,7 +744,17 @@ struct SceneRenderer::Impl {
             lightViewProj = shadowMatrix(toSun, camPos, cam->transform().forward());
             shadowBox = frustumPlanes(lightViewProj);
         }
-        gather(world, frustumPlanes(viewProj), camPos, shadows ? &shadowBox : nullptr);
+        // Wholly fogged, a surface is the fog's colour; it may go undrawn only where what is
+        // behind it has that colour too: the sky's horizon, or a clear colour the same.
+        Vec3 fogShade = look.fogColor.a > 0 ? toVec3(look.fogColor) : toVec3(look.skyHorizonColor);
+        bool fogIsBackground = false;
+        if (cam->clearFlags == CameraClearFlags::Skybox) {
+            fogIsBackground = sameShade(fogShade, toVec3(look.skyHorizonColor));
+        } else if (cam->clearFlags == CameraClearFlags::SolidColor) {
+            fogIsBackground = sameShade(fogShade, toVec3(cam->backgroundColor));
+        }
+        gather(world, frustumPlanes(viewProj), camPos, shadows ? &shadowBox : nullptr,
+               fogIsBackground ? look.fogHidesBeyond() : std::numeric_limits<float>::infinity());
         casterModels.swap(nextCasterModels);
 
         glEnable(GL_DEPTH_TEST);

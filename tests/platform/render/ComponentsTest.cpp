@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "RenderTestWorld.h"
@@ -102,6 +105,56 @@ TEST(RenderComponents, TheHighestPriorityLookCounts) {
     w.findPath("Tied")->setActive(false);
     EXPECT_FLOAT_EQ(RenderSettings::active().ambientIntensity, 1.0f);
     EXPECT_FLOAT_EQ(RenderSettings::active().sunIntensityScale, 1.0f);
+}
+
+// Beyond fogHidesBeyond() a surface keeps under half an 8-bit step of its own colour (so it
+// need not be drawn); a tenth nearer it still shows.
+TEST(RenderComponents, FogHidesWhatLiesWhollyBeyondItsReach) {
+    auto share = [](const RenderSettings& rs, float d) {  // of the surface's colour left
+        switch (rs.fogMode) {
+            case FogMode::Linear:
+                return std::clamp((rs.fogEndDistance - d) /
+                                      std::max(rs.fogEndDistance - rs.fogStartDistance, 1e-3f),
+                                  0.0f, 1.0f);
+            case FogMode::Exponential:
+                return std::exp(-rs.fogDensity * d);
+            case FogMode::ExponentialSquared:
+                return std::exp(-(rs.fogDensity * d) * (rs.fogDensity * d));
+        }
+        return 1.0f;
+    };
+    struct Case {
+        const char* what;
+        bool fog;
+        FogMode mode;
+        float start, end, density;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"no fog", false, FogMode::Linear, 40, 400, 0.01f, false},
+        {"linear", true, FogMode::Linear, 150, 330, 0.01f, true},
+        {"linear from the eye", true, FogMode::Linear, 0, 90, 0.01f, true},
+        {"exponential", true, FogMode::Exponential, 40, 400, 0.02f, true},
+        {"exponential squared", true, FogMode::ExponentialSquared, 40, 400, 0.01f, true},
+        {"exponential without density", true, FogMode::Exponential, 40, 400, 0, false},
+        {"linear ending before it starts", true, FogMode::Linear, 400, 40, 0.01f, false},
+    };
+    for (const Case& c : cases) {
+        RenderSettings rs;
+        rs.fog = c.fog;
+        rs.fogMode = c.mode;
+        rs.fogStartDistance = c.start;
+        rs.fogEndDistance = c.end;
+        rs.fogDensity = c.density;
+        float d = rs.fogHidesBeyond();
+        if (!c.hides) {
+            EXPECT_TRUE(std::isinf(d)) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(std::isfinite(d)) << c.what;
+        EXPECT_LT(share(rs, d * 1.001f), 0.5f / 255) << c.what;
+        EXPECT_GT(share(rs, d * 0.9f), 0.5f / 255) << c.what;
+    }
 }
 
 TEST(RenderComponents, MaterialIsMadeOnFirstUse) {

@@ -140,6 +140,32 @@ INSTANTIATE_TEST_SUITE_P(All, MovingShadow,
                          ::testing::Values(MoveCase{"moving", 29}, MoveCase{"at_rest", 3}),
                          [](const auto& c) { return std::string(c.param.name); });
 
+// Fog from the eye to 100 m in grey over a dark clear colour: a box 85 m off still shows
+// through it; one at 150 m is a grey shape, not left out, because the grey is not what lies
+// behind it. (Where the fog's colour is the background, what it wholly hides goes undrawn.)
+TEST_F(RenderTrial, FogFadesToItsColourAndKeepsWhatDiffersFromTheBackground) {
+    loadJson(R"({"objects": [
+      {"name": "Cam", "position": [0, 1.5, 0],
+       "components": [{"type": "Camera", "clearFlags": 2, "backgroundColor": "#202020"}]},
+      {"name": "Look", "components": [{"type": "RenderSettings", "fog": true, "fogMode": 1,
+        "fogStartDistance": 0, "fogEndDistance": 100, "fogColor": "#808080"}]},
+      {"name": "Near", "position": [-10, 1.5, 85], "scale": [8, 8, 8],
+       "components": [{"type": "MeshRenderer", "mesh": "box", "materials": [{"color": "#ff0000", "unlit": true}]}]},
+      {"name": "Far", "position": [15, 1.5, 150], "scale": [8, 8, 8],
+       "components": [{"type": "MeshRenderer", "mesh": "box", "materials": [{"color": "#ff0000", "unlit": true}]}]}
+    ]})");
+    auto path = (test::screenshotDir() / "fog-background.png").string();
+    run(3, nullptr, path);
+    Png png;
+    ASSERT_TRUE(png.load(path));
+    auto nearBox = png.stats(567 - 5, 355, 10, 10), farBox = png.stats(702 - 5, 355, 10, 10);
+    auto background = png.stats(640 - 5, 100, 10, 10);
+    EXPECT_LT(background.r, 50) << "the dark clear colour above the boxes";
+    EXPECT_GT(nearBox.r, nearBox.g + 20) << "the near box shows red through the fog";
+    EXPECT_NEAR(farBox.r, 128, 12) << "the far box is the fog's grey";
+    EXPECT_NEAR(farBox.g, 128, 12) << "the far box is the fog's grey";
+}
+
 // Texture and sprite names come from scene files: one that climbs out of assets/textures or
 // assets/icons is not read, even when a picture lies where it points.
 TEST_F(RenderTrial, TextureAndSpriteNamesStayInsideTheirFolders) {
