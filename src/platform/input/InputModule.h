@@ -1,5 +1,5 @@
 #pragma once
-// The input module's part in start-up: it has no scene components, but it adds the automation
+// The input module's part in start-up: one scene component (IdleFrameRate), and the automation
 // commands that drive input (docs/scripts.md):
 //   key-press KEY        down, then up one frame later      (KEY: a, space, left, mouse0, f5...)
 //   key-down KEY / key-up KEY

@@ -2,7 +2,9 @@
 #include <cmath>
 
 #include "platform/core/ModuleHooks.h"
+#include "platform/core/Registry.h"
 #include "platform/core/ScriptCommands.h"
+#include "platform/input/IdleFrameRate.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputModule.h"
 
@@ -75,7 +77,8 @@ Result<ScriptStep> pointCommand(const std::vector<std::string>& args, bool click
 
 }  // namespace
 
-void registerInputComponents(ComponentRegistry&) {
+void registerInputComponents(ComponentRegistry& registry) {
+    registry.add<IdleFrameRate>("IdleFrameRate");
     registerScriptCommand({"key-press", "key-press KEY", 1, 1,
                            [](World&, const auto& args) { return keyCommand(args, 0); }});
     registerScriptCommand({"key-down", "key-down KEY", 1, 1,
