@@ -2,7 +2,9 @@
 // or inspects the store (`busway prefs`).
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/CommandLine.h"
 #include "app/Demo.h"
@@ -22,8 +24,13 @@
 
 namespace {
 
+// Loads the first scene and makes the script's runner; a failure gives the exit code.
+using StartGame = std::function<std::optional<int>()>;
+
 int runWindowed(const bw::WindowFrontEnd& window, bw::Game& game, const bw::CommandLine& cl,
-                bw::ScriptRunner* runner, bw::FrameLog* frameLog) {
+                const StartGame& startGame, std::unique_ptr<bw::ScriptRunner>& runnerOwner,
+                bw::FrameLog* frameLog) {
+    bw::ScriptRunner* runner = nullptr;
     bw::WindowOptions opts;
     const bw::Settings& s = game.settings();
     opts.width = s.windowWidth;
@@ -47,7 +54,19 @@ int runWindowed(const bw::WindowFrontEnd& window, bw::Game& game, const bw::Comm
     if (cl.frames) opts.frames = int(*cl.frames);
     if (cl.seconds) opts.seconds = *cl.seconds;
     int scriptCode = 0;
-    if (runner && runner->beforeFrame() != bw::ScriptRunner::Status::Running) return 0;
+    // The window shows its first frame before the first scene is loaded.
+    opts.setUp = [&]() -> std::optional<int> {
+        if (auto code = startGame()) return code;
+        runner = runnerOwner.get();
+        if (!runner) return std::nullopt;
+        auto status = runner->beforeFrame();
+        if (status == bw::ScriptRunner::Status::Failed) {
+            std::fprintf(stderr, "%s\n", runner->failure().c_str());
+            return 1;
+        }
+        if (status == bw::ScriptRunner::Status::Passed) return 0;
+        return std::nullopt;
+    };
     int code = window.run(game.world(), opts, [&]() {
         if (bw::Device::quitRequested()) return false;
         if (!runner) return true;
@@ -78,18 +97,19 @@ int runWindowed(const bw::WindowFrontEnd& window, bw::Game& game, const bw::Comm
     return scriptCode ? scriptCode : code;
 }
 
-int runInWindow(bw::Game& game, const bw::CommandLine& cl, bw::ScriptRunner* runner,
-                bw::FrameLog* frameLog) {
+int runInWindow(bw::Game& game, const bw::CommandLine& cl, const StartGame& startGame,
+                std::unique_ptr<bw::ScriptRunner>& runner, bw::FrameLog* frameLog) {
     const bw::WindowFrontEnd& window = bw::linkedModules().window;
     if (!window.run) {
         std::fprintf(stderr, "busway: this build has no window; running headless\n");
+        if (auto code = startGame()) return *code;
         bw::RunBounds bounds{cl.dt, cl.seconds, cl.frames, frameLog};
         if (!cl.seconds && !cl.frames && !runner)
             bounds.seconds = 5.0;  // the start-up flow, then out
-        return bw::runHeadless(game.world(), bounds, runner);
+        return bw::runHeadless(game.world(), bounds, runner.get());
     }
     bw::Status display = window.available();
-    if (display) return runWindowed(window, game, cl, runner, frameLog);
+    if (display) return runWindowed(window, game, cl, startGame, runner, frameLog);
     std::fprintf(stderr,
                  "busway: no display (%s): add --headless to run without a window, or run it "
                  "in a virtual display: xvfb-run -a tools/play.sh (or xvfb-run -a busway)\n",
@@ -133,17 +153,21 @@ int runGame(const bw::CommandLine& cl) {
         return 1;
     }
     std::unique_ptr<bw::Game> game = std::move(created).value();
-    if (auto started = game->start(cl.scene); !started) {
-        std::fprintf(stderr, "busway: the game cannot start:\n%s\n", started.error().c_str());
-        return 3;
-    }
-    if (script) runner = std::make_unique<bw::ScriptRunner>(game->world(), std::move(*script));
+    StartGame startGame = [&]() -> std::optional<int> {
+        if (auto started = game->start(cl.scene); !started) {
+            std::fprintf(stderr, "busway: the game cannot start:\n%s\n", started.error().c_str());
+            return 3;
+        }
+        if (script) runner = std::make_unique<bw::ScriptRunner>(game->world(), std::move(*script));
+        return std::nullopt;
+    };
     int code = 0;
     if (cl.headless) {
+        if (auto failed = startGame()) return *failed;
         bw::RunBounds bounds{cl.dt, cl.seconds, cl.frames, log};
         code = bw::runHeadless(game->world(), bounds, runner.get());
     } else {
-        code = runInWindow(*game, cl, runner.get(), log);
+        code = runInWindow(*game, cl, startGame, runner, log);
     }
     game->shutdown();
     return code;

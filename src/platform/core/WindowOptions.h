@@ -1,5 +1,7 @@
 #pragma once
 // How the program asks a window front end to run (platform/window, through ModuleHooks).
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/core/Math.h"
@@ -37,6 +39,10 @@ struct WindowOptions {
     // and the sun's shadow map in texels a side (a power of two, 256 to 4096).
     float renderScale = 1;
     int shadowMapSize = 1024;
+    // The set-up the first frame does not need (loading the first scene), run once that frame
+    // is on the screen and before the renderers are built. A result ends the run with that
+    // exit code before any frame of the world; none goes on.
+    std::function<std::optional<int>()> setUp;
 };
 
 }  // namespace bw

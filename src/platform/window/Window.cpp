@@ -336,9 +336,8 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
                     residentMemory());
         }
     };
-    // Glyphs and the interface's icons are made on workers while the window opens.
+    // Glyphs are made on workers while the window opens.
     GlyphAtlas::shared().startBuilding(world.assetsDir());
-    IconCache::shared().prefetch(spriteNamesIn(world));
     SdlWindow window;
     if (auto opened = window.open(opts); !opened) {
         logError("window: " + opened.error());
@@ -348,6 +347,12 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
     showFirstFrame(window, opts);
     milestone("first frame (start-up screen) shown");
     if (opts.frameLog) opts.frameLog->note("first frame shown", since());
+    if (opts.setUp) {
+        if (std::optional<int> code = opts.setUp()) return *code;
+        milestone("set-up after the first frame");
+    }
+    // The interface's icons, those of the scene now loaded, are made on workers too.
+    IconCache::shared().prefetch(spriteNamesIn(world));
     bool vsyncHeld = opts.vsync && opts.fixedStep <= 0 && vsyncHolds(window, opts);
     SceneRenderer scene;
     SceneTarget sceneTarget;
