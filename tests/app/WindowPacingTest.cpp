@@ -47,5 +47,15 @@ TEST_F(WindowPacing, AFastRunStepsTheGameByTheStepAndReachesTheMenuAsHeadless) {
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
+// The window is up before the first scene is loaded, and the script's first lines run once
+// it is; a line that fails there still fails the run and says why.
+TEST_F(WindowPacing, AScriptFailingBeforeTheFirstFrameFailsTheRun) {
+    auto passed = play("expect-scene 2\nquit\n", "--scene level --level 1");
+    EXPECT_EQ(passed.exitCode, 0) << passed.output;
+    auto failed = play("expect-scene 1\nquit\n", "--scene level --level 1");
+    EXPECT_EQ(failed.exitCode, 1) << failed.output;
+    EXPECT_NE(failed.output.find("s.txt:1:"), std::string::npos) << failed.output;
+}
+
 }  // namespace
 }  // namespace bw::test
