@@ -38,6 +38,7 @@ constexpr float kShadowStep = 8;        // metres the shadow box moves at a time
 constexpr float kShadowDepthStep = 16;  // and along it (its depth range has room to spare)
 constexpr int kStillFrames = 20;        // frames a caster stands before it counts as still
 constexpr float kCellSize = 32;         // metres a side of the cells that large meshes are cut into
+constexpr size_t kOpaqueParts = 4;      // the opaque draws are handed to the rasterizer in parts
 
 // The distance bands of BatchKey::band, in metres from the eye: fine near, where a wall hides
 // the most, coarse far away. Each band costs a draw more for a mesh that has copies in it.
@@ -854,7 +855,14 @@ struct SceneRenderer::Impl {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);
-        for (auto& [key, range] : runs) {
+        // A software rasterizer starts on what it was given only when it is flushed, and the
+        // thread that submits also works out the vertices: handed over in parts, the first
+        // parts are shaded on its threads while the rest are still being submitted, instead
+        // of all of it after the whole frame's submission.
+        const size_t parts = std::min<size_t>(kOpaqueParts, std::max<size_t>(1, runs.size() / 4));
+        for (size_t i = 0; i < runs.size(); ++i) {
+            if (i > 0 && i * parts / runs.size() != (i - 1) * parts / runs.size()) glFlush();
+            auto& [key, range] = runs[i];
             GpuMesh& g = gpuMesh(*key->mesh);
             if (!useLit(*key)) continue;
             bindInstances(g, range.first);
