@@ -771,11 +771,31 @@ struct SceneRenderer::Impl {
         Color bg = cam->backgroundColor;
         glClearColor(bg.r, bg.g, bg.b, 1);
         GLbitfield clear = GL_DEPTH_BUFFER_BIT;
-        if (cam->clearFlags == CameraClearFlags::SolidColor ||
-            cam->clearFlags == CameraClearFlags::Skybox) {
-            clear |= GL_COLOR_BUFFER_BIT;
-        }
+        if (cam->clearFlags == CameraClearFlags::SolidColor) clear |= GL_COLOR_BUFFER_BIT;
         if (cam->clearFlags != CameraClearFlags::Nothing) glClear(clear);
+        // The sky in place of a colour clear, before everything else and with no depth test:
+        // on a CPU rasterizer one plain pass over the screen costs less than a depth-tested
+        // one after the opaque geometry (which reads the depth of every pixel to find the
+        // few it may still colour), and what is drawn next covers it all the same.
+        if (cam->clearFlags == CameraClearFlags::Skybox) {
+            sky.use();
+            sky.set("uInverseViewProj", glm::inverse(viewProj));
+            sky.set("uTop", toVec3(look.skyTopColor));
+            sky.set("uHorizon", toVec3(look.skyHorizonColor));
+            sky.set("uGround", toVec3(look.groundColor));
+            sky.set("uSunDirection", toSun);
+            sky.set("uSunColor", sun ? toVec3(sun->color) : Vec3(0));
+            sky.set("uSunDisc", look.sunDisc && sun ? 1.0f : 0.0f);
+            sky.set("uFlash", flash);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_CULL_FACE);
+            glBindVertexArray(skyVao);
+            glDrawElements(GL_TRIANGLES, skyIndices, GL_UNSIGNED_SHORT, nullptr);
+            ++stats.drawCalls;
+            glDepthMask(GL_TRUE);
+            glEnable(GL_DEPTH_TEST);
+        }
 
         // Opaque: one instanced draw per mesh part and texture.
         // Near to far, and what lies flat on the ground last: hidden pixels then fail the depth
@@ -868,24 +888,6 @@ struct SceneRenderer::Impl {
             bindInstances(g, range.first);
             glBindTexture(GL_TEXTURE_2D, key->texture);
             drawPart(*key, GLsizei(range.second));
-        }
-
-        if (cam->clearFlags == CameraClearFlags::Skybox) {
-            sky.use();
-            sky.set("uInverseViewProj", glm::inverse(viewProj));
-            sky.set("uTop", toVec3(look.skyTopColor));
-            sky.set("uHorizon", toVec3(look.skyHorizonColor));
-            sky.set("uGround", toVec3(look.groundColor));
-            sky.set("uSunDirection", toSun);
-            sky.set("uSunColor", sun ? toVec3(sun->color) : Vec3(0));
-            sky.set("uSunDisc", look.sunDisc && sun ? 1.0f : 0.0f);
-            sky.set("uFlash", flash);
-            glDepthMask(GL_FALSE);
-            glDisable(GL_CULL_FACE);
-            glBindVertexArray(skyVao);
-            glDrawElements(GL_TRIANGLES, skyIndices, GL_UNSIGNED_SHORT, nullptr);
-            ++stats.drawCalls;
-            glDepthMask(GL_TRUE);
         }
 
         glEnable(GL_BLEND);

@@ -162,8 +162,8 @@ void main() {}
 )";
 
 // A grid over the whole screen at the far plane, coloured per vertex by the direction it looks
-// along; drawn after opaque geometry, so only the pixels nothing covers run it, and they only
-// pass on their interpolated colour. Vertex k of row r sits at (k / kSkyColumns, r / kSkyRows).
+// along; drawn first, in place of the colour clear, and its pixels only pass on their
+// interpolated colour. Vertex k of row r sits at (k / kSkyColumns, r / kSkyRows).
 const char* const kSkyVertex = R"(#version 330 core
 layout(location = 0) in vec2 aGrid;
 uniform mat4 uInverseViewProj;
