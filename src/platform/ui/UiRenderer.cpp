@@ -37,6 +37,17 @@ Color mul(const Color& a, const Color& b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
+// One layer that blends as `top` (at alpha topAlpha) over `under` (at underAlpha) over
+// whatever lies beneath both.
+ImU32 overShadow(const Color& top, float topAlpha, const Color& under, float underAlpha) {
+    float a = 1 - (1 - topAlpha) * (1 - underAlpha);
+    if (a <= 0) return toU32(top, 0);
+    auto ch = [&](float t, float u) {
+        return (t * topAlpha + u * underAlpha * (1 - topAlpha)) / a;
+    };
+    return toU32({ch(top.r, under.r), ch(top.g, under.g), ch(top.b, under.b), a});
+}
+
 Color lerp(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
             a.a + (b.a - a.a) * t};
@@ -378,16 +389,23 @@ struct UiRenderer::Impl {
         }
         float radius = img.cornerRadius * n.scale;
         Poly shape = roundedRect(r, radius);
+        ImU32 panelColor = toU32(color, alpha);
         if (img.shadowSize > 0 && img.shadowColor.a > 0) {
             UiRect sr{r.min + img.shadowOffset * n.scale, r.size};
-            // The panel's own rect hides the shadow under it when the panel is about opaque.
-            bool opaque = !tex && color.a * alpha > 0.85f && !filled(img);
+            bool plain = !tex && !filled(img);
             float rr = std::min(radius, std::min(r.size.x, r.size.y) * 0.5f);
             float blur = img.shadowSize * n.scale;
-            // Hidden when the offset keeps the shadow's full middle under the panel.
-            bool hidden =
-                opaque && glm::length(img.shadowOffset * n.scale) < std::min(blur * 0.5f, rr);
-            softShadow(sr, rr, blur, n.toScreen, toU32(img.shadowColor, alpha * color.a), hidden);
+            // The offset keeps the shadow's full middle under the panel: an about opaque panel
+            // hides it, and a see-through one is drawn as itself over the shadow in one layer,
+            // so the middle is not drawn twice (the panel's edge band, where the shadow
+            // fades, comes out a shade darker than two layers would make it).
+            bool middleUnder = plain && glm::length(img.shadowOffset * n.scale) <=
+                                            std::min(blur * 0.5f, rr) + 1e-3f;
+            float panelAlpha = color.a * alpha, shadowAlpha = img.shadowColor.a * alpha * color.a;
+            if (middleUnder && panelAlpha <= 0.85f)
+                panelColor = overShadow(color, panelAlpha, img.shadowColor, shadowAlpha);
+            softShadow(sr, rr, blur, n.toScreen, toU32(img.shadowColor, alpha * color.a),
+                       middleUnder);
         }
         std::vector<Poly> pieces =
             filled(img) ? filledPieces(shape, r, img) : std::vector<Poly>{shape};
@@ -395,7 +413,7 @@ struct UiRenderer::Impl {
         ImDrawListFlags flags = dl->Flags;
         if (pieceSeams) dl->Flags &= ~ImDrawListFlags_AntiAliasedFill;  // no fringe between pieces
         if (!tex && !filled(img)) {
-            roundedRectMesh(r, radius, n.toScreen, toU32(color, alpha));
+            roundedRectMesh(r, radius, n.toScreen, panelColor);
         } else {
             for (const Poly& p : pieces)
                 fill(p, n.toScreen, toU32(color, alpha), tex, r);

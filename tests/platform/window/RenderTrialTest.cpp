@@ -166,6 +166,42 @@ TEST_F(RenderTrial, FogFadesToItsColourAndKeepsWhatDiffersFromTheBackground) {
     EXPECT_NEAR(farBox.g, 128, 12) << "the far box is the fog's grey";
 }
 
+// A see-through panel with a soft shadow, over a plain clear colour: its middle shows the
+// panel over the shadow over the background, as two layers would blend; outside it the
+// background is left as it was, and the shadow shows below the panel's lower edge.
+TEST_F(RenderTrial, ASeeThroughPanelBlendsOverItsShadow) {
+    loadJson(R"({"objects": [
+      {"name": "Cam", "components": [{"type": "Camera", "clearFlags": 2, "backgroundColor": "#c08040"}]},
+      {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1280, 720]},
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
+       "children": [{"name": "Panel", "components": [
+         {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
+          "sizeDelta": [400, 200]},
+         {"type": "Image", "color": "#2040a0b0", "cornerRadius": 18, "shadowSize": 14,
+          "shadowColor": "#20ff0060", "shadowOffset": [0, -6]}]}]}
+    ]})");
+    auto path = (test::screenshotDir() / "see-through-panel.png").string();
+    run(3, nullptr, path);
+    Png png;
+    ASSERT_TRUE(png.load(path));
+    // A green shadow, so that its own colour counts in the blend.
+    const float bg[3] = {0xc0, 0x80, 0x40}, panel[3] = {0x20, 0x40, 0xa0},
+                shade[3] = {0x20, 0xff, 0};
+    const float pa = float(0xb0) / 255, sa = float(0x60) / 255 * pa;  // the shadow fades with it
+    auto middle = png.stats(640 - 10, 360 - 10, 20, 20);
+    const float got[3] = {middle.r, middle.g, middle.b};
+    for (int c = 0; c < 3; ++c) {
+        float underPanel = shade[c] * sa + bg[c] * (1 - sa);     // the shadow over the background
+        float expected = panel[c] * pa + underPanel * (1 - pa);  // the panel over both
+        EXPECT_NEAR(got[c], expected, 3) << "channel " << c;
+    }
+    auto outside = png.stats(100, 100, 20, 20);
+    EXPECT_NEAR(outside.r, bg[0], 1);
+    EXPECT_NEAR(outside.b, bg[2], 1);
+    auto below = png.stats(640 - 10, 360 + 100 + 2, 20, 3);  // just under the lower edge
+    EXPECT_GT(below.g, bg[1] + 10) << "the shadow shows below the panel";
+}
+
 // Texture and sprite names come from scene files: one that climbs out of assets/textures or
 // assets/icons is not read, even when a picture lies where it points.
 TEST_F(RenderTrial, TextureAndSpriteNamesStayInsideTheirFolders) {
