@@ -9,6 +9,7 @@
 #include "platform/core/Widgets.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
+#include "platform/input/Input.h"
 #include "platform/store/Store.h"
 #include "platform/store/StoreValueText.h"
 
@@ -283,6 +284,8 @@ ScriptRunner::Status ScriptRunner::fail(const ScriptLine& line, const std::strin
 }
 
 ScriptRunner::Status ScriptRunner::beforeFrame() {
+    // A scripted run (the demo above all) is watched as it plays: it keeps the full rate.
+    if (status_ == Status::Running) Input::noteAutomation();
     while (status_ == Status::Running && !waiting_ && !quit_) {
         if (next_ >= script_.lines.size()) {
             status_ = Status::Passed;

@@ -30,7 +30,7 @@ void IdleFrameRate::onEnable() {
 void IdleFrameRate::update() {
     Clock& clock = gameObject()->world().clock();
     bool touched = !Input::frameEvents().empty() || Input::anyKey() || Input::touchCount() > 0 ||
-                   gamepadHeld();
+                   gamepadHeld() || Input::automationThisFrame();
     if (touched) {
         quietSeconds_ = 0;
         restore();

@@ -6,6 +6,7 @@
 #include <bitset>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "platform/core/Log.h"
 #include "platform/input/KeyBindings.h"
@@ -43,6 +44,7 @@ struct TouchState {
 };
 
 struct State {
+    bool automationQueued = false, automationThisFrame = false;
     std::bitset<kKeyCodeLimit> held, down, up;
     Vec2 mouse{0, 0}, mouseDelta{0, 0}, wheel{0, 0};
     bool mousePresent = false;
@@ -508,6 +510,7 @@ void beginFrame(double deltaSeconds) {
     s.events.clear();
     s.typed.clear();
     s.mouseDelta = s.wheel = Vec2(0, 0);
+    s.automationThisFrame = std::exchange(s.automationQueued, false);
     std::erase_if(s.touchStates, [](const TouchState& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     });
@@ -530,6 +533,14 @@ void beginFrame(double deltaSeconds) {
     s.vertical = smoothAxis(s.vertical, keysV, s.stick[1], dt);
     float tiltInput = std::abs(s.stick[0]) > std::abs(keysH) ? s.stick[0] : keysH;
     s.tilt = moveTowards(s.tilt, tiltInput * kTiltRange, kTiltSpeed * dt);
+}
+
+void noteAutomation() {
+    st().automationQueued = true;
+}
+
+bool automationThisFrame() {
+    return st().automationThisFrame;
 }
 
 void reset() {

@@ -117,6 +117,10 @@ void setTouchSupported(bool on);
 void releaseAll();  // queues releases of everything held (the window lost focus)
 // Starts a frame: applies the queue, updates edges, axes and touches.
 void beginFrame(double deltaSeconds);
+// An automation script drives the game (the demo, a test): it counts as input, from the next
+// beginFrame, for what watches for an idle player (IdleFrameRate).
+void noteAutomation();
+bool automationThisFrame();
 void reset();  // forgets all state and queued events (tests)
 
 // The interface installs its hit test here (positions in input coordinates).

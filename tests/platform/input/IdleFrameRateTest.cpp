@@ -50,6 +50,7 @@ TEST_F(IdleFrameRateTest, DropsWhenNobodyTouchesAnythingAndComesBackOnInput) {
          [] {
              Input::queueWheel({0, 1});
          }},
+        {"a script driving the game", [] { Input::noteAutomation(); }},
     };
     for (const Case& c : cases) {
         frames(1.9);
