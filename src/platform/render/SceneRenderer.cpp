@@ -40,14 +40,14 @@ constexpr int kStillFrames = 20;        // frames a caster stands before it coun
 constexpr float kCellSize = 32;         // metres a side of the cells that large meshes are cut into
 constexpr size_t kOpaqueParts = 4;      // the opaque draws are handed to the rasterizer in parts
 
-// The distance bands of BatchKey::band, in metres from the eye: fine near, where a wall hides
-// the most, coarse far away. Each band costs a draw more for a mesh that has copies in it.
 // Colours that show the same on an 8-bit screen.
 bool sameShade(const Vec3& a, const Vec3& b) {
     Vec3 d = glm::abs(a - b);
     return std::max({d.x, d.y, d.z}) < 0.5f / 255;
 }
 
+// The distance bands of BatchKey::band, in metres from the eye: fine near, where a wall hides
+// the most, coarse far away. Each band costs a draw more for a mesh that has copies in it.
 uint8_t distanceBand(float metres) {
     constexpr float kBandEnds[] = {25, 60, 120, 250};
     uint8_t band = 0;
@@ -503,9 +503,9 @@ struct SceneRenderer::Impl {
                 const MeshCell& cell = cells[c];
                 Vec3 center = Vec3(model * Vec4(cell.center, 1));
                 float radius = cell.radius * scale;
-                if (casts && glm::length(center - cameraPos) < kShadowDistance * 2 + radius)
-                    (still ? casters : movingCasters)[{mesh, c}].push_back(base);
                 float distance = glm::length(center - cameraPos);
+                if (casts && distance < kShadowDistance * 2 + radius)
+                    (still ? casters : movingCasters)[{mesh, c}].push_back(base);
                 if (distance - radius > hiddenBeyond || !sphereVisible(view, center, radius))
                     continue;
                 // What lies outside the shadow map's box is lit by the sun all over, so it

@@ -401,11 +401,12 @@ struct UiRenderer::Impl {
             // fades, comes out a shade darker than two layers would make it).
             bool middleUnder = plain && glm::length(img.shadowOffset * n.scale) <=
                                             std::min(blur * 0.5f, rr) + 1e-3f;
-            float panelAlpha = color.a * alpha, shadowAlpha = img.shadowColor.a * alpha * color.a;
-            if (middleUnder && panelAlpha <= 0.85f)
-                panelColor = overShadow(color, panelAlpha, img.shadowColor, shadowAlpha);
-            softShadow(sr, rr, blur, n.toScreen, toU32(img.shadowColor, alpha * color.a),
-                       middleUnder);
+            float panelAlpha = color.a * alpha;  // the shadow fades with its panel
+            if (middleUnder && panelAlpha <= 0.85f) {
+                panelColor =
+                    overShadow(color, panelAlpha, img.shadowColor, img.shadowColor.a * panelAlpha);
+            }
+            softShadow(sr, rr, blur, n.toScreen, toU32(img.shadowColor, panelAlpha), middleUnder);
         }
         std::vector<Poly> pieces =
             filled(img) ? filledPieces(shape, r, img) : std::vector<Poly>{shape};
