@@ -82,7 +82,6 @@ int AudioOutput::waitForClips() {
 }
 
 bool AudioOutput::open() {
-    startSynthesis();
     const char* driver = std::getenv("SDL_AUDIODRIVER");
     if (driver && std::string_view(driver) == "dummy") {
         logInfo("audio: SDL_AUDIODRIVER is dummy; running silent");
@@ -124,6 +123,8 @@ bool AudioOutput::open() {
     sources_.clear();
     device_ = dev;
     SDL_PauseAudioDevice(dev, 0);
+    // Only a device that plays them needs the clips (about 9 MB of samples).
+    startSynthesis();
     return true;
 }
 

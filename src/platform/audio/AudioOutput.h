@@ -1,8 +1,9 @@
 #pragma once
 // Plays a world's AudioSource components through the mixer on an SDL2 audio device. Clips are
-// synthesized on a worker thread when the output opens; a source asking for one that is not
-// ready yet starts when it is. With no sound device, or SDL_AUDIODRIVER=dummy, the output is
-// silent, says so in one log line, and still follows the sources (so nothing else changes).
+// synthesized on a worker thread once the device has opened; a source asking for one that is
+// not ready yet starts when it is. With no sound device, or SDL_AUDIODRIVER=dummy, the output
+// is silent, says so in one log line, makes no clips, and still follows the sources (so
+// nothing else changes).
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +31,7 @@ class AudioOutput {
     Mixer& mixer() { return *mixer_; }
     // Waits for the clips (tests); returns how many were made.
     int waitForClips();
+    bool makingClips() const { return synthesized_; }  // synthesis started
 
   private:
     struct SourceVoice {

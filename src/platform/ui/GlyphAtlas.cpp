@@ -71,9 +71,19 @@ void GlyphAtlas::build(std::filesystem::path assetsDir) {
             cfg.OversampleH = size < 20 ? 2 : 1;  // sub-pixel positions matter most when small
             cfg.OversampleV = 1;
             cfg.PixelSnapH = false;
-            ImFont* f = atlas_->AddFontFromMemoryTTF(
-                const_cast<unsigned char*>(face->bytes().data()), int(face->bytes().size()), size,
-                &cfg, size < kFirstTitleSize ? kTextRanges : kTitleRanges);
+            auto* bytes = const_cast<unsigned char*>(face->bytes().data());
+            ImFont* f =
+                atlas_->AddFontFromMemoryTTF(bytes, int(face->bytes().size()), size, &cfg,
+                                             size < kFirstTitleSize ? kTextRanges : kTitleRanges);
+            // The atlas copies bytes it does not own, once per size (12 copies of the font
+            // file, 9 MB kept for as long as the atlas lives). It keeps its input to build
+            // again for a later window, so it is pointed back at the library's one copy.
+            ImFontConfig& added = atlas_->ConfigData.back();
+            if (added.FontData != bytes && added.FontDataOwnedByAtlas) {
+                IM_FREE(added.FontData);
+                added.FontData = bytes;
+                added.FontDataOwnedByAtlas = false;
+            }
             (bold ? bold_ : regular_).push_back(f);
         }
     }

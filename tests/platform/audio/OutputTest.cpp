@@ -63,6 +63,13 @@ TEST_F(AudioWorld, TheDummyDriverRunsSilentWithOneLogLine) {
     EXPECT_EQ(log.lines().size(), 1u);
 }
 
+TEST_F(AudioWorld, ASilentOutputMakesNoClips) {
+    AudioOutput out;
+    EXPECT_FALSE(out.open());
+    EXPECT_FALSE(out.makingClips()) << "nothing would play them";
+    EXPECT_EQ(out.waitForClips(), int(synthClipNames().size())) << "tests can still ask";
+}
+
 TEST_F(AudioWorld, PlayingSourcesHaveVoicesThatFollowThem) {
     AudioOutput out;
     out.open();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include "platform/core/Widgets.h"
 #include "platform/ui/FontFace.h"
+#include "platform/ui/GlyphAtlas.h"
 #include "platform/ui/TextLayout.h"
 
 namespace bw {
@@ -41,6 +43,31 @@ TEST_F(GameFonts, PreferredHeightUsesTheRealFont) {
     EXPECT_GE(narrow, 4 * wide);
     t.wordWrap = false;
     EXPECT_FLOAT_EQ(t.preferredHeight(200), wide);
+}
+
+// The atlas builds from the library's one copy of each font file (it used to keep a copy per
+// size, 9 MB), and can still build again for a later window after its pixels were released.
+TEST_F(GameFonts, TheGlyphAtlasSharesTheFontFilesAndBuildsAgain) {
+    GlyphAtlas& glyphs = GlyphAtlas::shared();
+    ASSERT_TRUE(glyphs.wait());
+    ImFontAtlas* atlas = glyphs.atlas();
+    const auto* regular = FontLibrary::shared().face(false)->bytes().data();
+    const auto* bold = FontLibrary::shared().face(true)->bytes().data();
+    ASSERT_EQ(atlas->ConfigData.Size, 2 * int(GlyphAtlas::bakedSizes().size()));
+    for (const ImFontConfig& cfg : atlas->ConfigData) {
+        EXPECT_FALSE(cfg.FontDataOwnedByAtlas);
+        EXPECT_TRUE(cfg.FontData == regular || cfg.FontData == bold);
+    }
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    atlas->GetTexDataAsAlpha8(&pixels, &w, &h);
+    std::vector<unsigned char> first(pixels, pixels + size_t(w) * size_t(h));
+    glyphs.release();
+    atlas->GetTexDataAsAlpha8(&pixels, &w, &h);
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(size_t(w) * size_t(h), first.size());
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), pixels)) << "the same glyphs again";
+    EXPECT_NE(glyphs.font(15, false)->FindGlyphNoFallback(U'€'), nullptr);
 }
 
 TEST(FontFaceLoad, ReportsWhatIsWrongWithTheFile) {
