@@ -844,8 +844,7 @@ struct SceneRenderer::Impl {
         frameFeatures.fog = look.fog ? std::clamp(int(look.fogMode), 1, 3) : 0;
         frameFeatures.lights = int(lightPos.size());
         float amb = std::max(0.0f, look.ambientIntensity) + flash * 1.5f;
-        Vec3 fogColor = look.fogColor.a > 0 ? toVec3(look.fogColor) : toVec3(look.skyHorizonColor);
-        frameUniforms = [&, shadows, amb, fogColor](GlShader& lit) {
+        frameUniforms = [&, shadows, amb, fogShade](GlShader& lit) {
             lit.set("uViewProj", viewProj);
             lit.set("uTexture", 0);
             lit.set("uShadowMap", 1);
@@ -858,7 +857,7 @@ struct SceneRenderer::Impl {
             lit.set("uAmbientGround", toVec3(look.groundColor) * amb * 0.6f);
             lit.set("uCameraPosition", camPos);
             lit.set("uFog", Vec4(0, look.fogStartDistance, look.fogEndDistance, look.fogDensity));
-            lit.set("uFogColor", fogColor);
+            lit.set("uFogColor", fogShade);
             int n = int(lightPos.size());
             if (n > 0) {
                 lit.setArray("uLightPosition[0]", lightPos.data(), n);

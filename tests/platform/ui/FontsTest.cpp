@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/core/Widgets.h"
 #include "platform/ui/FontFace.h"
 #include "platform/ui/GlyphAtlas.h"
