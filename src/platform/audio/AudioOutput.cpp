@@ -123,7 +123,7 @@ bool AudioOutput::open() {
     sources_.clear();
     device_ = dev;
     SDL_PauseAudioDevice(dev, 0);
-    // Only a device that plays them needs the clips (about 9 MB of samples).
+    // Only a device that plays them needs the clips (about 4.4 MB of samples).
     startSynthesis();
     return true;
 }

@@ -66,13 +66,14 @@ void Mixer::mix(float* out, int frames) {
     const float glide = 1 - std::exp(-1.0f / (0.005f * float(rate_)));
     const float fade = 1.0f / (0.010f * float(rate_));
     for (auto& v : voices_) {
-        const auto& s = v.clip->samples;
-        if (s.empty()) {
+        const AudioClip& c = *v.clip;
+        const size_t n = c.samples.size();
+        if (n == 0) {
             v.ended = true;
             continue;
         }
         double step = double(v.pitch) * double(v.clip->sampleRate) / double(rate_);
-        double len = double(s.size());
+        double len = double(n);
         for (int i = 0; i < frames && !v.ended; ++i) {
             if (v.stopping) {
                 v.gain -= fade;
@@ -84,9 +85,10 @@ void Mixer::mix(float* out, int frames) {
                 v.gain += (v.volume - v.gain) * glide;
             }
             size_t i0 = size_t(v.position);
-            size_t i1 = i0 + 1 < s.size() ? i0 + 1 : (v.loop ? 0 : i0);
+            size_t i1 = i0 + 1 < n ? i0 + 1 : (v.loop ? 0 : i0);
             float frac = float(v.position - double(i0));
-            float sample = (s[i0] + (s[i1] - s[i0]) * frac) * v.gain;
+            float a = c.at(i0), b = c.at(i1);
+            float sample = (a + (b - a) * frac) * v.gain;
             out[2 * i] += sample;
             out[2 * i + 1] += sample;
             v.position += step;

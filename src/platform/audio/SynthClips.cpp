@@ -378,6 +378,14 @@ Maker makerFor(std::string_view name) {
 
 }  // namespace
 
+void AudioClip::setSamples(const std::vector<float>& values) {
+    samples.resize(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        float v = std::isfinite(values[i]) ? values[i] : 0.0f;
+        samples[i] = int16_t(std::clamp(std::lround(v * 32768.0f), -32768L, 32767L));
+    }
+}
+
 double synthClipLength(std::string_view name) {
     for (const ClipLengthEntry& s : kSpecs) {
         if (s.name == name) return double(std::llround(s.seconds * kRate)) / kRate;
@@ -390,9 +398,10 @@ bool synthesizeClip(std::string_view name, AudioClip& out) {
     if (!m) return false;
     out.name = std::string(name);
     out.sampleRate = kRate;
-    out.samples = m();
+    std::vector<float> made = m();
     // Every clip is exactly as long as its listed length, whatever its making trimmed.
-    out.samples.resize(size_t(std::llround(synthClipLength(name) * kRate)), 0.0f);
+    made.resize(size_t(std::llround(synthClipLength(name) * kRate)), 0.0f);
+    out.setSamples(made);
     return true;
 }
 

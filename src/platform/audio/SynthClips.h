@@ -7,6 +7,8 @@
 //   rain       a loop of falling rain     thunder    a long rumble
 //   indicator  the tick-tock of the turn signal, looping
 //   music1     an upbeat 8-bar loop       music2     a calmer 8-bar loop
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,11 +17,16 @@ namespace bw {
 
 inline constexpr int kClipSampleRate = 44100;
 
+// Mono, in 16 bits: half the memory of floats (the clips are about 50 s in all), and far below
+// what anyone hears. A sample s stands for s / 32768.
 struct AudioClip {
     std::string name;
     int sampleRate = kClipSampleRate;
-    std::vector<float> samples;  // mono, -1..1
+    std::vector<int16_t> samples;
     double seconds() const { return double(samples.size()) / double(sampleRate); }
+    float at(size_t i) const { return float(samples[i]) * (1.0f / 32768.0f); }
+    // From -1..1; what lies beyond is clamped to full scale.
+    void setSamples(const std::vector<float>& values);
 };
 
 // Length in seconds of a synthesized clip without making it (headless timing); 0 if unknown.

@@ -11,7 +11,7 @@ namespace {
 
 std::shared_ptr<const AudioClip> constantClip(float value, size_t samples) {
     auto c = std::make_shared<AudioClip>();
-    c->samples.assign(samples, value);
+    c->setSamples(std::vector<float>(samples, value));
     return c;
 }
 
@@ -51,11 +51,11 @@ TEST(MixerTest, PitchChangesHowFastTheClipPlays) {
 TEST(MixerTest, LoopsWrapAround) {
     Mixer m(kClipSampleRate);
     auto c = std::make_shared<AudioClip>();
-    c->samples = {0.1f, 0.2f, 0.3f, 0.4f};
+    c->setSamples({0.125f, 0.25f, 0.375f, 0.5f});
     int v = m.play(c, 1, 1, true);
     auto out = mix(m, 10);
-    EXPECT_FLOAT_EQ(out[2 * 4], 0.1f);
-    EXPECT_FLOAT_EQ(out[2 * 9], 0.2f);
+    EXPECT_FLOAT_EQ(out[2 * 4], 0.125f);
+    EXPECT_FLOAT_EQ(out[2 * 9], 0.25f);
     EXPECT_TRUE(m.playing(v));
 }
 
