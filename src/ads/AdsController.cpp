@@ -108,6 +108,11 @@ bool AdsController::interstitialReady(int slot) const {
     return m && canShow(m->_interstitialAd, slot);
 }
 
+bool AdsController::FullScreenAdShowing() const {
+    AdmobManager* m = manager();
+    return m && m->AnyFullScreenAdShowing();
+}
+
 bool AdsController::rewardedReady(int slot) const {
     AdmobManager* m = manager();
     return m && canShow(m->_rewardedAd, slot);

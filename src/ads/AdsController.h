@@ -130,6 +130,7 @@ class AdsController : public Component {
     Routine CountdownRewardedInterstitial_All(AdCallback reward, AdCallback failed);
 
     // --- the rest ------------------------------------------------------------------------
+    bool FullScreenAdShowing() const;  // an ad of any full-screen format is on screen
     void HideActiveBanners_All();
     void ShowActiveBanners_All();
     void RemoveAds();

@@ -3,6 +3,7 @@
 #include "level/ActiveBus.h"
 #include "level/DoorController.h"
 #include "level/GameManager.h"
+#include "level/HoldUnderAds.h"
 #include "level/LevelFailWatch.h"
 #include "level/PlayerScript.h"
 
@@ -14,6 +15,7 @@ void registerLevelComponents(ComponentRegistry& r) {
     r.add<PlayerScript>("PlayerScript");
     r.add<DoorController>("DoorController");
     r.add<LevelFailWatch>("LevelFailWatch");
+    r.add<HoldUnderAds>("HoldUnderAds");
 }
 
 }  // namespace bw

@@ -191,7 +191,7 @@ void AudioOutput::update(World& world) {
         if (auto made = clip(name)) mixer_->play(made, Audio::effectsVolume(), 1, false);
     }
     mixer_->setMasterVolume(Audio::volume());
-    mixer_->setPaused(Audio::paused());
+    mixer_->setPaused(Audio::paused() || world.clock().held);
 }
 
 }  // namespace bw

@@ -8,7 +8,8 @@ namespace bw {
 
 void Clock::advance(Ticks realFrameDelta) {
     realDelta = realFrameDelta;
-    scaledDelta = timeScale == 1.0f
+    scaledDelta = held ? 0
+                  : timeScale == 1.0f
                       ? realFrameDelta
                       : Ticks(std::llround(double(realFrameDelta) * double(timeScale)));
     realNow += realDelta;
@@ -31,6 +32,12 @@ float timeScale() {
 }
 void setTimeScale(float scale) {
     clock().timeScale = scale > 0 ? scale : 0.0f;
+}
+bool held() {
+    return clock().held;
+}
+void setHeld(bool held) {
+    clock().held = held;
 }
 float deltaTime() {
     return float(ticksToSeconds(clock().scaledDelta));

@@ -27,6 +27,7 @@ struct Clock {
     Ticks realDelta = 0;    // this frame's unscaled delta
     Ticks fixedAccumulator = 0;
     float timeScale = 1.0f;
+    bool held = false;  // scaled time stands still (Time::setHeld)
     int64_t frameCount = 0;
     int targetFrameRate = -1;  // -1: as fast as the display or the runner allows
 
@@ -37,7 +38,11 @@ struct Clock {
 namespace Time {
 float timeScale();
 void setTimeScale(float scale);  // negative values are taken as 0
-float deltaTime();               // scaled seconds of this frame
+// Held, scaled time stands still whatever the time scale (which is kept as it is): for what
+// covers the whole game, such as a full-screen ad over a level.
+bool held();
+void setHeld(bool held);
+float deltaTime();  // scaled seconds of this frame
 float unscaledDeltaTime();
 float fixedDeltaTime();
 double time();                  // scaled seconds since start

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -140,6 +141,18 @@ TEST_F(AudioWorld, MasterVolumeAndPauseReachTheMixer) {
     out.mixer().mix(buffer.data(), 256);
     EXPECT_EQ(buffer[0], 0.0f);
     Audio::setPaused(false);
+    // Held time (an ad over the level) is silent too, and the engine hums on after it.
+    for (bool held : {true, false}) {
+        world->clock().held = held;
+        frame(out);
+        float loudest = 0;
+        for (int i = 0; i < 4; ++i) {
+            out.mixer().mix(buffer.data(), 256);
+            for (float v : buffer)
+                loudest = std::max(loudest, std::abs(v));
+        }
+        EXPECT_EQ(loudest > 0, !held) << (held ? "held" : "let go");
+    }
     Audio::setVolume(2);
     EXPECT_EQ(Audio::volume(), 1.0f) << "clamped";
 }
