@@ -6,6 +6,7 @@
 #include "content/pickups/RandomDraw.h"
 #include "platform/anim/Tween.h"
 #include "platform/store/Store.h"
+#include "platform/vehicle/BusVehicle.h"
 #include "shell/PrefKeys.h"
 
 namespace bw {
@@ -13,6 +14,8 @@ namespace bw {
 void completeTextListner::onEnable() {
     if (paid_) return;
     paid_ = true;
+    // The panel shows as the level ends: the time taken is what the engine has run until now.
+    if (BusVehicle* bus = BusVehicle::active()) drivenSeconds = int(bus->engineSeconds());
     invoke("delaytoActive", 1.0, [this] { delaytoActive(); });
 }
 
@@ -20,9 +23,10 @@ void completeTextListner::delaytoActive() {
     randomReward = drawInt(350, 499);
     if (Text* t = levelReward.get()) TextCountUp::countUp(*t, 0, randomReward, kCountSeconds);
     invoke("addUserMoney", 1.0, [this] { addUserMoney(); });
-    if (Text* t = timeTakenMinute.get()) t->setText(std::to_string(drawInt(1, 4)));
-    int seconds = drawInt(20, 59);
-    if (Text* t = timeTakenSecond.get()) TextCountUp::countUp(*t, 0, seconds, kCountSeconds);
+    if (Text* t = timeTakenMinute.get()) t->setText(std::to_string(drivenSeconds / 60));
+    // Two digits ("1:05") by the seconds text's own count-up, in the panel's prefab.
+    if (Text* t = timeTakenSecond.get())
+        TextCountUp::countUp(*t, 0, drivenSeconds % 60, kCountSeconds);
 }
 
 void completeTextListner::addUserMoney() {
@@ -40,6 +44,7 @@ void completeTextListner::reflect(ClassBuilder<completeTextListner>& c) {
         .field("timeTakenMinute", &completeTextListner::timeTakenMinute)
         .field("timeTakenSecond", &completeTextListner::timeTakenSecond)
         .field("randomReward", &completeTextListner::randomReward)
+        .field("drivenSeconds", &completeTextListner::drivenSeconds)
         .op("delaytoActive", &completeTextListner::delaytoActive)
         .op("addUserMoney", &completeTextListner::addUserMoney);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The reward figures of the level-complete panel. The first time the panel shows, it draws a
-// reward, counts the level's reward and the time figures up, and a second later counts the
-// stored "UserMoney" total up by the reward and stores it. The time figures are drawn at
-// random, not measured.
+// reward, counts the level's reward and the time taken up, and a second later counts the
+// stored "UserMoney" total up by the reward and stores it. The time taken is the game time the
+// active bus's engine ran (minutes, and seconds in two digits).
 #include <cstdint>
 
 #include "platform/core/Component.h"
@@ -15,6 +15,7 @@ class completeTextListner : public Component {
   public:
     Ref<Text> levelReward, totalReward, timeTakenMinute, timeTakenSecond;
     int32_t randomReward = 0;
+    int drivenSeconds = 0;  // the time taken, read as the panel shows
 
     static constexpr float kCountSeconds = 0.9f;
 

@@ -261,10 +261,12 @@ void TweenAnimation::reflect(ClassBuilder<TweenAnimation>& c) {
 // TextCountUp
 // ---------------------------------------------------------------------------------------
 
-std::string TextCountUp::format(long long value, bool separators, const std::string& sep) {
+std::string TextCountUp::format(long long value, bool separators, const std::string& sep,
+                                int minDigits) {
     auto magnitude = static_cast<unsigned long long>(value);
     if (value < 0) magnitude = 0ULL - magnitude;  // also right for the most negative value
     std::string digits = std::to_string(magnitude);
+    if (int(digits.size()) < minDigits) digits.insert(0, size_t(minDigits) - digits.size(), '0');
     if (separators) {
         for (int i = int(digits.size()) - 3; i > 0; i -= 3)
             digits.insert(size_t(i), sep);
@@ -318,7 +320,7 @@ void TextCountUp::show(double v) {
     value_ = v;
     Text* t = text ? text.get() : getComponent<Text>();
     if (!t) return;
-    t->setText(prefix + format(std::llround(v), thousandsSeparator, separator) + suffix);
+    t->setText(prefix + format(std::llround(v), thousandsSeparator, separator, minDigits) + suffix);
 }
 
 void TextCountUp::reflect(ClassBuilder<TextCountUp>& c) {
@@ -328,6 +330,7 @@ void TextCountUp::reflect(ClassBuilder<TextCountUp>& c) {
         .field("duration", &TextCountUp::duration)
         .field("thousandsSeparator", &TextCountUp::thousandsSeparator)
         .field("separator", &TextCountUp::separator)
+        .field("minDigits", &TextCountUp::minDigits)
         .field("prefix", &TextCountUp::prefix)
         .field("suffix", &TextCountUp::suffix)
         .field("ease", &TextCountUp::ease)

@@ -75,6 +75,7 @@ class TextCountUp : public Component {
     float duration = 1;
     bool thousandsSeparator = true;
     std::string separator = ",";
+    int minDigits = 1;  // zero-padded to at least this many ("07" seconds with 2)
     std::string prefix, suffix;
     std::string ease = "OutQuad";
     bool playOnEnable = false;
@@ -87,7 +88,8 @@ class TextCountUp : public Component {
 
     // Counts text from..to over seconds, on a TextCountUp on the text's object (added if needed).
     static TextCountUp* countUp(Text& text, double fromValue, double toValue, float seconds);
-    static std::string format(long long value, bool separators, const std::string& separator);
+    static std::string format(long long value, bool separators, const std::string& separator,
+                              int minDigits = 1);
 
     void onEnable() override;
     void update() override;

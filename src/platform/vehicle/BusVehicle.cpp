@@ -427,6 +427,7 @@ void BusVehicle::applyAntiRoll() {
 void BusVehicle::update() {
     joinPhysics();  // physics may have been installed after the bus was enabled
     updateIndicators(Time::deltaTime());
+    if (engineRunning_) engineSeconds_ += Time::deltaTime();
     for (const auto& ref : brakeLights) {
         if (Object* o = ref.get()) o->setActive(braking_);
     }

@@ -50,6 +50,9 @@ class BusVehicle : public Component {
     void setCanControl(bool on) { canControl_ = on; }
     bool engineRunning() const { return engineRunning_; }
     void setEngineRunning(bool on);
+    // Game seconds the engine has run in this bus's life: how long the player has been
+    // driving (a pause, the engine off at the pump, time held under an ad do not count).
+    double engineSeconds() const { return engineSeconds_; }
     IndicatorState indicators() const { return indicators_; }
     void setIndicators(IndicatorState state);
     void toggleIndicators(IndicatorState side);           // that side on, or off when it is on
@@ -137,6 +140,7 @@ class BusVehicle : public Component {
     VehicleInput input_;
     bool canControl_ = true;
     bool engineRunning_ = true;
+    double engineSeconds_ = 0;
     bool autopilotEngaged_ = false;
     IndicatorState indicators_ = IndicatorState::Off;
     bool lampsLit_ = false;

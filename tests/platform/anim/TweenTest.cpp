@@ -152,22 +152,24 @@ struct FormatCase {
     long long value;
     bool separators;
     const char* text;
+    int minDigits = 1;
 };
 
 class CountUpFormat : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(CountUpFormat, GroupsThousands) {
     const auto& p = GetParam();
-    EXPECT_EQ(TextCountUp::format(p.value, p.separators, ","), p.text);
+    EXPECT_EQ(TextCountUp::format(p.value, p.separators, ",", p.minDigits), p.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, CountUpFormat,
-                         ::testing::Values(FormatCase{0, true, "0"}, FormatCase{999, true, "999"},
-                                           FormatCase{1000, true, "1,000"},
-                                           FormatCase{123456, true, "123,456"},
-                                           FormatCase{1234567, true, "1,234,567"},
-                                           FormatCase{-45678, true, "-45,678"},
-                                           FormatCase{1234567, false, "1234567"}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, CountUpFormat,
+    ::testing::Values(FormatCase{0, true, "0"}, FormatCase{999, true, "999"},
+                      FormatCase{1000, true, "1,000"}, FormatCase{123456, true, "123,456"},
+                      FormatCase{1234567, true, "1,234,567"}, FormatCase{-45678, true, "-45,678"},
+                      FormatCase{1234567, false, "1234567"}, FormatCase{7, false, "07", 2},
+                      FormatCase{-7, false, "-07", 2}, FormatCase{1234, true, "01,234", 5},
+                      FormatCase{59, false, "59", 2}));
 
 struct CountCase {
     double from, to;
