@@ -53,6 +53,21 @@ void MeshMaker::quad(Part part, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec4 color, Vec3
     ix.insert(ix.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
+void MeshMaker::triangle(Part part, Vec3 a, Vec3 b, Vec3 c, Vec4 color, Vec3 out) {
+    Vec3 n = glm::cross(b - a, c - a);
+    if (glm::dot(n, out) < 0) {
+        std::swap(b, c);
+        n = -n;
+    }
+    float len = glm::length(n);
+    n = len > 1e-9f ? n / len : glm::normalize(out);
+    auto base = uint32_t(vertices_.size());
+    for (Vec3 p : {a, b, c})
+        vertices_.push_back({p, n, {p.x * 0.25f, p.z * 0.25f}, color});
+    auto& ix = indices(part);
+    ix.insert(ix.end(), {base, base + 1, base + 2});
+}
+
 void MeshMaker::box(Part part, Vec3 centre, Vec3 size, float yawDegrees, Vec4 color) {
     auto c = boxCorners(centre, size, yawDegrees);
     for (const auto& f : kFaces) {

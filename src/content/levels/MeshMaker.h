@@ -18,6 +18,8 @@ class MeshMaker {
 
     // A flat quad a..d around its outline, facing the side of out.
     void quad(Part part, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec4 color, Vec3 out = {0, 1, 0});
+    // A triangle, facing the side of out whatever the order of its corners.
+    void triangle(Part part, Vec3 a, Vec3 b, Vec3 c, Vec4 color, Vec3 out = {0, 1, 0});
     // A box of size, centred at centre, turned by yaw degrees about y.
     void box(Part part, Vec3 centre, Vec3 size, float yawDegrees, Vec4 color);
     // Copies a procedural mesh placed by model; tints[i] multiplies part i (white when absent),

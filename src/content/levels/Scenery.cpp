@@ -265,6 +265,41 @@ class Placer {
               rgb(0.35f, 0.33f, 0.32f));
     }
 
+    // How far out from its near bank the water reaches at distance s along the route: as wide
+    // as asked, but
+    // - not past the centre of a bend it lies inside of: there the far bank would fold back
+    //   over itself, its quads drawn upside down (black);
+    // - not onto the road where the route comes round again: along the sideways ray p + n f,
+    //   the ray enters the circle of the road's clearance c around a route point q (u = q - p)
+    //   at f = n.u - sqrt((n.u)^2 - |u|^2 + c^2).
+    float waterReach(const SceneryRule& r, float s, float side, int sign) {
+        if (routePoints_.empty()) {
+            for (float d : spec_.route.samples())
+                routePoints_.push_back(spec_.route.at(d).position);
+        }
+        constexpr float kShore = 2.0f;  // grass left between the water and what it stops at
+        const RoutePose p = spec_.route.at(s);
+        const float near = std::abs(side);
+        float limit = near + r.width;
+        // Degrees turned per metre here, toward the water's side when positive.
+        float turn = (spec_.route.at(s + 1).heading - spec_.route.at(s - 1).heading) * 0.5f;
+        turn = std::remainder(turn, 360.0f) * float(sign);
+        if (turn > 1e-3f) limit = std::min(limit, glm::degrees(1.0f) / turn - kShore);
+        const RoadStyle& rs = spec_.road;
+        const float clearance = rs.width * 0.5f + rs.pavement + kShore;
+        const Vec2 n = Vec2(p.right().x, p.right().z) * float(sign);
+        const Vec2 at(p.position.x, p.position.z);
+        for (const Vec3& q : routePoints_) {
+            Vec2 u = Vec2(q.x, q.z) - at;
+            float along = glm::dot(n, u);
+            float disc = along * along - glm::dot(u, u) + clearance * clearance;
+            if (disc < 0) continue;
+            float enter = along - std::sqrt(disc);
+            if (enter > near) limit = std::min(limit, enter);
+        }
+        return std::clamp(limit - near, 0.0f, r.width);
+    }
+
     // Fences, hedges and water follow the route as one run from..to.
     void runAlong(const SceneryRule& r, Random& rnd) {
         const RoadStyle& rs = spec_.road;
@@ -279,13 +314,15 @@ class Placer {
                 a.y = b.y = 0;
                 Site site{(a + b) * 0.5f, s, side, p0.heading, sign, Vec4(1), &rnd};
                 if (r.kind == "water") {
-                    float far = side + float(sign) * r.width;
-                    Vec3 c = p0.offset(far), d = p1.offset(far);
+                    Vec3 c = p0.offset(side + float(sign) * waterReach(r, s, side, sign));
+                    Vec3 d = p1.offset(side + float(sign) * waterReach(r, s1, side, sign));
                     c.y = d.y = 0;
                     Vec4 col = r.colors.empty() ? rgb(0.18f, 0.42f, 0.62f) : r.colors[0];
                     Vec3 lift(0, -0.02f, 0);
-                    chunk(s).quad(MeshMaker::Lit, a + lift, b + lift, d + lift, c + lift, col,
-                                  {0, 1, 0});
+                    // Two triangles, each turned up: where the reach changes fast round a
+                    // bend the far bank can step back, and a quad would cross over itself.
+                    chunk(s).triangle(MeshMaker::Lit, a + lift, b + lift, d + lift, col);
+                    chunk(s).triangle(MeshMaker::Lit, a + lift, d + lift, c + lift, col);
                     // The stone edge of the bank.
                     Vec3 e0 = p0.offset(side - float(sign) * 0.6f),
                          e1 = p1.offset(side - float(sign) * 0.6f);
@@ -320,6 +357,7 @@ class Placer {
 
     const LevelSpec& spec_;
     SceneryGeometry& out_;
+    std::vector<Vec3> routePoints_;  // the route's samples, for the water's reach
 };
 
 }  // namespace
