@@ -17,8 +17,8 @@ namespace bw {
 
 inline constexpr int kClipSampleRate = 44100;
 
-// Mono, in 16 bits: half the memory of floats (the clips are about 50 s in all), and far below
-// what anyone hears. A sample s stands for s / 32768.
+// Mono, in 16 bits: half the memory of floats (the clips are about 50 s in all), its rounding
+// far below what anyone hears. A sample s stands for s / 32768.
 struct AudioClip {
     std::string name;
     int sampleRate = kClipSampleRate;
