@@ -26,12 +26,12 @@ TEST_P(WaterAlongTheRoute, FacesUpAndKeepsOffTheRoad) {
         "offset": 16, "width": 120, "side": ")" +
                             c.side + R"(", "colors": ["#102030"]}]})";
     std::string err;
-    auto spec = parseLevel(nlohmann::json::parse(doc), "water.json",
-                           BUSWAY_SOURCE_DIR "/assets/prefabs", err);
-    ASSERT_TRUE(spec) << err;
+    auto level = parseLevel(nlohmann::json::parse(doc), "water.json",
+                            BUSWAY_SOURCE_DIR "/assets/prefabs", err);
+    ASSERT_TRUE(level) << err;
     SceneryGeometry out;
-    buildScenery(*spec, out);
-    const float clearance = spec->road.width * 0.5f + spec->road.pavement;
+    buildScenery(*level, out);
+    const float clearance = level->road.width * 0.5f + level->road.pavement;
     auto isWater = [](const MeshVertex& v) {
         return std::abs(v.color.x - float(0x10) / 255) < 1e-3f &&
                std::abs(v.color.z - float(0x30) / 255) < 1e-3f;
@@ -52,7 +52,7 @@ TEST_P(WaterAlongTheRoute, FacesUpAndKeepsOffTheRoad) {
                 << c.name << ": a water triangle at " << a.position.x << ", " << a.position.z
                 << " is turned over";
             for (const MeshVertex* v : {&a, &b, &d}) {
-                EXPECT_GE(spec->route.distanceTo(v->position), clearance)
+                EXPECT_GE(level->route.distanceTo(v->position), clearance)
                     << c.name << ": water on the road at " << v->position.x << ", "
                     << v->position.z;
             }
