@@ -458,6 +458,26 @@ struct Parser {
             spec.scenery.push_back(s);
         }
     }
+
+    // The two keys the drive's grading reads: a speed limit and minutes per leg.
+    void grading(const json& doc) {
+        spec.speedLimit = r.num(doc, "speedLimit", 0, "speedLimit");
+        if (r.ok() && doc.contains("speedLimit") && (spec.speedLimit < 10 || spec.speedLimit > 130))
+            r.fail("speedLimit", "should be from 10 to 130 km/h");
+        const json* table = r.list(doc, "timetable", "timetable");
+        if (!table || !r.ok()) return;
+        for (size_t i = 0; i < table->size() && r.ok(); ++i) {
+            const json& m = (*table)[i];
+            if (!m.is_number() || m.get<double>() <= 0)
+                r.fail("timetable[" + std::to_string(i) + "]", "should be minutes above 0");
+            else
+                spec.timetable.push_back(m.get<float>());
+        }
+        if (r.ok() && spec.timetable.size() != spec.stops.size())
+            r.fail("timetable", "has " + std::to_string(spec.timetable.size()) +
+                                    " legs; the route has " + std::to_string(spec.stops.size()) +
+                                    " (one per stop)");
+    }
 };
 
 }  // namespace
@@ -470,7 +490,7 @@ std::optional<LevelSpec> parseLevel(const json& doc, const std::string& label,
     Parser p{Reader(label, error), spec, prefabsDir};
     if (!p.r.object(doc, "the file",
                     {"title", "instruction", "look", "road", "route", "start", "stops", "zones",
-                     "place", "scenery"}))
+                     "place", "scenery", "speedLimit", "timetable"}))
         return std::nullopt;
     spec.title = p.r.str(doc, "title", "", "title");
     spec.instruction = p.r.str(doc, "instruction", "", "instruction");
@@ -483,6 +503,7 @@ std::optional<LevelSpec> parseLevel(const json& doc, const std::string& label,
     if (p.r.ok()) p.start(doc);
     if (p.r.ok()) p.placements(doc);
     if (p.r.ok()) p.scenery(doc);
+    if (p.r.ok()) p.grading(doc);
     if (!p.r.ok()) return std::nullopt;
     return spec;
 }

@@ -98,6 +98,10 @@ struct LevelSpec {
     std::vector<Placement> places;
     std::vector<SceneryRule> scenery;
     bool arrowsAtTurns = true;
+    // For grading the drive (level/score): km/h (0: the grader's default) and the minutes
+    // each leg should take (empty: no timetable).
+    float speedLimit = 0;
+    std::vector<float> timetable;
 };
 
 // The prefab of each zone tag the stop logic knows.
