@@ -136,7 +136,9 @@ VehicleInput Autopilot::steerAndPace(BusVehicle& bus) {
         std::clamp(lookAheadMin + lookAheadPerSpeed * std::abs(v), lookAheadMin, kMaxLookAhead);
     // Steering about the rear axle, as the geometry of pure pursuit has it: steered from its
     // middle, a long bus's rear wheels cut across the inside kerb of a tight corner.
-    Vec3 rear = pos + t.forward() * bus.rearAxleZ();
+    // Halfway to it, and back to the middle over the last metres, so the bus ends on its goal.
+    float pivot = 0.5f * bus.rearAxleZ() * std::clamp((remaining - 3.0f) / 10.0f, 0.0f, 1.0f);
+    Vec3 rear = pos + t.forward() * pivot;
     Vec3 local = glm::inverse(t.rotation()) * (follower_.pointAhead(look) - rear);
     float alpha = std::atan2(local.x, local.z);
     float curvature = 2.0f * std::sin(alpha) / std::max(1.0f, glm::length(Vec2(local.x, local.z)));
