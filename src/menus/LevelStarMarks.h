@@ -14,9 +14,9 @@ namespace bw {
 class LevelStarMarks : public Component {
   public:
     ObjectRef map;  // the object with LevelsLockManager (empty: this one)
-    float fontSize = 22;
+    float fontSize = 26;
     Color color{1, 0.82f, 0.25f, 1};
-    Vec2 offset{0, -14};  // from the bottom centre of the button
+    Vec2 offset{0, -12};  // from the bottom centre of the button
 
     // The stars shown for level i+1 (0: none), as last read from the store.
     int starsOf(size_t i) const { return i < stars_.size() ? stars_[i] : 0; }
