@@ -1,7 +1,7 @@
 // The ride report in the real level scene: graded when the level completes, its best stars
 // stored under their own key, the described rewards untouched, collisions reported by other
 // parts counted while the level runs.
-#include "../LevelFixture.h"
+#include "level/LevelFixture.h"
 #include "level/score/RideRecorder.h"
 #include "level/score/RideReport.h"
 #include "platform/vehicle/DriveHud.h"
