@@ -37,7 +37,7 @@ Object* LevelStarMarks::markFor(Object* button) {
     if (Object* o = button->findChild("Stars")) return o;
     Object* o = gameObject()->world().createObject("Stars", button);
     auto* rt = o->addComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = Vec2(0.5f, 0);
+    rt->anchorMin = rt->anchorMax = Vec2(1, 0.5f);
     rt->anchoredPosition = offset;
     rt->sizeDelta = Vec2(110, fontSize + 6);
     auto* t = o->addComponent<Text>();

@@ -1,7 +1,7 @@
 #pragma once
 // The level map's stars: beside each completed mark of the map (LevelsLockManager), the best
 // stars of that level's ride report ("LevelStars<N>", shell/StarKeys.h), as a row of three
-// under the level's button. A completed level with no stars yet (finished before the
+// at the button's right, below its tick. A completed level with no stars yet (finished before the
 // grading came in) shows none. The marks are made at run time as the button's child "Stars".
 #include <vector>
 
@@ -14,9 +14,9 @@ namespace bw {
 class LevelStarMarks : public Component {
   public:
     ObjectRef map;  // the object with LevelsLockManager (empty: this one)
-    float fontSize = 26;
+    float fontSize = 30;
     Color color{1, 0.82f, 0.25f, 1};
-    Vec2 offset{0, -12};  // from the bottom centre of the button
+    Vec2 offset{48, -24};  // from the middle of the button's right edge: below the tick
 
     // The stars shown for level i+1 (0: none), as last read from the store.
     int starsOf(size_t i) const { return i < stars_.size() ? stars_[i] : 0; }
