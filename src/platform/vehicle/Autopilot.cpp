@@ -201,14 +201,19 @@ void Autopilot::signal(BusVehicle& bus) {
     Vec3 moved = pos - setOffFrom_;
     if (pullingOut_ && glm::length(Vec2(moved.x, moved.z)) > pullOutDistance) pullingOut_ = false;
     float ahead = follower_.headingChange(0, indicateAhead);
+    // A path that ends inside a bend (a stop in it) turns as sharply over what is left of it.
+    float left = std::min(indicateAhead, follower_.remaining());
+    float turnThreshold = std::max(10.0f, indicateTurn * left / std::max(1.0f, indicateAhead));
     float around = follower_.headingChange(-10, indicateAhead * 0.6f);
+    // Pulling out comes first, as a driver leaving a stop just before a turn signals the
+    // pull-out, then the turn.
     IndicatorState want = IndicatorState::Off;
-    if (std::abs(ahead) >= indicateTurn)
-        want = ahead > 0 ? IndicatorState::Right : IndicatorState::Left;
-    else if (signal_ != IndicatorState::Off && !pullingOut_ && std::abs(around) >= indicateTurn / 2)
-        want = signal_;  // still in the turn
-    else if (pullingOut_ && (pullOutSide == 1 || pullOutSide == 2))
+    if (pullingOut_ && (pullOutSide == 1 || pullOutSide == 2))
         want = IndicatorState(pullOutSide);
+    else if (std::abs(ahead) >= turnThreshold)
+        want = ahead > 0 ? IndicatorState::Right : IndicatorState::Left;
+    else if (signal_ != IndicatorState::Off && std::abs(around) >= indicateTurn / 2)
+        want = signal_;  // still in the turn
     setSignal(bus, want);
 }
 
