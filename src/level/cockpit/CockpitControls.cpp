@@ -243,7 +243,7 @@ void CockpitControls::SeatBalt() {
     Seat = Seat == 0 ? 1 : 0;
     setShown(ButtonUI, Seat == 1);
     setShown(ButtonArrow, Seat == 0);
-    logInfo(Seat == 1 ? "Seat Bilt on" : "Seat Bilt off");
+    logDebug(Seat == 1 ? "Seat Bilt on" : "Seat Bilt off");
 }
 
 // --- menu items ----------------------------------------------------------------------------
