@@ -3,55 +3,12 @@
 // network as it draws them in a game), at the window sizes the menu is laid out for. Elements
 // are taken by their layout rects, which for a text can be wider than what it draws: the
 // checks name the boxes and the texts whose rects are what the player sees.
-#include <fstream>
-
-#include <nlohmann/json.hpp>
-
 #include "MenuScene.h"
-#include "ads/AdUnits.h"
-#include "platform/ads_sdk/AdsSdk.h"
-#include "platform/ads_sdk/BannerView.h"
-#include "platform/ui/UiTree.h"
 #include "shell/PrefKeys.h"
+#include "support/BannerBoxes.h"
 
 namespace bw::test {
 namespace {
-
-constexpr const char* kTestBanner = "ca-app-pub-3940256099942544/6300978111";
-
-struct Box {
-    Vec2 min, max;
-    bool overlaps(const Box& o) const {
-        return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Box& b) {
-    return out << "(" << b.min.x << ", " << b.min.y << ")-(" << b.max.x << ", " << b.max.y << ")";
-}
-
-// The slot table of the start-up scene's ad-unit manager.
-std::vector<_bannerAd> sceneSlots() {
-    std::ifstream in(std::string(BUSWAY_SOURCE_DIR) + "/assets/scenes/startup.json");
-    auto scene = nlohmann::json::parse(in);
-    std::vector<_bannerAd> slots;
-    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
-        for (const auto& c : o.value("components", nlohmann::json::array())) {
-            if (c.value("type", "") != "AdmobManager") continue;
-            for (const auto& u : c["_BannerAdUnit"]) {
-                _bannerAd slot;
-                slot._AdPosition = AdPosition(u["_AdPosition"].get<int>());
-                slot.adSize = BannerAdSize(u["adSize"].get<int>());
-                slots.push_back(slot);
-            }
-        }
-        for (const auto& child : o.value("children", nlohmann::json::array()))
-            walk(child);
-    };
-    for (const auto& o : scene["objects"])
-        walk(o);
-    return slots;
-}
 
 class BannerClearance : public MenuScene {
   protected:
@@ -62,31 +19,10 @@ class BannerClearance : public MenuScene {
     }
     // Puts up the banners of the given slots, as the ad network draws them.
     void showSlots(const std::vector<int>& wanted) {
-        AdsSdkSettings s;
-        s.headless = true;
-        s.overrides = {{"consent", "not-required"}};
-        configureAdsSdk(s);
-        auto slots = sceneSlots();
-        for (int i : wanted) {
-            ASSERT_LT(size_t(i), slots.size());
-            auto size = slots[size_t(i)]._AdSize();
-            ASSERT_TRUE(size);
-            auto view =
-                std::make_shared<BannerView>(kTestBanner, size, slots[size_t(i)]._AdPosition);
-            view->loadAd({});
-            banners.push_back(view);
-        }
+        banners = loadSceneBanners(wanted);
         seconds(0.5);
         for (auto& v : banners)
             ASSERT_TRUE(v->viewObject() && v->viewObject()->activeInHierarchy());
-    }
-    Box boxOf(const UiFrame& frame, const Object* o) {
-        int n = frame.find(o);
-        EXPECT_GE(n, 0) << (o ? o->path() : "no object") << " is not drawn";
-        if (n < 0) return {};
-        const UiNode& node = frame.nodes[size_t(n)];
-        Vec2 a = node.toScreen.apply(node.rect.min), b = node.toScreen.apply(node.rect.max());
-        return {glm::min(a, b), glm::max(a, b)};
     }
     std::vector<std::shared_ptr<BannerView>> banners;
 };
@@ -132,9 +68,9 @@ TEST_F(BannerClearance, NoBannerCoversAMenuControlOrText) {
             const std::string where = std::string(c.screen) + " at " + std::to_string(size.w) +
                                       "x" + std::to_string(size.h);
             for (size_t b = 0; b < banners.size(); ++b) {
-                Box banner = boxOf(frame, banners[b]->viewObject());
+                Box banner = screenBox(frame, banners[b]->viewObject());
                 for (const auto& path : c.clear) {
-                    Box element = boxOf(frame, at(path));
+                    Box element = screenBox(frame, at(path));
                     EXPECT_FALSE(banner.overlaps(element))
                         << where << ": slot " << c.slots[b] << " " << banner << " covers " << path
                         << " " << element;
