@@ -20,6 +20,9 @@ struct Settings {
     // [render]
     double renderScale = 1.0;  // the 3-D scene's resolution against the window's, 0.5 .. 1
     int shadowMapSize = 1024;  // texels a side, a power of two from 256 to 4096
+    int msaa = 4;              // multisampling of the 3-D scene: 0 (off), 2, 4 or 8 samples
+    // [camera]
+    double chaseZoom = 1.0;  // the chase view's distance and height, times the scene's: 0.6 .. 1.6
     // [network]
     std::string networkMode = "auto";  // auto | on | off
     // [device]

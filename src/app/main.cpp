@@ -40,6 +40,7 @@ int runWindowed(const bw::WindowFrontEnd& window, bw::Game& game, const bw::Comm
     opts.maxFps = s.maxFps;
     opts.renderScale = float(s.renderScale);
     opts.shadowMapSize = s.shadowMapSize;
+    opts.msaa = s.msaa;
     // A player's window keeps to the wall clock even where vsync does not hold the frames (a
     // virtual display); tests that want speed ask for fixed steps instead.
     if (cl.fast) {

@@ -344,6 +344,7 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
         return 1;
     }
     milestone("window and GL context");
+    Input::setKeyboardFirst(true);
     showFirstFrame(window, opts);
     milestone("first frame (start-up screen) shown");
     if (opts.frameLog) opts.frameLog->note("first frame shown", since());
@@ -358,6 +359,10 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
     SceneTarget sceneTarget;
     scene.setShadowMapSize(opts.shadowMapSize);
     const float renderScale = std::clamp(opts.renderScale, 0.5f, 1.0f);
+    const int msaa = SceneTarget::supportedSamples(opts.msaa);
+    if (opts.msaa > 1 && msaa != opts.msaa)
+        logInfo("render: multisampling at " + std::to_string(msaa) + " samples (" +
+                std::to_string(opts.msaa) + " asked)");
     UiRenderer ui;
     if (auto ready = scene.init(); !ready) {
         logError("window: " + ready.error());
@@ -400,10 +405,10 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
     world.hooks().render = [&] {
         mark(3, phaseFrom);
         int w = state.drawableWidth, h = state.drawableHeight;
-        if (renderScale < 1 && w > 0 && h > 0) {
+        if ((renderScale < 1 || msaa > 0) && w > 0 && h > 0) {
             int sw = std::max(1, int(float(w) * renderScale + 0.5f));
             int sh = std::max(1, int(float(h) * renderScale + 0.5f));
-            sceneTarget.begin(sw, sh);
+            sceneTarget.begin(sw, sh, msaa);
             scene.render(world, sw, sh);
             sceneTarget.present(w, h);
         } else {
