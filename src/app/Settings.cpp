@@ -132,6 +132,7 @@ const std::vector<KeySpec>& settingKeys() {
         {"render.scale", between(&Settings::renderScale, 0.5, 1.0)},
         {"render.shadow_map_size", wholeBetween(&Settings::shadowMapSize, 256, 4096, true)},
         {"render.msaa", oneOfWhole(&Settings::msaa, {0, 2, 4, 8})},
+        {"render.edge_smoothing", oneOf(&Settings::edgeSmoothing, {"auto", "on", "off"})},
         {"camera.chase_zoom", between(&Settings::chaseZoom, 0.6, 1.6)},
         {"network.mode", oneOf(&Settings::networkMode, {"auto", "on", "off"})},
         {"device.memory_mb", typed(&Settings::memoryMB, "a whole number of megabytes")},

@@ -31,6 +31,7 @@ std::string readAs(const Settings& s, const KeyCase& c) {
     if (full == "window.max_fps") return std::to_string(s.maxFps);
     if (full == "render.shadow_map_size") return std::to_string(s.shadowMapSize);
     if (full == "render.msaa") return std::to_string(s.msaa);
+    if (full == "render.edge_smoothing") return s.edgeSmoothing;
     if (full == "camera.chase_zoom") {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%g", s.chaseZoom);
@@ -98,6 +99,8 @@ TEST(Settings, EveryDocumentedKeyReadsInTheFormItsDocsShow) {
         {"render", "shadow_map_size", "512", Kind::Int, "512"},
         {"render", "msaa", "4", Kind::Int, "4"},
         {"render", "msaa", "0", Kind::Int, "0"},
+        {"render", "edge_smoothing", "\"auto\"", Kind::Text, "auto"},
+        {"render", "edge_smoothing", "\"on\"", Kind::Text, "on"},
         {"camera", "chase_zoom", "1", Kind::Number, "1"},
         {"camera", "chase_zoom", "1.25", Kind::Number, "1.25"},
         {"network", "mode", "\"auto\"", Kind::Text, "auto"},

@@ -5,10 +5,8 @@
 #include "platform/vehicle/Autopilot.h"
 #include "platform/vehicle/BusVehicle.h"
 #include "platform/vehicle/ChaseCamera.h"
-#include "platform/vehicle/DeviceLayout.h"
 #include "platform/vehicle/DriveCommands.h"
 #include "platform/vehicle/DriveHud.h"
-#include "platform/vehicle/KeyHint.h"
 #include "platform/vehicle/SteeringWheel.h"
 #include "platform/vehicle/VehicleControls.h"
 
@@ -20,8 +18,6 @@ void registerVehicleComponents(ComponentRegistry& registry) {
     registry.add<SteeringWheel>("SteeringWheel");
     registry.add<ChaseCamera>("ChaseCamera");
     registry.add<DriveHud>("DriveHud");
-    registry.add<DeviceLayout>("DeviceLayout");
-    registry.add<KeyHint>("KeyHint");
     registry.add<Autopilot>("Autopilot");
     registerDriveCommands();
 }

@@ -1,18 +1,35 @@
-#include "DriveFixture.h"
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "level/cockpit/DeviceLayout.h"
+#include "level/cockpit/KeyHint.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Widgets.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/input/KeyBindings.h"
 #include "platform/ui/CanvasGroup.h"
-#include "platform/vehicle/DeviceLayout.h"
-#include "platform/vehicle/KeyHint.h"
+#include "platform/vehicle/VehicleControls.h"
 
 namespace bw::test {
 namespace {
 
 // A layout over three interface objects: one only touch needs, a key hint, and a row that
 // shrinks into a strip.
-class DeviceLayoutTest : public DriveFixture {
+class DeviceLayoutTest : public ::testing::Test {
   protected:
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            Input::beginFrame(1.0 / 60);
+            world->frame(kFixedStep);
+        }
+    }
     void SetUp() override {
-        World& w = *d.world;
+        Input::reset();
+        registerCoreComponents(registry);
+        world = std::make_unique<World>(registry, BUSWAY_SOURCE_DIR "/assets");
+        World& w = *world;
         touchOnly = w.createObject("Menu");
         hint = w.createObject("Hint");
         row = w.createObject("Row");
@@ -25,20 +42,22 @@ class DeviceLayoutTest : public DriveFixture {
         layout->compact = {row};
         layout->compactScale = 0.5f;
         layout->compactShift = {0, -40};
-        d.frames(1);
+        frames(1);
     }
     void TearDown() override {
-        Input::setKeyboardFirst(false);
+        Input::reset();
         KeyBindings::resetToDefaults();
     }
     float alpha(Object* o) { return o->getComponent<CanvasGroup>()->alpha; }
     void key(KeyCode k) {
         Input::queueKey(k, true);
-        d.frames(1);
+        frames(1);
         Input::queueKey(k, false);
-        d.frames(1);
+        frames(1);
     }
 
+    ComponentRegistry registry;
+    std::unique_ptr<World> world;
     Object *touchOnly = nullptr, *hint = nullptr, *row = nullptr;
     DeviceLayout* layout = nullptr;
 };
@@ -59,7 +78,7 @@ TEST_F(DeviceLayoutTest, KeysFadeTheTouchPartsAndShrinkTheRowATouchUndoesIt) {
     EXPECT_TRUE(touchOnly->activeSelf()) << "the game's own shown state is left alone";
 
     Input::queueTouch(3, TouchPhase::Began, Vec2(50, 50));
-    d.frames(1);
+    frames(1);
     EXPECT_FALSE(layout->keysLayoutShown());
     EXPECT_EQ(alpha(touchOnly), 1.0f);
     EXPECT_FLOAT_EQ(row->transform().localScale().x, 1.0f);
@@ -68,29 +87,29 @@ TEST_F(DeviceLayoutTest, KeysFadeTheTouchPartsAndShrinkTheRowATouchUndoesIt) {
 
 TEST_F(DeviceLayoutTest, ADesktopWindowStartsInTheKeysLayoutAndAClickOnAButtonKeepsIt) {
     Input::setKeyboardFirst(true);
-    d.frames(1);
+    frames(1);
     EXPECT_TRUE(layout->keysLayoutShown());
 
     Input::setPointerOverUiQuery([](Vec2 p) { return p.x < 100; });
     Input::queueMouseMove(Vec2(50, 50));
     Input::queueMouseButton(0, true);
-    d.frames(1);
+    frames(1);
     Input::queueMouseButton(0, false);
-    d.frames(1);
+    frames(1);
     EXPECT_TRUE(layout->keysLayoutShown()) << "a click on a button is the interface's";
 
     Input::queueMouseMove(Vec2(600, 300));
     Input::queueMouseButton(0, true);
-    d.frames(1);
+    frames(1);
     Input::queueMouseButton(0, false);
-    d.frames(1);
+    frames(1);
     Input::setPointerOverUiQuery(nullptr);
     EXPECT_FALSE(layout->keysLayoutShown()) << "a click on the scene asks for the touch layout";
 }
 
 TEST_F(DeviceLayoutTest, TheKeysOnlySchemeNeverShowsTheTouchLayout) {
     VehicleControls::setOnScreenControls(false);
-    d.frames(1);
+    frames(1);
     EXPECT_TRUE(layout->keysLayoutShown());
     VehicleControls::setOnScreenControls(true);
 }

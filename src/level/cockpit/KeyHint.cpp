@@ -1,4 +1,4 @@
-#include "platform/vehicle/KeyHint.h"
+#include "level/cockpit/KeyHint.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "platform/vehicle/DeviceLayout.h"
+#include "level/cockpit/DeviceLayout.h"
 
 #include "platform/core/Object.h"
 #include "platform/core/Widgets.h"
