@@ -40,6 +40,10 @@ int runWindowed(const bw::WindowFrontEnd& window, bw::Game& game, const bw::Comm
     opts.maxFps = s.maxFps;
     opts.renderScale = float(s.renderScale);
     opts.shadowMapSize = s.shadowMapSize;
+    opts.msaa = s.msaa;
+    opts.smoothEdges = s.edgeSmoothing == "on"    ? bw::WindowOptions::Smoothing::On
+                       : s.edgeSmoothing == "off" ? bw::WindowOptions::Smoothing::Off
+                                                  : bw::WindowOptions::Smoothing::Auto;
     // A player's window keeps to the wall clock even where vsync does not hold the frames (a
     // virtual display); tests that want speed ask for fixed steps instead.
     if (cl.fast) {
