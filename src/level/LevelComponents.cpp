@@ -6,11 +6,13 @@
 #include "level/HoldUnderAds.h"
 #include "level/LevelFailWatch.h"
 #include "level/PlayerScript.h"
+#include "level/WalkCycle.h"
 
 namespace bw {
 
 void registerLevelComponents(ComponentRegistry& r) {
     r.add<GameManager>("GameManager");
+    r.add<WalkCycle>("WalkCycle");
     r.add<ActiveBus>("ActiveBus");
     r.add<PlayerScript>("PlayerScript");
     r.add<DoorController>("DoorController");
