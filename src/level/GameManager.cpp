@@ -115,6 +115,7 @@ void GameManager::LevelComplete() {
     Time::setTimeScale(1.0f);
     Store& s = store();
     s.setInt(PrefKeys::Coin, s.getInt(PrefKeys::Coin) + kLevelReward);
+    coinsPaid_ += kLevelReward;
     finishes = true;
     // "levels" counts the unlocked levels; there are ten, so a completed level 10 (reachable
     // from the command line whatever is unlocked) never stores 11.
@@ -241,6 +242,7 @@ void GameManager::CallAdd() {
     logDebug("Add Called");
     Store& s = store();
     s.setInt(PrefKeys::Coin, s.getInt(PrefKeys::Coin) + kLevelReward);
+    coinsPaid_ += kLevelReward;
     setShown(Controls, true);
 }
 

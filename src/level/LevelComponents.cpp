@@ -1,6 +1,7 @@
 #include "level/LevelComponents.h"
 
 #include "level/ActiveBus.h"
+#include "level/CoinsPaidText.h"
 #include "level/DoorController.h"
 #include "level/GameManager.h"
 #include "level/HoldUnderAds.h"
@@ -13,6 +14,7 @@ namespace bw {
 void registerLevelComponents(ComponentRegistry& r) {
     r.add<GameManager>("GameManager");
     r.add<WalkCycle>("WalkCycle");
+    r.add<CoinsPaidText>("CoinsPaidText");
     r.add<ActiveBus>("ActiveBus");
     r.add<PlayerScript>("PlayerScript");
     r.add<DoorController>("DoorController");

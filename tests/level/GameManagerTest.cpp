@@ -53,6 +53,22 @@ TEST_F(LevelController, CompletingTwicePaysOnceButReportsTwiceAndTheViewsChangeA
     EXPECT_FALSE(shown("Buses/Bus0/All Audio Sources"));
 }
 
+// The panel's coin line says what was paid into the balance, the rewarded ad's coins included,
+// in the balance's "$" form.
+TEST_F(LevelController, TheCompletePanelSaysWhatCoinsItPaid) {
+    store().setInt(PrefKeys::Coin, 500);
+    loadLevel(2);
+    gm().LevelComplete();
+    wait(0.1);
+    auto line = [&](const char* path) { return at(path)->getComponent<Text>()->text; };
+    EXPECT_EQ(line("HUD/CompletePanel/Reward/Coins"), "+1000$ to spend");
+    wait(4.1);
+    gm().CallAdd();
+    wait(0.1);
+    EXPECT_EQ(line("HUD/CompletePanel/Menu/Coins"), "+2000$ to spend");
+    EXPECT_EQ(pref(PrefKeys::Coin), 2500);
+}
+
 TEST_F(LevelController, FailAndCompleteAreIndependent) {
     loadLevel(1);
     gm().LevelFail();
