@@ -17,13 +17,21 @@ std::string LevelFileWatch::stamp() const {
     return std::to_string(when.time_since_epoch().count()) + "/" + std::to_string(size);
 }
 
-void LevelFileWatch::start() {
+// The played level is known once the set-up has shown it (its first scheduled-call pass).
+bool LevelFileWatch::findFile() {
+    if (!file_.empty()) return true;
     auto setup = LevelsEnableManager::Instance;
     int level = setup ? setup->selectedLevel() : 0;
-    if (const CatalogueEntry* e = levelCatalogue(gameObject()->world().assetsDir()).level(level))
-        file_ = e->path;
+    const CatalogueEntry* e = levelCatalogue(gameObject()->world().assetsDir()).level(level);
+    if (!e) return false;
+    file_ = e->path;
     seen_ = stamp();
     logInfo("level watch: watching " + file_.string());
+    return true;
+}
+
+void LevelFileWatch::start() {
+    findFile();
 }
 
 void LevelFileWatch::update() {
@@ -34,7 +42,7 @@ void LevelFileWatch::update() {
 }
 
 bool LevelFileWatch::check() {
-    if (file_.empty()) return false;
+    if (!findFile()) return false;
     std::string now = stamp();
     // A file being written may be missing for a moment: wait for it to come back.
     if (now.empty() || now == seen_) return false;

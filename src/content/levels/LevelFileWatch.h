@@ -26,6 +26,7 @@ class LevelFileWatch : public Component {
 
   private:
     std::string stamp() const;
+    bool findFile();
     std::filesystem::path file_;
     std::string seen_;
     double sinceLook_ = 0;
