@@ -35,6 +35,9 @@ void LevelFileWatch::start() {
 }
 
 void LevelFileWatch::update() {
+    // The file's state as the level was built is the one to compare with: take it in the
+    // first frame the level is there, not at the first look.
+    if (!findFile()) return;
     sinceLook_ += ticksToSeconds(gameObject()->world().clock().realDelta);
     if (sinceLook_ < every) return;
     sinceLook_ = 0;

@@ -84,7 +84,9 @@ void LevelsEnableManager::makeRoots() {
     Object* self = gameObject();
     if (!self) return;
     const LevelCatalogue& list = levelCatalogue(self->world().assetsDir());
-    const int played = levelToPlay();
+    // A number outside the catalogue shows level 1 (selectLevel says so): build that one.
+    int played = levelToPlay();
+    if (!list.level(played)) played = 1;
     levels.clear();
     for (const CatalogueEntry& e : list.entries())
         levels.emplace_back(makeRoot(e.number, e.number == played));
