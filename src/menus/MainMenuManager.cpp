@@ -134,9 +134,9 @@ void MainMenuManager::BusLevelsSelection(const std::string& level) {
     std::string s = level.substr(first, last - first + 1);
     std::transform(s.begin(), s.end(), s.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
-    const int count = levelCatalogue(gameObject() ? gameObject()->world().assetsDir()
-                                                  : std::filesystem::path("assets"))
-                          .count();
+    // The level texts are the catalogue's: "level1" to "levelN".
+    if (!gameObject()) return;
+    const int count = levelCatalogue(gameObject()->world().assetsDir()).count();
     for (int n = 1; n <= count; ++n) {
         if (s == "level" + std::to_string(n)) {
             leveslNo = n;

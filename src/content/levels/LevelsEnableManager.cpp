@@ -103,7 +103,8 @@ Object* LevelsEnableManager::makeRoot(int number, bool build) {
     if (build && entry) {
         auto* builder = root->addComponent<LevelBuilder>();
         builder->file = entry->file;
-        builder->path = entry->path;
+        // A --level-file is read where it lies; the catalogue's own by name, as scenes do.
+        if (entry->fromCommandLine) builder->path = entry->path;
         builder->deferGeometry = true;
     }
     return w.attachDetached(std::move(root), gameObject());
