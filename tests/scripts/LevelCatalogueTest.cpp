@@ -67,6 +67,19 @@ TEST(LevelCatalogue, AnEleventhLevelIsAFileAndAnEntry) {
         << shipped.output;
 }
 
+// The tutorial of docs/levels.md, as a newcomer follows it: the file checks good and the
+// autopilot completes it, played from where it lies as level 11.
+TEST(LevelCatalogue, TheTutorialsLevelChecksAndIsCompleted) {
+    RunResult check = runBusway("level check " + quoteArg(kScripts + "my_level.json"));
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    EXPECT_NE(check.output.find("my_level.json: good"), std::string::npos) << check.output;
+    TempDir data;
+    RunResult r = runBusway("--headless --data-dir " + quoteArg(data.str()) + " --level-file " +
+                            quoteArg(kScripts + "my_level.json") + " --script " +
+                            quoteArg(kScripts + "my_level.txt"));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
 TEST(LevelCatalogue, LevelCheckPassesEveryShippedLevel) {
     std::string files;
     for (const auto& e : fs::directory_iterator(kAssets / "levels")) {
