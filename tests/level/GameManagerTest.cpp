@@ -35,6 +35,20 @@ TEST_F(LevelController, CompletionUnlocksTheNextLevelUpToTen) {
     }
 }
 
+// A maker's --level-file level pays as any level but opens none: "levels" stays as it was.
+TEST_F(LevelController, ALevelFileFromTheCommandLineUnlocksNothing) {
+    setStore(Store::inMemory());
+    store().setInt(PrefKeys::Levels, 3);
+    launchRequest() = LaunchRequest{};
+    launchRequest().levelFile =
+        std::filesystem::path(BUSWAY_SOURCE_DIR) / "assets/levels/level7.json";
+    loadLevel(11);
+    gm().LevelComplete();
+    EXPECT_EQ(pref(PrefKeys::Levels), 3);
+    EXPECT_EQ(pref(PrefKeys::Coin), 1000);
+    launchRequest() = LaunchRequest{};
+}
+
 TEST_F(LevelController, CompletingTwicePaysOnceButReportsTwiceAndTheViewsChangeAfterFourSeconds) {
     loadLevel(2);
     at("HUD/SkipBtn")->setActive(true);
