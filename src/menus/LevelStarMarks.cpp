@@ -26,6 +26,10 @@ std::string starsLine(int stars) {
 }  // namespace
 
 void LevelStarMarks::start() {
+    readStars();
+}
+
+void LevelStarMarks::readStars() {
     LevelsLockManager* m = lockManager(map, *this);
     stars_.clear();
     if (!m) return;
@@ -34,12 +38,21 @@ void LevelStarMarks::start() {
 }
 
 Object* LevelStarMarks::markFor(Object* button) {
-    if (Object* o = button->findChild("Stars")) return o;
-    Object* o = gameObject()->world().createObject("Stars", button);
+    // The button's row for marks, where it has one; else beside the button.
+    Object* row = button->findChild("Marks");
+    Object* parent = row ? row : button;
+    if (Object* o = parent->findChild("Stars")) return o;
+    Object* o = gameObject()->world().createObject("Stars", parent);
     auto* rt = o->addComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = Vec2(1, 0.5f);
-    rt->anchoredPosition = offset;
-    rt->sizeDelta = Vec2(110, fontSize + 6);
+    if (row) {
+        rt->anchorMin = Vec2(0, 0);
+        rt->anchorMax = Vec2(1, 1);
+        rt->sizeDelta = Vec2(0, 0);
+    } else {
+        rt->anchorMin = rt->anchorMax = Vec2(1, 0.5f);
+        rt->anchoredPosition = offset;
+        rt->sizeDelta = Vec2(110, fontSize + 6);
+    }
     auto* t = o->addComponent<Text>();
     t->fontSize = fontSize;
     t->color = color;
@@ -52,12 +65,15 @@ Object* LevelStarMarks::markFor(Object* button) {
 void LevelStarMarks::lateUpdate() {
     LevelsLockManager* m = lockManager(map, *this);
     if (!m) return;
+    // The map may make its buttons after this started (from the level catalogue).
+    if (stars_.size() != m->LevelButton.size()) readStars();
     for (size_t i = 0; i < m->LevelButton.size() && i < stars_.size(); ++i) {
         Object* button = m->LevelButton[i].get();
         if (!button) continue;
         Object* done = i < m->Completed.size() ? m->Completed[i].get() : nullptr;
         bool on = done && done->activeSelf() && stars_[i] > 0;
-        Object* mark = button->findChild("Stars");
+        Object* row = button->findChild("Marks");
+        Object* mark = (row ? row : button)->findChild("Stars");
         if (!on && !mark) continue;
         if (!mark) mark = markFor(button);
         if (auto* t = mark->getComponent<Text>(); t && on) {

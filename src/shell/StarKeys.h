@@ -1,6 +1,6 @@
 #pragma once
 // The best ride of each level, as stars, beside the stored progress (PrefKeys.h):
-//   "LevelStars1".."LevelStars10"  int  0  best stars of that level's ride report, 1 to 3
+//   "LevelStars1".."LevelStarsN"   int  0  best stars of that level's ride report, 1 to 3
 //                                          (0: never completed since the grading came in)
 // Written by the ride report (level/score) only when a ride beats the stored one; read by
 // the level map's star marks (menus).
