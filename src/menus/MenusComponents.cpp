@@ -2,8 +2,8 @@
 
 #include "menus/AlertMessage.h"
 #include "menus/BusSelection.h"
-#include "menus/LevelStarMarks.h"
 #include "menus/LevelMapButtons.h"
+#include "menus/LevelStarMarks.h"
 #include "menus/LevelsLockManager.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuKeys.h"
