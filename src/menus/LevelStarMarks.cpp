@@ -38,21 +38,14 @@ void LevelStarMarks::readStars() {
 }
 
 Object* LevelStarMarks::markFor(Object* button) {
-    // The button's row for marks, where it has one; else beside the button.
-    Object* row = button->findChild("Marks");
-    Object* parent = row ? row : button;
-    if (Object* o = parent->findChild("Stars")) return o;
-    Object* o = gameObject()->world().createObject("Stars", parent);
+    // Beside the button, not in its Marks row under it: on the map's bottom row that row lies
+    // under the bottom banner.
+    if (Object* o = button->findChild("Stars")) return o;
+    Object* o = gameObject()->world().createObject("Stars", button);
     auto* rt = o->addComponent<RectTransform>();
-    if (row) {
-        rt->anchorMin = Vec2(0, 0);
-        rt->anchorMax = Vec2(1, 1);
-        rt->sizeDelta = Vec2(0, 0);
-    } else {
-        rt->anchorMin = rt->anchorMax = Vec2(1, 0.5f);
-        rt->anchoredPosition = offset;
-        rt->sizeDelta = Vec2(110, fontSize + 6);
-    }
+    rt->anchorMin = rt->anchorMax = Vec2(1, 0.5f);
+    rt->anchoredPosition = offset;
+    rt->sizeDelta = Vec2(110, fontSize + 6);
     auto* t = o->addComponent<Text>();
     t->fontSize = fontSize;
     t->color = color;
@@ -72,8 +65,7 @@ void LevelStarMarks::lateUpdate() {
         if (!button) continue;
         Object* done = i < m->Completed.size() ? m->Completed[i].get() : nullptr;
         bool on = done && done->activeSelf() && stars_[i] > 0;
-        Object* row = button->findChild("Marks");
-        Object* mark = (row ? row : button)->findChild("Stars");
+        Object* mark = button->findChild("Stars");
         if (!on && !mark) continue;
         if (!mark) mark = markFor(button);
         if (auto* t = mark->getComponent<Text>(); t && on) {

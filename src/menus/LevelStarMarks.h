@@ -1,9 +1,9 @@
 #pragma once
 // The level map's stars: beside each completed mark of the map (LevelsLockManager), the best
 // stars of that level's ride report ("LevelStars<N>", shell/StarKeys.h), as a row of three
-// under the button. A completed level with no stars yet (finished before the grading came
-// in) shows none. The marks are made at run time as "Stars" in the button's
-// Marks row (LevelMapButtons::marks), or beside the button on a map without that row.
+// at the button's right, below its tick. A completed level with no stars yet (finished
+// before the grading came in) shows none. The marks are made at run time as the button's
+// child "Stars".
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -15,9 +15,9 @@ namespace bw {
 class LevelStarMarks : public Component {
   public:
     ObjectRef map;  // the object with LevelsLockManager (empty: this one)
-    float fontSize = 24;
+    float fontSize = 30;
     Color color{1, 0.82f, 0.25f, 1};
-    Vec2 offset{48, -24};  // without a Marks row: from the middle of the button's right edge
+    Vec2 offset{48, -24};  // from the middle of the button's right edge: below the tick
 
     // The stars shown for level i+1 (0: none), as last read from the store.
     int starsOf(size_t i) const { return i < stars_.size() ? stars_[i] : 0; }

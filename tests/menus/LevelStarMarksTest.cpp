@@ -9,8 +9,8 @@ class LevelStars : public MenuScene {
   protected:
     // The star row under level i's button, or "-" when none shows.
     std::string starsOf(int level) {
-        Object* o = world->findPath("Canvas/LevelMap/Levels/Level" + std::to_string(level) +
-                                    "/Marks/Stars");
+        Object* o =
+            world->findPath("Canvas/LevelMap/Levels/Level" + std::to_string(level) + "/Stars");
         if (!o || !o->activeInHierarchy()) return "-";
         auto* t = o->getComponent<Text>();
         return t ? t->text : "?";
