@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/render/DestinationSign.h"
 #include "platform/vehicle/BusVehicle.h"
 
 namespace bw {
@@ -36,7 +37,12 @@ void LevelsEnableManager::selectLevel() {
     }
     root->setActive(true);
     if (levelFailed(*root)) return;
-    if (auto* builder = root->getComponent<LevelBuilder>()) builder->buildGeometry();
+    if (auto* builder = root->getComponent<LevelBuilder>()) {
+        builder->buildGeometry();
+        // The buses' destination displays show the route being driven.
+        if (const auto* spec = builder->spec())
+            DestinationSign::setDestination(std::to_string(level) + " " + spec->title);
+    }
 
     StartPose pose;
     if (size_t(level) <= PlayerPos.size()) {

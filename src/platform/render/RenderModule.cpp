@@ -2,7 +2,9 @@
 
 #include "platform/core/ModuleHooks.h"
 #include "platform/core/Registry.h"
+#include "platform/render/BusModel.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DestinationSign.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -16,6 +18,8 @@ void registerRenderComponents(ComponentRegistry& r) {
     r.add<Light>("Light");
     r.add<ParticleSystem>("ParticleSystem");
     r.add<RenderSettings>("RenderSettings");
+    r.add<BusModel>("BusModel");
+    r.add<DestinationSign>("DestinationSign");
 }
 
 void addRenderHooks(ModuleHooks& hooks) {

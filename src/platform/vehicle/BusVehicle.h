@@ -60,6 +60,14 @@ class BusVehicle : public Component {
     void setHeadlights(bool on);
     bool headlightsOn() const;
     void toggleHeadlights() { setHeadlights(!headlightsOn()); }
+    // The door brake: while a door stands open the accelerator does nothing and the brakes
+    // hold the bus, as a real bus's door interlock does. The game says when its doors open.
+    bool doorsOpen() const { return doorsOpen_; }
+    void setDoorsOpen(bool open) { doorsOpen_ = open; }
+    // The parking brake: no drive, the rear wheels held, until it is let off.
+    bool parkingBrake() const { return parkingBrake_; }
+    void setParkingBrake(bool on) { parkingBrake_ = on; }
+    bool braking() const { return braking_; }  // the brake lights are lit
 
     // --- driving ----------------------------------------------------------------------------
     void setInput(const VehicleInput& input) { input_ = input; }
@@ -77,6 +85,7 @@ class BusVehicle : public Component {
     float engineRpm() const { return driveTrain_.rpm(); }
     float steerAngle() const { return steerAngle_; }  // degrees of the average front wheel, + right
     float steerLimit(float speed) const;              // degrees allowed at that speed
+    float steerRateAt(float speed) const;             // degrees per second at that speed
     float wheelbase() const { return wheelbase_; }
     int wheelCount() const { return int(wheels.size()); }
     int wheelsOnGround() const;
@@ -103,7 +112,8 @@ class BusVehicle : public Component {
     float maxSteerAngle = 38;          // degrees at a standstill
     float highSpeedSteerAngle = 9;     // degrees at steerLimitSpeed and above
     float steerLimitSpeed = 22;        // m/s
-    float steerRate = 110;             // degrees per second the wheels can turn
+    float steerRate = 110;             // degrees per second the wheels can turn, standing
+    float highSpeedSteerRate = 45;     // degrees per second at steerLimitSpeed and above
     bool isPlayerVehicle = true;
     std::vector<ObjectRef> leftIndicators;
     std::vector<ObjectRef> rightIndicators;
@@ -142,6 +152,8 @@ class BusVehicle : public Component {
     bool engineRunning_ = true;
     double engineSeconds_ = 0;
     bool autopilotEngaged_ = false;
+    bool doorsOpen_ = false;
+    bool parkingBrake_ = false;
     IndicatorState indicators_ = IndicatorState::Off;
     bool lampsLit_ = false;
     float blinkTimer_ = 0;
