@@ -434,7 +434,7 @@ MeshData buildBusMasks(const BusShape& s) {
 }
 
 MeshData buildBusMirrors(const BusShape& s) {
-    Builder b(2);
+    Builder b(3);
     const Vec4 trim = rgb(0.12f, 0.12f, 0.13f);
     BusLamps l = busLamps(s);
     for (Vec3 g : {l.rightMirrorGlass, l.leftMirrorGlass}) {
@@ -448,7 +448,7 @@ MeshData buildBusMirrors(const BusShape& s) {
         b.box(0, mid, {std::abs(span.x) + 0.04f, 0.05f, 0.05f}, trim);
         b.box(0, {head.x, (head.y + root.y) / 2 + 0.1f, head.z}, {0.04f, 0.3f, 0.04f}, trim);
         float z = head.z - 0.04f;
-        b.quad(1, {g.x - 0.11f, g.y - 0.21f, z}, {g.x + 0.11f, g.y - 0.21f, z},
+        b.quad(side > 0 ? 1 : 2, {g.x - 0.11f, g.y - 0.21f, z}, {g.x + 0.11f, g.y - 0.21f, z},
                {g.x + 0.11f, g.y + 0.21f, z}, {g.x - 0.11f, g.y + 0.21f, z}, {0, 0, -1}, kWhite);
     }
     return b.finish();

@@ -6,7 +6,8 @@
 //   glass    the side panes, windscreens and rear windows, seen from both sides (0)
 //   masks    bumpers, grille and display frame (0), the front panel in paint (1), the lamp
 //            lenses in their own colours (2)
-//   mirrors  arms and housings (0), the mirror glass facing back (1, uv 0..1 on each glass)
+//   mirrors  arms and housings (0), the right (1) and left (2) mirror glass facing back, uv
+//            0..1 over each glass
 // The lenses sit where BusLamps says, so the lit lamps of a prefab can be put over them.
 #include "platform/render/BusShape.h"
 #include "platform/render/ProceduralMesh.h"

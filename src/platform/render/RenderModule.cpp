@@ -7,6 +7,7 @@
 #include "platform/render/DestinationSign.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/MirrorCamera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 
@@ -20,6 +21,7 @@ void registerRenderComponents(ComponentRegistry& r) {
     r.add<RenderSettings>("RenderSettings");
     r.add<BusModel>("BusModel");
     r.add<DestinationSign>("DestinationSign");
+    r.add<MirrorCamera>("MirrorCamera");
 }
 
 void addRenderHooks(ModuleHooks& hooks) {

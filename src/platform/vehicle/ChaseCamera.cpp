@@ -52,6 +52,10 @@ void ChaseCamera::lateUpdate() {
         Input::getKeyDown(KeyCode(int(KeyCode::JoystickButton0) + 8)))  // right stick click
         nextView();
     freeLook(dt);
+    if (Object* mirrors = mirrorViews.empty() ? nullptr : bus->find(mirrorViews)) {
+        bool on = view == View::Cockpit;
+        if (mirrors->activeSelf() != on) mirrors->setActive(on);
+    }
     if (view == View::Cockpit && bus->find(cockpitAnchor)) {
         cockpit(*bus);
     } else {
@@ -146,6 +150,7 @@ void ChaseCamera::reflect(ClassBuilder<ChaseCamera>& c) {
         .field("freeLookSpeed", &ChaseCamera::freeLookSpeed)
         .field("view", &ChaseCamera::view)
         .field("cockpitAnchor", &ChaseCamera::cockpitAnchor)
+        .field("mirrorViews", &ChaseCamera::mirrorViews)
         .op("NextView", ArgKind::None, [](ChaseCamera& cam, const OpArg&) { cam.nextView(); })
         .op("Snap", ArgKind::None, [](ChaseCamera& cam, const OpArg&) { cam.snap(); });
 }

@@ -31,6 +31,9 @@ class ChaseCamera : public Component {
     float freeLookSpeed = 4;    // degrees per unit of mouse movement
     View view = View::Chase;
     std::string cockpitAnchor = "CockpitView";
+    // Shown only in the cockpit view: the bus's mirror views, so that they cost nothing
+    // while nobody sits in the cab.
+    std::string mirrorViews = "Interior/Cab/MirrorViews";
 
     void nextView();  // chase -> cockpit -> chase
     void snap();      // no easing on the next move (after a teleport)

@@ -25,6 +25,9 @@ inline void registerRenderStandIns(ComponentRegistry& registry) {
          {"lightType", "color", "intensity", "range", "spotAngle", "shadows", "shadowStrength"}},
         {"BusModel", {"shape"}},
         {"DestinationSign", {"text", "maxWidth"}},
+        {"MirrorCamera",
+         {"texture", "width", "height", "fieldOfView", "nearClipPlane", "farClipPlane",
+          "interval"}},
         {"ChangeTexture", {"Bus1", "Bus2", "Bus3", "Bus4"}},
     };
     for (const auto& c : classes) {
