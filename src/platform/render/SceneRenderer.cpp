@@ -479,8 +479,9 @@ struct SceneRenderer::Impl {
     // shadowBox: the light's frustum planes, or none when nothing casts shadows this frame.
     // What the fog hides wholly (beyond hiddenBeyond metres) is not drawn, though it may still
     // cast a shadow onto what is.
+    // casting: collect the shadow casters too (the main view; a mirror casts no shadows).
     void gather(const World& world, const std::array<Vec4, 6>& view, const Vec3& cameraPos,
-                const std::array<Vec4, 6>* shadowBox, float hiddenBeyond) {
+                const std::array<Vec4, 6>* shadowBox, float hiddenBeyond, bool casting = true) {
         opaque.clear();
         casters.clear();
         movingCasters.clear();
@@ -499,7 +500,7 @@ struct SceneRenderer::Impl {
                                     glm::length(Vec3(model[2]))});
             Instance base;
             base.model = model;
-            bool casts = r->castShadows && !mesh->flat;
+            bool casts = casting && r->castShadows && !mesh->flat;
             bool still = false;
             if (casts) {
                 auto last = casterModels.find(r);
@@ -767,7 +768,9 @@ struct SceneRenderer::Impl {
             const MirrorCamera& m = *list[i];
             int every = std::max(1, m.interval);
             bool first = !mirrorTargets.count(m.texture);
-            if (m.texture.empty() || (!first && (mirrorFrame + int64_t(i)) % every != 0)) continue;
+            // Spread over the interval, so that mirrors of one interval take different frames.
+            int64_t offset = int64_t(i) * every / int64_t(list.size());
+            if (m.texture.empty() || (!first && (mirrorFrame + offset) % every != 0)) continue;
             int w = std::clamp(m.width, 8, 1024), h = std::clamp(m.height, 8, 1024);
             MirrorTarget& t = mirrorTarget(m.texture, w, h);
             glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
@@ -850,7 +853,8 @@ struct SceneRenderer::Impl {
             fogIsBackground = sameShade(fogShade, toVec3(cam.background));
         }
         gather(world, frustumPlanes(viewProj), camPos, shadows ? &shadowBox : nullptr,
-               fogIsBackground ? look.fogHidesBeyond() : std::numeric_limits<float>::infinity());
+               fogIsBackground ? look.fogHidesBeyond() : std::numeric_limits<float>::infinity(),
+               cam.main);
         if (cam.main) casterModels.swap(nextCasterModels);
 
         glEnable(GL_DEPTH_TEST);
@@ -996,7 +1000,7 @@ struct SceneRenderer::Impl {
             drawPart(key, 1);
         }
         glDisable(GL_CULL_FACE);
-        drawParticles(world, view, proj);
+        if (cam.main) drawParticles(world, view, proj);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);

@@ -443,6 +443,24 @@ void BusVehicle::update() {
         if (Object* o = ref.get()) o->setActive(braking_);
     }
     updateEngineSound();
+    updateBrakeSound();
+}
+
+void BusVehicle::setDoorsOpen(bool open) {
+    if (open != doorsOpen_) {
+        if (AudioSource* a = doorAudio.get()) a->play();  // the doors' air
+    }
+    doorsOpen_ = open;
+}
+
+void BusVehicle::updateBrakeSound() {
+    // The squeal of pulling up: once, as a bus braking from speed comes to a halt.
+    float v = std::abs(speed());
+    if (v > 5) brakeSquealArmed_ = true;
+    if (brakeSquealArmed_ && braking_ && v < 2.5f) {
+        brakeSquealArmed_ = false;
+        if (AudioSource* a = brakeAudio.get()) a->play();
+    }
 }
 
 void BusVehicle::updateIndicators(float dt) {
@@ -536,6 +554,8 @@ void BusVehicle::reflect(ClassBuilder<BusVehicle>& c) {
         .field("brakeLights", &BusVehicle::brakeLights)
         .field("engineAudio", &BusVehicle::engineAudio)
         .field("indicatorAudio", &BusVehicle::indicatorAudio)
+        .field("brakeAudio", &BusVehicle::brakeAudio)
+        .field("doorAudio", &BusVehicle::doorAudio)
         .op("IndicatorLeft", ArgKind::None,
             [](BusVehicle& b, const OpArg&) { b.setIndicators(IndicatorState::Left); })
         .op("IndicatorRight", ArgKind::None,

@@ -63,7 +63,7 @@ class BusVehicle : public Component {
     // The door brake: while a door stands open the accelerator does nothing and the brakes
     // hold the bus, as a real bus's door interlock does. The game says when its doors open.
     bool doorsOpen() const { return doorsOpen_; }
-    void setDoorsOpen(bool open) { doorsOpen_ = open; }
+    void setDoorsOpen(bool open);  // plays doorAudio when it changes
     // The parking brake: no drive, the rear wheels held, until it is let off.
     bool parkingBrake() const { return parkingBrake_; }
     void setParkingBrake(bool on) { parkingBrake_ = on; }
@@ -122,6 +122,8 @@ class BusVehicle : public Component {
     std::vector<ObjectRef> brakeLights;
     Ref<AudioSource> engineAudio;
     Ref<AudioSource> indicatorAudio;
+    Ref<AudioSource> brakeAudio;  // played as the bus pulls up from speed
+    Ref<AudioSource> doorAudio;   // played as the doors open and close
 
     void awake() override;
     void onEnable() override;
@@ -145,6 +147,7 @@ class BusVehicle : public Component {
     void updateIndicators(float dt);
     void updateLamps();
     void updateEngineSound();
+    void updateBrakeSound();
     void measureAxles();
 
     VehicleInput input_;
@@ -154,6 +157,7 @@ class BusVehicle : public Component {
     bool autopilotEngaged_ = false;
     bool doorsOpen_ = false;
     bool parkingBrake_ = false;
+    bool brakeSquealArmed_ = false;
     IndicatorState indicators_ = IndicatorState::Off;
     bool lampsLit_ = false;
     float blinkTimer_ = 0;
