@@ -14,7 +14,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 if ! command -v debootstrap >/dev/null; then
   echo "check-deb: installing debootstrap on this machine (apt-get), to make the clean Debian 12"
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap >/dev/null
 fi
 root="${CHECK_DEB_ROOT:-build/clean-root}"
 if [ ! -x "$root/usr/bin/apt-get" ]; then
