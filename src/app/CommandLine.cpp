@@ -152,4 +152,9 @@ void fillLaunchRequest(const CommandLine& cl) {
     r.bus = cl.level ? std::optional<int>(cl.bus.value_or(0)) : std::nullopt;
 }
 
+bool isPlayerWindowRun(const CommandLine& cl) {
+    return !cl.headless && !cl.prefs && !cl.fast && cl.script.empty() && !cl.frames &&
+           !cl.seconds && cl.screenshot.empty();
+}
+
 }  // namespace bw
