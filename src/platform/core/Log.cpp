@@ -23,6 +23,7 @@ struct LogSinks {
     std::mutex mutex;
     FILE* file = nullptr;
     bool toStderr = true;
+    bool debugToStderr = true;
     std::deque<LogLine> recent;
     std::vector<LogCapture::State*> captures;
 };
@@ -40,6 +41,8 @@ const char* levelTag(LogLevel level) {
             return "warning";
         case LogLevel::Error:
             return "error";
+        case LogLevel::Debug:
+            return "debug";
     }
     return "info";
 }
@@ -76,7 +79,8 @@ void logLine(LogLevel level, std::string_view raw) {
     const std::string text = escapeLogText(raw);
     auto& s = sinks();
     std::lock_guard lock(s.mutex);
-    if (s.toStderr) std::fprintf(stderr, "[%s] %s\n", levelTag(level), text.c_str());
+    if (s.toStderr && (level != LogLevel::Debug || s.debugToStderr))
+        std::fprintf(stderr, "[%s] %s\n", levelTag(level), text.c_str());
     if (s.file) {
         std::fprintf(s.file, "[%s] %s\n", levelTag(level), text.c_str());
         std::fflush(s.file);
@@ -87,6 +91,9 @@ void logLine(LogLevel level, std::string_view raw) {
         capture->lines.push_back({level, text});
 }
 
+void logDebug(std::string_view text) {
+    logLine(LogLevel::Debug, text);
+}
 void logInfo(std::string_view text) {
     logLine(LogLevel::Info, text);
 }
@@ -129,6 +136,12 @@ void setLogToStderr(bool on) {
     auto& s = sinks();
     std::lock_guard lock(s.mutex);
     s.toStderr = on;
+}
+
+void setDebugLogToStderr(bool on) {
+    auto& s = sinks();
+    std::lock_guard lock(s.mutex);
+    s.debugToStderr = on;
 }
 
 std::vector<LogLine> recentLogLines() {
