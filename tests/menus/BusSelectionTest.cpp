@@ -1,4 +1,6 @@
 #include "MenuScene.h"
+#include "menus/TopSpeedText.h"
+#include "platform/vehicle/BusVehicle.h"
 #include "shell/PrefKeys.h"
 
 namespace bw::test {
@@ -20,6 +22,22 @@ class Garage : public MenuScene {
         frames(8);
     }
 };
+
+// The garage's top speed is each bus's own governor, not a figure of its own.
+TEST_F(Garage, EachBusShowsTheTopSpeedItsGovernorAllows) {
+    openGarage(0);
+    for (int bus = 0; bus < 4; ++bus) {
+        show(bus);
+        Object* model = at("Garage/Bus" + std::to_string(bus) + "/Model");
+        auto* vehicle = model ? model->getComponent<BusVehicle>() : nullptr;
+        ASSERT_NE(vehicle, nullptr);
+        EXPECT_EQ(text("Canvas/Garage/Specs/Spec" + std::to_string(bus) + "/Row1/Text"),
+                  TopSpeedText::describe(vehicle->topSpeed))
+            << "bus " << bus;
+    }
+    EXPECT_EQ(TopSpeedText::describe(25), "90 km/h");
+    EXPECT_EQ(TopSpeedText::describe(30.56f), "110 km/h");
+}
 
 TEST_F(Garage, AFreshInstallOwnsOnlyTheFirstBus) {
     openGarage(0);
