@@ -235,7 +235,7 @@ TEST(LevelFile, EveryFaultIsNamed) {
     LevelSpec spec;
     auto faults = checkLevel(doc, "bad.json", kPrefabs, spec);
     const std::vector<std::string> expected = {
-        "bad.json: route.path[1]: a turn is -180 to 180 degrees, not 0",
+        "bad.json: route.path[1]: \"turn\" is 0; a turn is -180 to 180 degrees, not 0",
         "bad.json: route.path[2]: a straight piece is longer than 0 m",
         "bad.json: intro: \"ends\" is \"cutscene\" or \"skip\"",
         "bad.json: intro.shots[0]: \"kind\" is flyover, orbit or track",
