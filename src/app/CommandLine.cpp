@@ -211,4 +211,9 @@ Status fillLaunchRequest(const CommandLine& cl, const std::string& assetsDir) {
     return {};
 }
 
+bool isPlayerWindowRun(const CommandLine& cl) {
+    return !cl.headless && !cl.prefs && !cl.levelCheck && !cl.fast && cl.script.empty() &&
+           !cl.frames && !cl.seconds && cl.screenshot.empty();
+}
+
 }  // namespace bw

@@ -40,6 +40,9 @@ struct CommandLine {
 // Parses argv; a bad command line fails, saying what is wrong.
 [[nodiscard]] Result<CommandLine> parseCommandLine(int argc, char** argv);
 std::string helpText();
+// A window run with nothing automated about it (no script, no frame or time bound, no
+// screenshot): the run a desktop menu starts, whose player reads no terminal.
+bool isPlayerWindowRun(const CommandLine& cl);
 // Hands --level / --bus / --level-file to the launch request that the main menu consumes;
 // fails for a --level past the catalogue of the assets folder (with a --level-file, one past
 // it is that file).

@@ -6,7 +6,9 @@
 
 #include "app/Paths.h"
 #include "platform/core/Log.h"
+#include "platform/core/PrivateFile.h"
 #include "platform/input/Input.h"
+#include "platform/store/DataDirLock.h"
 #include "platform/vehicle/Autopilot.h"
 #include "platform/vehicle/BusVehicle.h"
 
@@ -18,6 +20,29 @@ namespace {
 
 // Marks a folder as the demo's own, so a later demo may clear it and nothing else.
 constexpr const char* kMarker = ".busway-demo";
+
+// Empties a demo folder another demo may be playing in: only once its lock is held, so a
+// running demo's store is never pulled from under it. The lock file itself stays (removing it
+// would let a third process lock a new one while this one still holds the old).
+Status clearDemoDir(const fs::path& dir) {
+    auto held = DataDirLock::acquire(dir.string());
+    if (!held) {
+        return Error{"--demo: the data directory " + dir.string() +
+                     " is used by another Busway process; nothing in it was removed (" +
+                     held.error() + ")"};
+    }
+    const fs::path lockFile = (*held)->path();
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        if (entry.path() == lockFile) continue;
+        fs::remove_all(entry.path(), ec);
+        if (ec) return Error{"--demo: cannot clear " + dir.string() + ": " + ec.message()};
+    }
+    if (ec) return Error{"--demo: cannot clear " + dir.string() + ": " + ec.message()};
+    // The lock goes with held here; the game takes it again as it opens the store, and a
+    // demo starting in between finds nothing of this one's to lose.
+    return {};
+}
 
 }  // namespace
 
@@ -31,14 +56,10 @@ Status prepareDemo(CommandLine& cl) {
                          " exists and is not a demo data directory; move it away or pick another "
                          "--data-dir"};
         }
-        fs::remove_all(dir, ec);
-        if (ec) {
-            return Error{"--demo: cannot clear " + dir.string() + ": " + ec.message()};
-        }
+        if (auto cleared = clearDemoDir(dir); !cleared) return cleared;
     }
-    fs::create_directories(dir, ec);
-    if (ec) {
-        return Error{"--demo: cannot create " + dir.string() + ": " + ec.message()};
+    if (auto made = makePrivateDirectories(dir.string()); !made) {
+        return Error{"--demo: " + made.error()};
     }
     std::ofstream(dir / kMarker) << "busway --demo plays here; each demo starts it anew\n";
     fs::path assets = cl.assetsDir.empty() ? fs::path(defaultAssetsDir()) : fs::path(cl.assetsDir);

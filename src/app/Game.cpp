@@ -22,6 +22,7 @@
 #include "platform/ads_sdk/AdsSdk.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/Log.h"
+#include "platform/core/PrivateFile.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Widgets.h"
 #include "platform/core/World.h"
@@ -80,10 +81,8 @@ Result<std::unique_ptr<Game>> Game::create(const CommandLine& cl) {
                                         : fromEnv && *fromEnv ? std::string(fromEnv)
                                                               : std::string())};
     }
-    std::error_code ec;
-    std::filesystem::create_directories(game->dataDir_, ec);
-    if (ec) {
-        return Error{"cannot create the data directory " + game->dataDir_ + ": " + ec.message()};
+    if (auto made = makePrivateDirectories(game->dataDir_); !made) {
+        return Error{"cannot create the data directory " + game->dataDir_ + ": " + made.error()};
     }
     logInfo(std::string("busway ") + versionText() + " (data " + game->assetsDir_ + ")");
 
@@ -137,7 +136,10 @@ Result<std::unique_ptr<Game>> Game::create(const CommandLine& cl) {
     installWorldModules(*game->world_);
     auto& hooks = game->world_->hooks();
     hooks.beforeSceneChange = [] { store().flush(); };
-    hooks.endOfFrame = [](double realNow) { store().tick(realNow); };
+    hooks.endOfFrame = [g = game.get()](double realNow) {
+        store().tick(realNow);
+        g->saveNotice_.update(*g->world_, store().savingFailure());
+    };
     game->focusListener_ = Device::addAppFocusListener([](bool focused) {
         if (!focused) store().flush();  // going to the background is a flush point
     });
@@ -157,20 +159,44 @@ Status Game::start(const std::string& sceneName) {
     return {};
 }
 
-void Game::shutdown() {
-    if (shutDown_) return;
+namespace {
+
+// The keys a failed last flush leaves unsaved, by name (the coins, the bus bought, ...), so
+// the player and whoever reads the log know what the next launch will not have.
+std::string unsavedAtQuit(const Store& s) {
+    constexpr size_t kNamed = 12;
+    const auto keys = s.dirtyKeys();
+    std::string named;
+    for (size_t i = 0; i < keys.size() && i < kNamed; ++i)
+        named += (i ? ", " : "") + keys[i];
+    if (keys.size() > kNamed) named += " and " + std::to_string(keys.size() - kNamed) + " more";
+    return "store: at quit " + std::to_string(keys.size()) + " changed keys were not saved (" +
+           named + "); " + s.savingFailure().value_or("saving failed") + "; this progress is lost";
+}
+
+}  // namespace
+
+Status Game::shutdown() {
+    if (shutDown_) return {};
     shutDown_ = true;
     Device::removeAppFocusListener(focusListener_);
     world_.reset();
     shutdownBackend();
-    store().flush();
+    Status saved;
+    if (!store().flush()) {
+        const std::string lost = unsavedAtQuit(store());
+        logError(lost);
+        saved = Error{lost};
+    }
     // Release the data directory for the next process; the store flushes once more on close.
     releaseStore();
     closeLogFile();
+    return saved;
 }
 
 Game::~Game() {
-    shutdown();
+    // A caller that did not shut the game down has no exit status to give; the log has said it.
+    (void)shutdown();
 }
 
 }  // namespace bw

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/SaveNotice.h"
 #include "app/Settings.h"
 #include "platform/core/Result.h"
 
@@ -27,7 +28,9 @@ class Game {
     // Loads the start-up scene; with a scene name, keeps only its long-lived objects and goes
     // to that scene instead. Fails when a scene does not load.
     [[nodiscard]] Status start(const std::string& sceneName);
-    void shutdown();  // flushes everything; also run by the destructor
+    // Flushes everything; also run by the destructor. Fails (and says so in the log, naming
+    // the keys) when the store could not save what changed: that progress is lost.
+    [[nodiscard]] Status shutdown();
 
   private:
     Game() = default;
@@ -36,6 +39,7 @@ class Game {
     Settings settings_;
     std::unique_ptr<World> world_;
     int focusListener_ = 0;
+    SaveNotice saveNotice_;
     bool shutDown_ = false;
 };
 

@@ -8,6 +8,7 @@
 
 #include <toml++/toml.h>
 
+#include "platform/core/PrivateFile.h"
 #include "platform/core/Trim.h"
 
 namespace bw {
@@ -119,20 +120,9 @@ Status writeSetting(const std::string& path, const std::string& key, const std::
                     std::string(e.description()) + ")");
     }
 
-    std::error_code ec;
-    auto dir = std::filesystem::path(path).parent_path();
-    if (!dir.empty()) std::filesystem::create_directories(dir, ec);
-    std::string temp = path + ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) return fail("cannot write " + temp);
-    }
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return fail("cannot replace the file: " + ec.message());
+    // The settings hold the analytics key: the player's alone, as the data folder is.
+    if (auto saved = replacePrivateFile(path, text, {.tempSuffix = ".new"}); !saved) {
+        return fail("not changed: " + saved.error());
     }
     return {};
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/CommandLine.h"
 #include "app/Demo.h"
@@ -24,6 +25,22 @@
 #include "platform/device/Device.h"
 
 namespace {
+
+// The exit status of a run whose last save failed at quit.
+constexpr int kUnsavedProgressExit = 4;
+
+// Says why the game cannot start: on stderr always, and in a message box to a player who
+// launched it from a desktop menu, where nobody reads stderr.
+void cannotStart(const bw::CommandLine& cl, const std::string& text) {
+    std::fprintf(stderr, "busway: %s\n", text.c_str());
+    if (!bw::isPlayerWindowRun(cl)) return;
+    const bw::WindowFrontEnd& window = bw::linkedModules().window;
+    if (!window.showMessage || !window.available || !window.available()) return;
+    // Window managers differ in whether they show a box's title: the text says it too.
+    if (auto shown = window.showMessage("Busway cannot start", "Busway cannot start.\n\n" + text);
+        !shown)
+        std::fprintf(stderr, "busway: %s\n", shown.error().c_str());
+}
 
 // Loads the first scene and makes the script's runner; a failure gives the exit code.
 using StartGame = std::function<std::optional<int>()>;
@@ -158,13 +175,13 @@ int runGame(const bw::CommandLine& cl) {
     bw::setDebugLogToStderr(cl.headless || cl.verbose);
     auto created = bw::Game::create(cl);
     if (!created) {
-        std::fprintf(stderr, "busway: %s\n", created.error().c_str());
+        cannotStart(cl, created.error());
         return 1;
     }
     std::unique_ptr<bw::Game> game = std::move(created).value();
     StartGame startGame = [&]() -> std::optional<int> {
         if (auto started = game->start(cl.scene); !started) {
-            std::fprintf(stderr, "busway: the game cannot start:\n%s\n", started.error().c_str());
+            cannotStart(cl, "the game cannot start:\n" + started.error());
             return 3;
         }
         if (script) runner = std::make_unique<bw::ScriptRunner>(game->world(), std::move(*script));
@@ -178,7 +195,9 @@ int runGame(const bw::CommandLine& cl) {
     } else {
         code = runInWindow(*game, cl, startGame, runner, log);
     }
-    game->shutdown();
+    // Progress the disk would not take is lost when the process ends: a run that otherwise
+    // went well says so in its exit status too (the log line names the keys).
+    if (auto saved = game->shutdown(); !saved && code == 0) return kUnsavedProgressExit;
     return code;
 }
 
@@ -205,7 +224,7 @@ int main(int argc, char** argv) {
     }
     if (cl->demo) {
         if (auto prepared = bw::prepareDemo(*cl); !prepared) {
-            std::fprintf(stderr, "busway: %s\n", prepared.error().c_str());
+            cannotStart(*cl, prepared.error());
             return 1;
         }
     }

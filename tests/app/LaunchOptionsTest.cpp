@@ -60,6 +60,33 @@ TEST(LaunchOptions, LevelAndBusAreCheckedAgainstTheirRanges) {
     EXPECT_FALSE(launchRequest().bus);
 }
 
+// A launch that cannot go on is told in a message box only to a player's window run: a box
+// would hold a test or a script run until someone clicked it.
+TEST(LaunchOptions, OnlyAPlayersWindowRunIsToldInAMessageBox) {
+    struct Case {
+        const char* line;
+        bool player;
+    } cases[] = {
+        {"", true},
+        {"--level 3 --bus 1", true},
+        {"--data-dir /tmp/d --config /tmp/s.toml", true},
+        {"--demo", true},
+        {"--headless", false},
+        {"--script s.txt", false},
+        {"--frames 10", false},
+        {"--seconds 5", false},
+        {"--fast --frames 3", false},
+        {"--screenshot shot.png", false},
+        {"prefs list", false},
+        {"level check a.json", false},
+    };
+    for (const auto& c : cases) {
+        auto cl = parse(c.line);
+        ASSERT_TRUE(cl) << c.line << ": " << cl.error();
+        EXPECT_EQ(isPlayerWindowRun(*cl), c.player) << c.line;
+    }
+}
+
 // A level file from anywhere is played as one level past the catalogue's, or in place of the
 // level --level names; --watch only makes sense with it.
 TEST(LaunchOptions, ALevelFileIsPlayedPastTheCatalogueOrInPlaceOfALevel) {

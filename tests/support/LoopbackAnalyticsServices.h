@@ -60,8 +60,19 @@ class LoopbackAnalyticsService {
 
     std::atomic<int> requests{0};
     std::atomic<int> failNext{0};  // answer 503 to this many requests first
+    // Answer 429 with "Retry-After: retryAfter" to this many requests first (before failNext).
+    std::atomic<int> throttleNext{0};
+    std::string retryAfter = "1";
 
   protected:
+    // Whether the request was answered 429, as throttleNext asks.
+    bool throttled(httplib::Response& res) {
+        if (throttleNext <= 0) return false;
+        --throttleNext;
+        res.status = 429;
+        res.set_header("Retry-After", retryAfter);
+        return true;
+    }
     void violation(const std::string& what) {
         std::lock_guard lock(mutex_);
         violations_.push_back(what);
@@ -103,6 +114,7 @@ class LoopbackPostHog : public LoopbackAnalyticsService {
         http_.server().Post("/batch/", [this](const httplib::Request& req, httplib::Response& res) {
             ++requests;
             record(req);
+            if (throttled(res)) return;
             if (failNext > 0) {
                 --failNext;
                 res.status = 503;
@@ -237,6 +249,7 @@ class LoopbackMeasurementProtocol : public LoopbackAnalyticsService {
                             [this](const httplib::Request& req, httplib::Response& res) {
                                 ++requests;
                                 record(req);
+                                if (throttled(res)) return;
                                 if (failNext > 0) {
                                     --failNext;
                                     res.status = 503;

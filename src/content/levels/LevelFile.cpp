@@ -255,7 +255,11 @@ struct Parser {
             if (isTurn == p.contains("straight")) {
                 r.fail(pw, "a piece is either \"straight\" or a \"turn\" with a \"radius\"");
             } else if (isTurn && (piece.turn == 0 || std::abs(piece.turn) > 180)) {
-                r.fail(pw, "a turn is -180 to 180 degrees, not 0");
+                char text[96];
+                std::snprintf(text, sizeof text,
+                              "\"turn\" is %g; a turn is -180 to 180 degrees, not 0",
+                              double(piece.turn));
+                r.fail(pw, text);
             } else if (isTurn && piece.radius < minRadius) {
                 r.fail(pw, "radius " + std::to_string(int(piece.radius)) +
                                " m is tighter than the road allows (" +

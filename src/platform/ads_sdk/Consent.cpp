@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +12,7 @@
 #include "platform/ads_sdk/ConsentFormView.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
+#include "platform/core/PrivateFile.h"
 #include "platform/core/World.h"
 #include "platform/store/MoveAside.h"
 
@@ -21,6 +21,8 @@ namespace bw {
 namespace {
 
 using Done = std::function<void(std::optional<FormError>)>;
+
+constexpr size_t kMaxConsentFileBytes = 4096;
 
 struct ConsentState {
     bool remembered = false;  // the file was read this generation
@@ -45,6 +47,16 @@ std::string mode() {
     return adsOverride("consent").value_or("ask");
 }
 
+// An answer is a few dozen bytes: one byte past the limit is enough to refuse a file,
+// however large it is.
+std::string readConsentFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text(kMaxConsentFileBytes + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(size_t(in.gcount()));
+    return text;
+}
+
 // The remembered answer, read once per configureAdsSdk.
 void remember() {
     ConsentState& s = state();
@@ -62,10 +74,7 @@ void remember() {
     if (m == "error" || m == "reset") return;
     std::string path = consentFile();
     if (path.empty() || !std::filesystem::exists(path)) return;
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    auto answer = readConsentAnswer(text.str());
+    auto answer = readConsentAnswer(readConsentFile(path));
     if (!answer) {
         const std::string& why = answer.error();
         // Set aside, not deleted, as a damaged store is: the answer is asked again, and the
@@ -83,24 +92,21 @@ void remember() {
 void save(bool personalised) {
     std::string path = consentFile();
     if (path.empty()) return;
-    std::string tmp = path + ".tmp";
-    std::error_code made;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), made);
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        out << nlohmann::json{{"status", "obtained"}, {"personalised", personalised}}.dump()
-            << "\n";
-        if (!out) {
-            logError("ads consent: cannot write " + tmp + "; the answer is kept for this run only");
-            return;
-        }
-    }
+    const std::string text =
+        nlohmann::json{{"status", "obtained"}, {"personalised", personalised}}.dump() + "\n";
+    auto saved = replacePrivateFile(path, text);
+    if (saved) return;
+    // An answer left from before would be read at the next launch in place of this one; with
+    // none there the player is asked again, which is the most a failing disk allows.
     std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        logError("ads consent: cannot replace " + path + ": " + ec.message() +
-                 "; the answer is kept for this run only");
-    }
+    const bool stale = std::filesystem::exists(path, ec);
+    const bool removed = stale && std::filesystem::remove(path, ec);
+    logError("ads consent: could not save the player's answer (" +
+             std::string(personalised ? "consent" : "do not consent") + ") to " + path + ": " +
+             saved.error() + "; it holds for this run only" +
+             (removed ? " and the earlier answer was removed, so the next launch asks again"
+              : stale ? "; the earlier answer in the file could not be removed either"
+                      : ", and the next launch asks again"));
 }
 
 void answer(bool personalised) {
@@ -119,7 +125,7 @@ void answer(bool personalised) {
 }  // namespace
 
 Result<bool> readConsentAnswer(const std::string& text) {
-    if (text.size() > 4096) return Error{"larger than 4 KiB"};
+    if (text.size() > kMaxConsentFileBytes) return Error{"larger than 4 KiB"};
     auto parsed = parseJsonText(text);
     if (!parsed) return parsed.failure();
     const nlohmann::json& j = *parsed;

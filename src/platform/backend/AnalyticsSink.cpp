@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/core/PrivateFile.h"
 
 namespace bw {
 
@@ -141,10 +142,7 @@ void AnalyticsSink::keepUnwritten(const std::string& line) {
 
 bool AnalyticsSink::ensureOpen() {
     if (fd_ >= 0) return true;
-    const std::filesystem::path path(options_.filePath);
-    std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    fd_ = ::open(options_.filePath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    fd_ = openPrivateForAppend(options_.filePath);
     if (fd_ < 0) {
         if (!openFailed_) {
             openFailed_ = true;

@@ -15,6 +15,7 @@
 
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
+#include "platform/core/PrivateFile.h"
 
 namespace bw {
 
@@ -28,40 +29,12 @@ Status saveOutbox(const std::string& path,
         std::filesystem::remove(path, ec);
         return {};
     }
-    const std::filesystem::path target(path);
-    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
     std::string text;
     for (const auto& [seq, json] : events) {
         text += json;
         text += '\n';
     }
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return Error{"cannot create " + temp + ": " + std::strerror(errno)};
-    }
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            Error failed{"cannot write " + temp + ": " + std::strerror(errno)};
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return failed;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (syncNow) ::fsync(fd);
-    ::close(fd);
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        Error failed{"cannot replace " + path + ": " + std::strerror(errno)};
-        ::unlink(temp.c_str());
-        return failed;
-    }
-    return {};
+    return replacePrivateFile(path, text, {.sync = syncNow});
 }
 
 // An outbox line is one event object; anything much larger or deeper is not one of ours.
@@ -94,8 +67,11 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
     int outboxFd = -1;
     std::size_t outboxLines = 0;  // lines in the file, delivered or not
     bool outboxFailed = false;    // reported once per failure streak
-    double outboxRetryAt = 0.0;   // steady seconds of the next attempt while it fails
-    bool syncPending = false;     // appended since the last fsync
+    // Events queued since the file last held everything that waits: while the outbox fails
+    // they are in memory only (the older ones are in the file).
+    std::size_t notInOutbox = 0;
+    double outboxRetryAt = 0.0;  // steady seconds of the next attempt while it fails
+    bool syncPending = false;    // appended since the last fsync
     double lastSync = 0.0;
     std::uint64_t deliveredCount = 0;
     std::uint64_t droppedCount = 0;
@@ -114,10 +90,14 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
             if (persist && outboxFailed) {
                 // Lines were missed while it failed: the file is written anew from the queue,
                 // this event with it, and is said to work again only once that has worked.
+                ++notInOutbox;
                 queueEvent(std::move(json));
                 retryOutbox();
             } else {
-                if (persist) syncNow = appendToOutbox(json);
+                if (persist) {
+                    syncNow = appendToOutbox(json);
+                    if (outboxFailed) ++notInOutbox;
+                }
                 queueEvent(std::move(json));
             }
             // Events dropped at the bound still have lines in the file: keep it from growing
@@ -160,11 +140,7 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
 
     // Caller holds the lock.
     void openOutbox() {
-        std::error_code ec;
-        const std::filesystem::path target(options.outboxPath);
-        if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-        outboxFd =
-            ::open(options.outboxPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        outboxFd = openPrivateForAppend(options.outboxPath);
         if (outboxFd < 0 && !outboxFailed) {
             outboxFailed = true;
             logError("analytics: cannot open the outbox " + options.outboxPath + ": " +
@@ -189,6 +165,7 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
             return false;
         }
         outboxLines = queue.size();
+        notInOutbox = 0;
         if (!queue.empty()) {
             openOutbox();
             syncPending = true;
@@ -377,10 +354,18 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
                 backoff = backoff <= 0.0 ? options.initialBackoffSeconds
                                          : std::min(backoff * 2.0, options.maxBackoffSeconds);
                 retryIn = backoff;
+                // A collector that says how long to stay away (429, 503) is taken at its word:
+                // coming back sooner only earns another refusal.
+                std::string asked;
+                if (response.retryAfterSeconds && *response.retryAfterSeconds > retryIn) {
+                    retryIn = *response.retryAfterSeconds;
+                    asked = " after the " + std::to_string(static_cast<long long>(retryIn)) +
+                            " s its Retry-After asks for";
+                }
                 if (!outageWarned) {
                     outageWarned = true;
-                    const std::string kept =
-                        std::to_string(queue.size()) + " events kept, retrying with back-off";
+                    const std::string kept = std::to_string(queue.size()) +
+                                             " events kept, retrying with back-off" + asked;
                     if (verdict == WireVerdict::KeyRefused) {
                         logError("analytics: " + options.collectorAddress +
                                  " refused the project key (" + wire.describe(response) + "); " +
@@ -449,11 +434,13 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
 
     void shutdown() {
         std::deque<std::pair<std::uint64_t, std::string>> left;
+        std::size_t missing = 0;
         {
             std::lock_guard lock(mutex);
             if (stopped) return;
             stopped = true;
             left = queue;
+            missing = outboxLines == 0 ? queue.size() : std::min(notInOutbox, queue.size());
             if (outboxFd >= 0) ::close(outboxFd);
             outboxFd = -1;
         }
@@ -465,8 +452,22 @@ struct AnalyticsUploader::State : std::enable_shared_from_this<AnalyticsUploader
             return;
         }
         if (auto saved = saveOutbox(options.outboxPath, left); !saved) {
-            logError("analytics: " + std::to_string(left.size()) +
-                     " unsent events lost: " + saved.error());
+            // The file could not be made exactly what waits, but it may hold most of it: the
+            // events appended as they were queued are sent at the next launch all the same.
+            const std::size_t kept = left.size() - missing;
+            std::string says = "analytics: the outbox " + options.outboxPath +
+                               " could not be rewritten at shutdown (" + saved.error() + "); ";
+            if (missing == 0) {
+                logWarning(says + "all " + std::to_string(left.size()) +
+                           " unsent events are in it and are sent at the next launch (with "
+                           "any already delivered that it still holds)");
+            } else {
+                logError(says + std::to_string(missing) + " of " + std::to_string(left.size()) +
+                         " unsent events are lost (they were never written to it)" +
+                         (kept ? "; the other " + std::to_string(kept) +
+                                     " are in it and are sent at the next launch"
+                               : std::string()));
+            }
         }
     }
 };

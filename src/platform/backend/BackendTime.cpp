@@ -17,6 +17,11 @@ BackendClock clockOrSystem(BackendClock clock) {
 }
 
 std::string formatUtcTime(double unixSeconds) {
+    // Beyond year 9999 (or not a number) there is no date to show, and no time_t to make.
+    constexpr double kLastShown = 253402300799.0;  // 9999-12-31T23:59:59Z
+    if (!(unixSeconds >= -kLastShown && unixSeconds <= kLastShown)) {
+        return std::to_string(unixSeconds);
+    }
     const auto whole = static_cast<std::time_t>(std::floor(unixSeconds));
     std::tm parts{};
     if (!gmtime_r(&whole, &parts)) return std::to_string(unixSeconds);

@@ -1,6 +1,7 @@
 #include "platform/backend/HttpTypes.h"
 
 #include <strings.h>
+#include <algorithm>
 #include <charconv>
 #include <ctime>
 
@@ -34,8 +35,10 @@ std::optional<double> parseRetryAfter(std::string_view value, double nowUnixSeco
     if (value.find_first_not_of("0123456789") == std::string_view::npos) {
         long long seconds = 0;
         auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+        // More digits than fit are more than a day all the same.
+        if (ec == std::errc::result_out_of_range) return kMaxRetryAfterSeconds;
         if (ec != std::errc() || end != value.data() + value.size()) return std::nullopt;
-        return static_cast<double>(seconds);
+        return std::min(static_cast<double>(seconds), kMaxRetryAfterSeconds);
     }
     // The preferred IMF-fixdate form; servers send nothing else these days.
     std::string text(value);
@@ -43,7 +46,7 @@ std::optional<double> parseRetryAfter(std::string_view value, double nowUnixSeco
     const char* end = strptime(text.c_str(), "%a, %d %b %Y %H:%M:%S GMT", &parts);
     if (!end || *end != '\0') return std::nullopt;
     const double when = static_cast<double>(timegm(&parts));
-    return when > nowUnixSeconds ? when - nowUnixSeconds : 0.0;
+    return when > nowUnixSeconds ? std::min(when - nowUnixSeconds, kMaxRetryAfterSeconds) : 0.0;
 }
 
 const char* redirectProtocolsFor(std::string_view url) {

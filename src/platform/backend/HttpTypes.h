@@ -43,9 +43,13 @@ struct HttpClientOptions {
     std::string userAgent = "Busway";
 };
 
+// The longest wait a Retry-After is taken for: a day. A server asking for years (or more
+// seconds than a number holds) means "not now", and a day later is soon enough to ask again.
+constexpr double kMaxRetryAfterSeconds = 24 * 60 * 60;
+
 // Retry-After holds either delta-seconds ("30") or an HTTP date
 // ("Wed, 21 Oct 2015 07:28:00 GMT"); a date is turned into seconds after nowUnixSeconds
-// (never negative). Anything else: nullopt.
+// (never negative). Either is cut to kMaxRetryAfterSeconds. Anything else: nullopt.
 std::optional<double> parseRetryAfter(std::string_view value, double nowUnixSeconds);
 
 // The protocols a redirect of a request to url may lead to, as curl takes them: an https

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "platform/core/Log.h"
+#include "platform/core/PrivateFile.h"
 
 namespace bw {
 
@@ -61,24 +62,8 @@ std::string installId(const std::string& path) {
                  " does not hold an install id (a random UUID); making a new one");
     }
     std::string id = newInstallId();
-    const std::filesystem::path target(path);
-    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << id << "\n";
-        out.flush();
-        if (!out) {
-            logError("analytics: cannot write " + temp + "; the install id is new each run");
-            std::filesystem::remove(temp, ec);
-            return id;
-        }
-    }
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        logError("analytics: cannot replace " + path + ": " + ec.message() +
-                 "; the install id is new each run");
-        std::filesystem::remove(temp, ec);
+    if (auto saved = replacePrivateFile(path, id + "\n"); !saved) {
+        logError("analytics: " + saved.error() + "; the install id is new each run");
     }
     return id;
 }

@@ -1,5 +1,6 @@
 #include "platform/backend/MeasurementProtocolBatch.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -147,10 +148,13 @@ MeasurementProtocolBody measurementProtocolBody(const std::vector<AnalyticsRecor
             params[unique(measurementProtocolName(name, true), taken)] =
                 cutToCharacters(value, Limits::kMaxValueChars);
         }
-        list.push_back(
-            Json{{"name", measurementProtocolName(event.name)},
-                 {"timestamp_micros", static_cast<std::int64_t>(std::floor(event.time * 1e6))},
-                 {"params", std::move(params)}});
+        // An event is never later than the batch that carries it: an outbox line from a clock
+        // gone wrong (or "time": 1e300) is sent as happening now, not as a microsecond count
+        // no integer holds.
+        const double when = std::min(event.time, nowSeconds);
+        list.push_back(Json{{"name", measurementProtocolName(event.name)},
+                            {"timestamp_micros", static_cast<std::int64_t>(std::floor(when * 1e6))},
+                            {"params", std::move(params)}});
         ++out.sent;
     }
     if (out.sent == 0) return out;

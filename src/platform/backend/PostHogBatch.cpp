@@ -9,7 +9,8 @@
 namespace bw {
 
 std::string isoTimestamp(double unixSeconds) {
-    if (!std::isfinite(unixSeconds)) unixSeconds = 0.0;
+    // Past year 9999 no timestamp can be written, and the milliseconds would not fit an integer.
+    if (!(std::fabs(unixSeconds) <= 253402300799.0)) unixSeconds = 0.0;
     // Rounded to the millisecond first, so 59.9996 s becomes the next minute, not ".1000".
     const auto millis = static_cast<long long>(std::llround(unixSeconds * 1000.0));
     auto whole = static_cast<std::time_t>(millis / 1000);

@@ -1,5 +1,6 @@
 #include "platform/backend/RemoteConfig.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <vector>
@@ -19,7 +20,12 @@ bool isHttpAddress(std::string_view address) {
 }
 
 std::string secondsText(double seconds) {
-    return std::to_string(static_cast<long long>(std::ceil(seconds))) + " s";
+    // A wait read from outside (a settings value, a server's answer) can be anything a double
+    // holds: cut to what the text can show before it becomes an integer.
+    constexpr double kShown = 1e15;
+    const double shown =
+        std::isnan(seconds) ? 0.0 : std::clamp(std::ceil(seconds), -kShown, kShown);
+    return std::to_string(static_cast<long long>(shown)) + " s";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/backend/HttpTypes.h"
 #include "platform/backend/RemoteConfigValue.h"
 #include "platform/core/JsonText.h"
+#include "platform/core/PrivateFile.h"
 
 namespace bw {
 
@@ -90,19 +91,6 @@ ReadResult readWholeFile(const std::string& path, std::size_t maxBytes, std::str
     }
     ::close(fd);
     return ReadResult::Ok;
-}
-
-bool writeAll(int fd, const std::string& data) {
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 bool isDecimalNumber(const std::string& text) {
@@ -339,27 +327,7 @@ Status writeConfigCache(const std::string& path, const ConfigValues& values, dou
         root["values"][key] = value;
     const std::string text = root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 
-    const std::filesystem::path target(path);
-    std::error_code ec;
-    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return Error{"cannot create " + temp + ": " + std::strerror(errno)};
-    }
-    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-    const int writeErrno = errno;
-    ::close(fd);
-    if (!written) {
-        ::unlink(temp.c_str());
-        return Error{"cannot write " + temp + ": " + std::strerror(writeErrno)};
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        const int renameErrno = errno;
-        ::unlink(temp.c_str());
-        return Error{"cannot replace " + path + ": " + std::strerror(renameErrno)};
-    }
-    return {};
+    return replacePrivateFile(path, text);
 }
 
 }  // namespace bw

@@ -5,6 +5,10 @@
 #include <deque>
 #include <mutex>
 
+#include <unistd.h>
+
+#include "platform/core/PrivateFile.h"
+
 namespace bw {
 
 struct LogCapture::State {
@@ -45,19 +49,46 @@ const char* levelTag(LogLevel level) {
 
 }  // namespace
 
-void logLine(LogLevel level, std::string_view text) {
+std::string escapeLogText(std::string_view text) {
+    auto plain = [](unsigned char c) { return c >= 0x20 && c != 0x7f; };
+    if (std::all_of(text.begin(), text.end(), plain)) return std::string(text);
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (unsigned char c : text) {
+        if (plain(c)) {
+            out += char(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+void logLine(LogLevel level, std::string_view raw) {
+    // Every line is one line, whatever outside text it carries: a file name, a server's
+    // answer or a configuration key holding a newline or a terminal's escape codes can
+    // neither forge a line of its own nor repaint the terminal.
+    const std::string text = escapeLogText(raw);
     auto& s = sinks();
     std::lock_guard lock(s.mutex);
     if (s.toStderr && (level != LogLevel::Debug || s.debugToStderr))
-        std::fprintf(stderr, "[%s] %.*s\n", levelTag(level), int(text.size()), text.data());
+        std::fprintf(stderr, "[%s] %s\n", levelTag(level), text.c_str());
     if (s.file) {
-        std::fprintf(s.file, "[%s] %.*s\n", levelTag(level), int(text.size()), text.data());
+        std::fprintf(s.file, "[%s] %s\n", levelTag(level), text.c_str());
         std::fflush(s.file);
     }
-    s.recent.push_back({level, std::string(text)});
+    s.recent.push_back({level, text});
     if (s.recent.size() > kRecentLimit) s.recent.pop_front();
     for (auto* capture : s.captures)
-        capture->lines.push_back({level, std::string(text)});
+        capture->lines.push_back({level, text});
 }
 
 void logDebug(std::string_view text) {
@@ -74,8 +105,11 @@ void logError(std::string_view text) {
 }
 
 bool openLogFile(const std::string& path, bool earlierLines) {
-    FILE* f = std::fopen(path.c_str(), "a");
+    // The log names the player's files and what the servers said: the player's alone.
+    const int fd = openPrivateForAppend(path);
+    FILE* f = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
     if (!f) {
+        if (fd >= 0) ::close(fd);
         logError("log: cannot open log file " + path);
         return false;
     }

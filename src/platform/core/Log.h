@@ -24,6 +24,12 @@ void logWarning(std::string_view text);  // one warning line
 void logError(std::string_view text);    // one error line
 void logLine(LogLevel level, std::string_view text);
 
+// What a line holds once written: control characters (a newline, a terminal's escape) are
+// written as \n, \r, \t or \xHH, so outside text in a line can neither break it into two nor
+// repaint the terminal; everything else, UTF-8 and backslashes included, is unchanged. The log
+// applies it to every line (the file, stderr, captures and expect-log alike).
+std::string escapeLogText(std::string_view text);
+
 // Appends to the file; false (and an error line) when it cannot. With earlierLines, the lines
 // logged so far in this run are written first (up to the recent-lines limit).
 bool openLogFile(const std::string& path, bool earlierLines = false);

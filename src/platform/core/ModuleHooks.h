@@ -29,6 +29,10 @@ struct WindowFrontEnd {
     std::function<Status()> available;
     // Runs the world frame by frame until afterFrame returns false or the window closes.
     std::function<int(World&, const WindowOptions&, std::function<bool()> afterFrame)> run;
+    // Shows a message box (a launch that cannot go on, told to a player who started the game
+    // from a desktop menu and has no terminal to read) and returns once it is closed; fails
+    // when none can be shown.
+    std::function<Status(const std::string& title, const std::string& text)> showMessage;
 };
 
 struct ModuleHooks {

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/PrivateFile.h"
+
 namespace bw {
 
 namespace {
@@ -29,7 +31,7 @@ std::string holderPid(int fd) {
 
 Result<std::unique_ptr<DataDirLock>> DataDirLock::acquire(const std::string& dataDir) {
     std::string path = (std::filesystem::path(dataDir) / "store.lock").string();
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kPrivateFileMode);
     if (fd < 0)
         return Error{"store: cannot create the lock file " + path + ": " + std::strerror(errno)};
     int rc;

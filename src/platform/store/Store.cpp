@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/core/Log.h"
+#include "platform/core/PrivateFile.h"
 #include "platform/store/DataDirLock.h"
 #include "platform/store/MoveAside.h"
 #include "platform/store/StoreFile.h"
@@ -37,6 +38,7 @@ struct Store::Impl {
     // again, and retried once a second of wall-clock time: a headless run's frames pass far
     // faster than its game clock says.
     bool failing = false;
+    std::string failure;  // the last failed flush's words, while failing
     std::chrono::steady_clock::time_point retryAt{};
 
     std::string path;
@@ -102,10 +104,8 @@ std::unique_ptr<Store> Store::inMemory() {
 Result<std::unique_ptr<Store>> Store::open(const std::string& dataDir) {
     if (dataDir.empty()) return refuse("store: no data directory given");
 
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    if (ec) {
-        return refuse("store: cannot create the data directory " + dataDir + ": " + ec.message());
+    if (auto made = makePrivateDirectories(dataDir); !made) {
+        return refuse("store: cannot create the data directory " + dataDir + ": " + made.error());
     }
 
     auto lock = DataDirLock::acquire(dataDir);
@@ -210,6 +210,7 @@ bool Store::flush() {
     if (saved) saved = s.file->commit();
     if (!saved) {
         s.file->rollback();
+        s.failure = "cannot save to " + s.path + ": " + describeFailure(saved.error(), s.path);
         if (!s.failing) {
             logError("store: could not save " + std::to_string(s.dirty.size()) +
                      " changed keys to " + s.path + ": " + describeFailure(saved.error(), s.path) +
@@ -221,6 +222,7 @@ bool Store::flush() {
     }
     if (s.failing) {
         s.failing = false;
+        s.failure.clear();
         logInfo("store: saving to " + s.path + " works again; every changed key is saved");
     }
     s.markClean();
@@ -243,6 +245,20 @@ void Store::tick(double realNow) {
 
 size_t Store::dirtyCount() const {
     return impl_->dirty.size();
+}
+
+std::vector<std::string> Store::dirtyKeys() const {
+    std::vector<std::string> keys;
+    keys.reserve(impl_->dirty.size());
+    for (const auto* node : impl_->dirty)
+        keys.push_back(node->first);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+std::optional<std::string> Store::savingFailure() const {
+    if (!impl_->failing) return std::nullopt;
+    return impl_->failure;
 }
 
 std::vector<StoreEntry> Store::entries() const {

@@ -51,6 +51,11 @@ class Store {
     // the wall clock, whichever comes first.
     void tick(double realNow);
     size_t dirtyCount() const;
+    std::vector<std::string> dirtyKeys() const;  // the changed keys not saved yet, sorted
+    // While saving fails (from a failed flush until one works again), why, in words that name
+    // the file and, when it is full, the disk; nullopt while saving works. The changed keys
+    // stay in memory meanwhile and are tried again every second.
+    std::optional<std::string> savingFailure() const;
     std::vector<StoreEntry> entries() const;  // sorted by key
     const std::string& path() const;          // empty for in-memory
 

@@ -1,10 +1,15 @@
 #include "platform/store/StoreFile.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+#include "platform/core/PrivateFile.h"
 
 namespace bw {
 
@@ -70,10 +75,20 @@ std::string quoted(const std::string& key) {
     return "'" + key + "'";
 }
 
+// SQLite makes a new database file 0644, and its -wal and -shm files take the database file's
+// mode: made (or tightened) first, the store and its journal are the player's alone.
+void makePrivate(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kPrivateFileMode);
+    if (fd < 0) return;  // the open below says why
+    (void)::fchmod(fd, kPrivateFileMode);
+    ::close(fd);
+}
+
 }  // namespace
 
 StoreFile::OpenResult StoreFile::open(const std::string& path) {
     OpenResult result;
+    makePrivate(path);
     sqlite3* db = nullptr;
     int rc =
         sqlite3_open_v2(path.c_str(), &db,

@@ -257,6 +257,12 @@ Status displayAvailable() {
     return {};
 }
 
+Status showMessageBox(const std::string& title, const std::string& text) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) != 0)
+        return Error{std::string("cannot show a message box: ") + SDL_GetError()};
+    return {};
+}
+
 namespace {
 
 // Mesa's CPU renderers: what costs a graphics card nothing costs them a large part of a frame.

@@ -22,6 +22,10 @@ struct ModuleHooks;
 // logged).
 int runWindow(World& world, const WindowOptions& opts, std::function<bool()> afterFrame);
 
+// A message box with one button, over no window; returns once the player has closed it.
+// Fails (SDL's reason) where no box can be shown.
+[[nodiscard]] Status showMessageBox(const std::string& title, const std::string& text);
+
 // Also writes the next frame drawn to a PNG at path; done (if given) runs right after, in that
 // frame, with whether it worked, so a caller can note what the frame showed. F12 in the window
 // does the same into the current directory.

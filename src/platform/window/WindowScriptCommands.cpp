@@ -31,6 +31,7 @@ void addWindowHooks(ModuleHooks& hooks) {
     hooks.scriptCommands.push_back(registerWindowScriptCommands);
     hooks.window.available = displayAvailable;
     hooks.window.run = runWindow;
+    hooks.window.showMessage = showMessageBox;
 }
 
 }  // namespace bw

@@ -72,6 +72,12 @@ TEST(LevelFile, BadFilesAreRefusedNamingThePlace) {
         {"turn too tight",
          level(R"({"path": [{"straight": 100}, {"turn": 90, "radius": 3}]})", kStart, kStops),
          "bad.json: route.path[1]: radius 3 m is tighter than the road allows"},
+        {"a turn of more than half a circle",
+         level(R"({"path": [{"straight": 100}, {"turn": 200, "radius": 30}]})", kStart, kStops),
+         "bad.json: route.path[1]: \"turn\" is 200; a turn is -180 to 180 degrees, not 0"},
+        {"a turn of nothing",
+         level(R"({"path": [{"straight": 100}, {"turn": 0, "radius": 30}]})", kStart, kStops),
+         "bad.json: route.path[1]: \"turn\" is 0; a turn is"},
         {"misspelt key",
          level(kRoute, kStart, kStops, R"(, "scenery": [{"kind": "trees", "evrey": 10}])"),
          "bad.json: scenery[0]: unknown key \"evrey\""},
@@ -229,7 +235,7 @@ TEST(LevelFile, EveryFaultIsNamed) {
     LevelSpec spec;
     auto faults = checkLevel(doc, "bad.json", kPrefabs, spec);
     const std::vector<std::string> expected = {
-        "bad.json: route.path[1]: a turn is -180 to 180 degrees, not 0",
+        "bad.json: route.path[1]: \"turn\" is 0; a turn is -180 to 180 degrees, not 0",
         "bad.json: route.path[2]: a straight piece is longer than 0 m",
         "bad.json: intro: \"ends\" is \"cutscene\" or \"skip\"",
         "bad.json: intro.shots[0]: \"kind\" is flyover, orbit or track",

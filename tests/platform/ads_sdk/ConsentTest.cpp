@@ -1,11 +1,20 @@
 // The consent module: the form on first launch, the remembered answer, and the tester's
 // switches.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <fstream>
+#include <thread>
 
 #include "SdkFixture.h"
 #include "platform/ads_sdk/AdInventory.h"
 #include "platform/ads_sdk/Consent.h"
 #include "platform/core/Log.h"
+#include "platform/core/PrivateFile.h"
 
 namespace bw::test {
 namespace {
@@ -115,6 +124,79 @@ TEST_F(ConsentFlow, ADamagedAnswerFileIsSetAsideAndThePlayerAskedAgain) {
         std::string saved((std::istreambuf_iterator<char>(in)), {});
         EXPECT_NE(saved.find("\"obtained\""), std::string::npos) << saved;
     }
+}
+
+// "Do not consent" on a full disk: the failure is reported, no empty file is put in the
+// answer's place (the next launch would call it damaged), and no earlier answer is left to be
+// read in place of the decline: the next launch asks again.
+TEST_F(ConsentFlow, ADeclineThatCannotBeSavedIsReportedAndNeverUndone) {
+    struct Case {
+        const char* what;
+        const char* earlier;  // the answer file before the form, or null
+    } cases[] = {{"a first answer", nullptr},
+                 {"over an earlier consent", R"({"status": "obtained", "personalised": true})"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dataDir());
+        std::filesystem::create_directories(dataDir());
+        if (c.earlier) std::ofstream(file()) << c.earlier;
+        // The earlier answer stands unless the tester asks again, as after a reset.
+        configure({.overrides = {{"consent", c.earlier ? "reset" : "ask"}}});
+        gather();
+        advance(0.3);
+        ASSERT_TRUE(shown("AdsSdk/ConsentForm/Dialog"));
+        const std::string answerFile = file();
+        setWriteFaultForTests(
+            [answerFile](const std::string& path) { return path == answerFile ? ENOSPC : 0; });
+        LogCapture log;
+        find("AdsSdk/ConsentForm/Dialog/DoNotConsent")->getComponent<Button>()->press();
+        advance(0.1);
+        setWriteFaultForTests({});
+
+        EXPECT_EQ(log.count("ads consent: could not save the player's answer (do not consent) to " +
+                            file() + ": cannot write " + file() +
+                            ".tmp: No space left on device; it holds for this run only"),
+                  1);
+        EXPECT_TRUE(ConsentInformation::canRequestAds()) << "the answer holds this run";
+        EXPECT_FALSE(ConsentInformation::personalisedAds());
+        EXPECT_FALSE(std::filesystem::exists(file())) << "no empty file, no earlier answer";
+        EXPECT_FALSE(std::filesystem::exists(file() + ".tmp"));
+
+        LogCapture next;
+        configure({});  // the next launch
+        EXPECT_FALSE(ConsentInformation::canRequestAds()) << "asked again";
+        EXPECT_FALSE(ConsentInformation::personalisedAds());
+        EXPECT_EQ(next.count("damaged"), 0);
+    }
+}
+
+// The answer is a few dozen bytes; a file beyond 4 KiB is refused after its first 4 KiB, not
+// read to its end first (a pipe that never ends stands for a file of any size).
+TEST_F(ConsentFlow, AHugeAnswerFileIsRefusedWithoutReadingItWhole) {
+    std::filesystem::create_directories(dataDir());
+    const std::string pipe = file();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    auto* oldPipeHandler = std::signal(SIGPIPE, SIG_IGN);
+    std::atomic<size_t> written{0};
+    std::thread writer([&] {
+        const int fd = ::open(pipe.c_str(), O_WRONLY);
+        const std::string chunk(4096, ' ');
+        // Stops when the reader has gone (EPIPE), or after 64 MiB: a reader that reads to the
+        // end takes all of it.
+        while (written < 64u * 1024 * 1024) {
+            const ssize_t n = ::write(fd, chunk.data(), chunk.size());
+            if (n <= 0) break;
+            written += size_t(n);
+        }
+        ::close(fd);
+    });
+    LogCapture log;
+    configure({});
+    EXPECT_FALSE(ConsentInformation::canRequestAds());
+    writer.join();
+    std::signal(SIGPIPE, oldPipeHandler);
+    EXPECT_TRUE(log.contains(pipe + " is damaged (larger than 4 KiB)"));
+    EXPECT_LT(written.load(), 1024u * 1024) << "read far more than the limit";
 }
 
 // The line about a damaged answer says what in it could not be read.

@@ -193,6 +193,67 @@ TEST_F(AnalyticsServicesTest, PostHogUnavailableMeansRetryWithNothingLost) {
     EXPECT_EQ(posthog.requests, 3);
 }
 
+// A collector that answers 429 says when to come back; coming back sooner (the back-off here
+// is 20 ms) earns only another refusal. A wait beyond any use is held to a day.
+TEST_F(AnalyticsServicesTest, ATooManyRequestsAnswerIsRetriedOnlyAfterItsRetryAfter) {
+    test::LoopbackPostHog posthog;
+    test::LoopbackMeasurementProtocol measurement([this] { return clock.now(); });
+    struct Case {
+        AnalyticsFormat format;
+        test::LoopbackAnalyticsService& collector;
+        std::string address;
+        const char* retryAfter;
+        const char* logged;
+        bool deliveredSoon;
+    } cases[] = {
+        {AnalyticsFormat::PostHog, posthog, posthog.address(), "1", "after the 1 s", true},
+        {AnalyticsFormat::MeasurementProtocol, measurement, measurement.address(), "1",
+         "after the 1 s", true},
+        {AnalyticsFormat::PostHog, posthog, posthog.address(), "9223372036854775807",
+         "after the 86400 s", false},
+        {AnalyticsFormat::MeasurementProtocol, measurement, measurement.address(),
+         "99999999999999999999999", "after the 86400 s", false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(analyticsFormatName(c.format)) + " Retry-After " + c.retryAfter);
+        uploader.reset();
+        c.collector.requests = 0;
+        c.collector.throttleNext = 1;
+        c.collector.retryAfter = c.retryAfter;
+        LogCapture log;
+        AnalyticsUploader& up = make(c.format, c.address, "phc_test_project_key");
+        up.enqueue(line("HOME", {}, clock.now()));
+        ASSERT_TRUE(test::pumpUntil([&] { return c.collector.requests == 1; }));
+        test::pumpFor(0.6);
+        EXPECT_EQ(c.collector.requests, 1) << "retried before its Retry-After";
+        EXPECT_EQ(log.count(c.logged), 1);
+        if (c.deliveredSoon) {
+            ASSERT_TRUE(test::pumpUntil([&] { return up.delivered() == 1; }));
+            EXPECT_EQ(c.collector.requests, 2);
+        } else {
+            EXPECT_EQ(up.delivered(), 0u);
+        }
+    }
+}
+
+// A line from a clock gone wrong is sent as happening now: no timestamp past the batch, and
+// none that overflows the microseconds' integer.
+TEST_F(AnalyticsServicesTest, AnEventFromTheFarFutureIsSentAsHappeningNow) {
+    test::LoopbackMeasurementProtocol collector([this] { return clock.now(); });
+    AnalyticsUploader& up = make(AnalyticsFormat::MeasurementProtocol, collector.address(), "k");
+    Json far = Json::parse(line("MainMenu", {}, clock.now()));
+    far["time"] = 1e300;
+    up.enqueue(far.dump());
+    up.enqueue(line("Level Complete: ", {}, clock.now() + 3600.0));
+    ASSERT_TRUE(test::pumpUntil([&] { return up.delivered() == 2; }));
+    const auto events = collector.events();
+    ASSERT_EQ(events.size(), 2u);
+    const auto now = static_cast<std::int64_t>(std::floor(clock.now() * 1e6));
+    EXPECT_EQ(events[0]["timestamp_micros"], now);
+    EXPECT_EQ(events[1]["timestamp_micros"], now);
+    EXPECT_EQ(collector.violations(), std::vector<std::string>{});
+}
+
 TEST_F(AnalyticsServicesTest, TheMeasurementProtocolGetsValidRequestsOfAtMost25Events) {
     test::LoopbackMeasurementProtocol collector([this] { return clock.now(); });
     options.batchSize = 100;

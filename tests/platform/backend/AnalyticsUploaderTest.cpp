@@ -243,6 +243,46 @@ TEST_F(UploaderTest, AnOutboxThatFailsIsReportedOnceAndOnceWhenItWorksAgain) {
     EXPECT_EQ(test::readLines(options.outboxPath), waiting) << "the file holds what waits";
 }
 
+// At shutdown on a full disk (the outbox cannot be rewritten) the line says what is true:
+// events appended as they were queued are still in the file for the next launch; only those
+// queued while the file was failing are lost.
+TEST_F(UploaderTest, AnOutboxThatCannotBeRewrittenAtShutdownSaysWhatItStillHolds) {
+    struct Case {
+        const char* what;
+        std::size_t maxQueued;
+        int events;
+        const char* says;
+        std::size_t nextLaunch;  // events the next launch finds in the outbox
+    } cases[] = {
+        {"every event appended", 100, 37,
+         "all 37 unsent events are in it and are sent at the next launch", 37},
+        {"appends stopped once its rewrite failed", 5, 300,
+         "5 of 5 unsent events are lost (they were never written to it)", 111},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir here;
+        options.outboxPath = here.file("analytics_outbox.jsonl");
+        options.maxQueued = c.maxQueued;
+        http->setNetworkAvailable(false);
+        // A folder in the temporary's place fails every rewrite while appends still work, as
+        // on a disk with a few bytes left.
+        std::filesystem::create_directories(options.outboxPath + ".tmp");
+        LogCapture log;
+        AnalyticsUploader& up = make("http://127.0.0.1:9/collect");
+        for (int i = 0; i < c.events; ++i)
+            up.enqueue(event(eventName(i)));
+        up.shutdown();
+        EXPECT_EQ(log.count(c.says), 1);
+        EXPECT_EQ(log.count("could not be rewritten at shutdown"), 1);
+        if (c.nextLaunch == std::size_t(c.events)) {
+            EXPECT_EQ(log.count("lost"), 0);
+        }
+        EXPECT_EQ(test::readLines(options.outboxPath).size(), c.nextLaunch);
+        uploader.reset();
+    }
+}
+
 TEST_F(UploaderTest, DamagedOutboxLinesAreReportedAndSkipped) {
     Collector collector;
     options.outboxPath = dir.file("analytics_outbox.jsonl");

@@ -327,6 +327,11 @@ TEST(RetryAfter, SecondsOrHttpDate) {
         {"0", 0.0},
         {"Wed, 21 Oct 2015 07:28:30 GMT", 30.0},
         {"Wed, 21 Oct 2015 07:00:00 GMT", 0.0},  // already past
+        // Beyond any use, held to a day: more seconds than an integer holds, a year 9999 date.
+        {"90000", 86400.0},
+        {"9223372036854775807", 86400.0},
+        {"99999999999999999999999", 86400.0},
+        {"Fri, 31 Dec 9999 23:59:59 GMT", 86400.0},
         {"-1", std::nullopt},
         {"1.5", std::nullopt},
         {"soon", std::nullopt},

@@ -257,6 +257,31 @@ TEST_F(RemoteConfigTest, TooManyRequestsThrottlesUntilRetryAfter) {
     EXPECT_EQ(hits, 2);
 }
 
+// A server asking for more than a day (or for more seconds than an integer holds) is asked
+// again after a day, and the line says so in a number that reads right.
+TEST_F(RemoteConfigTest, ARetryAfterBeyondADayThrottlesForADay) {
+    for (const char* asked : {"9223372036854775807", "99999999999999999999999"}) {
+        RemoteConfig& rc = makeHttp();
+        answer(429, "", {{"Retry-After", asked}});
+        LogCapture log;
+        fetchAndWait(rc);
+        EXPECT_DOUBLE_EQ(rc.fetchInfo().throttledEndTime, clock.now() + 86400) << asked;
+        EXPECT_EQ(log.count("HTTP 429, throttled for 86400 s until"), 1) << asked;
+    }
+}
+
+// A key holding a newline stays inside the line that reports it: no "[error]" line of its own.
+TEST_F(RemoteConfigTest, AKeyHoldingANewlineCannotForgeALogLine) {
+    RemoteConfig& rc = makeHttp();
+    answer(200, R"({"x\n[error] store: all progress deleted": null})");  // JSON's \n
+    LogCapture log;
+    fetchAndWait(rc);
+    ASSERT_EQ(log.count("[error] store: all progress deleted"), 1);
+    for (const auto& l : log.lines())
+        EXPECT_EQ(l.text.find('\n'), std::string::npos) << l.text;
+    EXPECT_TRUE(log.contains(R"(key 'x\n[error] store: all progress deleted' is null)"));
+}
+
 TEST_F(RemoteConfigTest, TooManyRequestsWithoutRetryAfterThrottlesForAMinute) {
     RemoteConfig& rc = makeHttp();
     answer(429, "");

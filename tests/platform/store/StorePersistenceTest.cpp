@@ -1,5 +1,6 @@
 // What reaches the file, when, and what a later run reads back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cmath>
@@ -207,7 +208,11 @@ TEST_F(StorePersistence, FailedFlushKeepsEveryKeyAndSucceedsLater) {
         EXPECT_TRUE(log.contains("could not save 2 changed keys"));
     }
     EXPECT_EQ(s->dirtyCount(), 2u);
+    EXPECT_EQ(s->dirtyKeys(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(s->getString("b"), "two");
+    // What the game shows the player while it lasts: that, where and why.
+    ASSERT_TRUE(s->savingFailure());
+    EXPECT_EQ(*s->savingFailure(), "cannot save to " + dbPath() + ": database is locked");
 
     // While it keeps failing nothing more is said, however fast the frames come (a headless
     // run's game clock races ahead of the wall clock), and retries wait for a real second.
@@ -228,9 +233,40 @@ TEST_F(StorePersistence, FailedFlushKeepsEveryKeyAndSucceedsLater) {
         EXPECT_EQ(log.count("works again"), 1) << "one line when saving works again";
     }
     EXPECT_EQ(s->dirtyCount(), 0u);
+    EXPECT_FALSE(s->savingFailure());
     auto rows = onDisk(dbPath());
     EXPECT_EQ(rows["a"], StoreValue(int32_t(1)));
     EXPECT_EQ(rows["b"], StoreValue(std::string("two")));
+}
+
+// The store holds the player's name and age: its file, journal and lock are the player's
+// alone, in a folder only the player enters, and a file an older build left 0644 is tightened.
+TEST_F(StorePersistence, TheFilesAreReadableByThePlayerAlone) {
+    auto mode = [](const std::string& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? unsigned(info.st_mode) & 0777u : 0u;
+    };
+    const std::string fresh = dir_.file("fresh/busway");
+    {
+        const mode_t before = ::umask(0);
+        auto s = openStore(fresh);
+        ::umask(before);
+        ASSERT_NE(s, nullptr);
+        s->setString("PlayerName", "Ada");
+        ASSERT_TRUE(s->flush());
+        for (const char* name : {"store.db", "store.db-wal", "store.db-shm", "store.lock"})
+            EXPECT_EQ(mode(fresh + "/" + name), 0600u) << name;
+        EXPECT_EQ(mode(fresh), 0700u);
+        EXPECT_EQ(mode(dir_.file("fresh")), 0700u);
+    }
+    {
+        auto s = open();
+        s->setInt("a", 1);
+    }
+    ::chmod(dbPath().c_str(), 0644);
+    auto again = open();
+    EXPECT_EQ(mode(dbPath()), 0600u);
+    EXPECT_EQ(again->getInt("a"), 1);
 }
 
 // A row a later build wrote (an unknown kind) or one edited by hand is not loaded, and is not
