@@ -29,7 +29,7 @@ void LevelBuilder::buildGeometry() {
     if (!built_ || geometryBuilt_ || !root) return;
     geometryBuilt_ = true;
     levels::ContentTree tree;
-    levels::buildGeometry(root->world(), *spec_, file, tree);
+    levels::buildGeometry(root->world(), *spec_, meshName(), tree);
     objects_ += tree.objectCount;
     meshes_ = std::move(tree.meshes);
     for (auto& part : tree.parts)
@@ -42,27 +42,34 @@ void LevelBuilder::onDestroy() {
     meshes_.clear();
 }
 
+// The meshes' names start with the level's own name; a file from elsewhere is named by its
+// path, so two files of the same name in different folders never share a mesh.
+std::string LevelBuilder::meshName() const {
+    return path.empty() ? file : path.string();
+}
+
 bool LevelBuilder::build() {
     if (tried_) return built_;
     tried_ = true;
     Object* root = gameObject();
     if (!root) return false;
     World& world = root->world();
-    if (file.empty()) {
+    if (file.empty() && path.empty()) {
         error_ = "LevelBuilder on '" + root->path() + "': no level file named";
         logError(error_);
         return false;
     }
     // The name comes from a scene: it may not reach outside assets/levels.
-    if (!SceneBuilder::isPlainAssetName(file)) {
+    if (path.empty() && !SceneBuilder::isPlainAssetName(file)) {
         error_ = "LevelBuilder on '" + root->path() + "': \"" + file +
                  "\" does not name a file of assets/levels";
         logError(error_);
         return false;
     }
-    std::filesystem::path path = world.assetsDir() / "levels" / (file + ".json");
+    const std::filesystem::path levelFile =
+        path.empty() ? world.assetsDir() / "levels" / (file + ".json") : path;
     std::string err;
-    auto spec = levels::readLevelFile(path, world.assetsDir() / "prefabs", err);
+    auto spec = levels::readLevelFile(levelFile, world.assetsDir() / "prefabs", err);
     if (!spec) {
         error_ = err;
         logError(error_);
