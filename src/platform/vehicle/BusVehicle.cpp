@@ -289,6 +289,15 @@ int BusVehicle::wheelsOnGround() const {
     return n;
 }
 
+bool BusVehicle::wheelContact(int i, Vec3& point) const {
+    if (!simulated() || i < 0 || i >= sim_->vehicle->getNumWheels()) return false;
+    const btWheelInfo::RaycastInfo& ray = sim_->vehicle->getWheelInfo(i).m_raycastInfo;
+    if (!ray.m_isInContact) return false;
+    point = Vec3(float(ray.m_contactPointWS.x()), float(ray.m_contactPointWS.y()),
+                 float(ray.m_contactPointWS.z()));
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------
 // The physics step
 // ---------------------------------------------------------------------------------------

@@ -83,8 +83,12 @@ class BusVehicle : public Component {
     float steerAngle() const { return steerAngle_; }  // degrees of the average front wheel, + right
     float steerLimit(float speed) const;              // degrees allowed at that speed
     float wheelbase() const { return wheelbase_; }
+    float rearAxleZ() const { return rearAxleZ_; }  // the (middle) rear axle, in the bus's frame
     int wheelCount() const { return int(wheels.size()); }
     int wheelsOnGround() const;
+    // Where wheel i's ray meets the ground, in world coordinates; false when it is in the air
+    // (or the bus is not simulated). A kerb shows as this point climbing a step.
+    bool wheelContact(int i, Vec3& point) const;
     bool simulated() const;  // the raycast vehicle is running
 
     // --- tuning (scene fields) --------------------------------------------------------------
