@@ -67,5 +67,65 @@ TEST_F(HoldingUnderAds, LeavingTheLevelUnderAnAdLetsTheNextSceneRun) {
     EXPECT_GT(Time::time(), t + 0.9) << "the ad may still be up, but it was the level's to hold";
 }
 
+// Under the pause panel nothing that waits on the level's game time goes on: it used to run
+// on behind the panel (level 6's start button appeared while paused, the complete panel
+// turned to its menu).
+TEST_F(HoldingUnderAds, ThePausePanelHoldsWhatWaitsOnGameTimeUntilTheResume) {
+    struct Case {
+        const char* what;
+        std::function<void()> begin;    // starts the wait
+        std::function<bool()> waiting;  // still waiting
+        double pauseAfter, pausedFor, resumedFor;
+    };
+    const Case cases[] = {
+        {"level 1's intro (34 s)", [] {}, [&] { return shown("Cutscenes/Intros/Level1"); }, 20, 60,
+         15},
+        {"the complete panel's first view (4 s)", [&] { gm().LevelComplete(); },
+         [&] { return !shown("HUD/CompletePanel/Menu"); }, 1, 30, 3.2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadLevel(1);
+        c.begin();
+        wait(c.pauseAfter);
+        ASSERT_TRUE(c.waiting());
+        gm().PAUSEbutton();
+        frames(1);
+        const double levelTime = Time::time();
+        wait(c.pausedFor);
+        EXPECT_TRUE(c.waiting()) << "nothing happens behind the pause panel";
+        EXPECT_EQ(Time::time(), levelTime);
+        EXPECT_TRUE(holder().holdingForThePause());
+        EXPECT_FALSE(Time::held()) << "the sound plays on for the panel's own buttons";
+        EXPECT_EQ(Time::timeScale(), 1.0f) << "the pause sets no time scale";
+        gm().RESUMEbutton();
+        frames(1);
+        EXPECT_FALSE(holder().holdingForThePause());
+        EXPECT_TRUE(c.waiting()) << "the wait goes on from where it was";
+        wait(c.resumedFor);
+        EXPECT_FALSE(c.waiting()) << "and ends as it would have without the pause";
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(HoldingUnderAds, HomeFromThePausePanelLetsTheLoadingScreenRun) {
+    loadLevel(1);
+    gm().PAUSEbutton();
+    frames(2);
+    ASSERT_TRUE(holder().holdingForThePause());
+    const int loads = world->sceneLoadsCompleted();
+    gm().HOMEbutton();
+    frames(2);
+    EXPECT_TRUE(shown("HUD/PausePanel"));
+    EXPECT_FALSE(holder().holdingForThePause());
+    const double t = Time::time();
+    wait(0.5);
+    EXPECT_GT(Time::time(), t + 0.4) << "the loading screen to the menu runs on game time";
+    wait(3);
+    EXPECT_GT(world->sceneLoadsCompleted(), loads) << "the level was left for the menu";
+    EXPECT_FALSE(world->clock().gameTimeHeld) << "what comes next is not left held";
+}
+
 }  // namespace
 }  // namespace bw::test

@@ -44,6 +44,7 @@ class Tree {
         o.transform().setLocalRotation(quatFromEulerDegrees({0, yaw, 0}));
     }
     void part(std::shared_ptr<Object> o) { out_.parts.push_back(std::move(o)); }
+    void definedMesh(std::string name) { out_.meshes.push_back(std::move(name)); }
 
   private:
     World& world_;
@@ -139,6 +140,7 @@ void buildRoadObject(Tree& t, const LevelSpec& spec, const std::string& prefix) 
     RoadGeometry g;
     buildRoad(spec, g);
     defineMesh(prefix + "road", g.mesh.finish(true));
+    t.definedMesh(prefix + "road");
     auto road = t.make("Road");
     addMesh(*road, prefix + "road", litAndGlow(Vec4(0), 0.15f), false);
     auto* col = road->addComponent<MeshCollider>();
@@ -155,6 +157,7 @@ void buildSceneryObjects(Tree& t, const LevelSpec& spec, const std::string& pref
         if (g.chunks[i].mesh.empty()) continue;
         std::string name = prefix + "scenery" + std::to_string(i);
         defineMesh(name, g.chunks[i].mesh.finish());
+        t.definedMesh(name);
         Object* chunk = t.child(*scenery, "Stretch" + twoDigits(i));
         addMesh(*chunk, name, litAndGlow(glow, 0.1f), true);
     }

@@ -17,6 +17,8 @@ namespace bw::levels {
 struct ContentTree {
     std::vector<std::shared_ptr<Object>> parts;
     size_t objectCount = 0;
+    // The meshes defined for it (defineMesh): whoever keeps the parts releases these with them.
+    std::vector<std::string> meshes;
 };
 
 // The light part of a level: Start, Route, Zones, placed prefabs (arrows, pickups) and its

@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneBuilder.h"
 #include "platform/core/World.h"
+#include "platform/render/ProceduralMesh.h"
 
 namespace bw {
 
@@ -30,8 +31,15 @@ void LevelBuilder::buildGeometry() {
     levels::ContentTree tree;
     levels::buildGeometry(root->world(), *spec_, meshName(), tree);
     objects_ += tree.objectCount;
+    meshes_ = std::move(tree.meshes);
     for (auto& part : tree.parts)
         root->world().attachDetached(std::move(part), root);
+}
+
+void LevelBuilder::onDestroy() {
+    for (const auto& mesh : meshes_)
+        releaseMesh(mesh);
+    meshes_.clear();
 }
 
 // The meshes' names start with the level's own name; a file from elsewhere is named by its

@@ -4,12 +4,14 @@
 // zone prefabs), Arrows, Pickups, Props and Look (its sun, sky and fog), as ordinary scene
 // objects. The heavy part (Road, Ground, Scenery, Lamps: meshes and colliders) follows at
 // once, or, with deferGeometry, when the level set-up first shows the level, so that a
-// scene of ten levels holds the geometry of the one being played. A file with an error builds
-// nothing: error() names the file and the place, the line is logged once, and the level set-up
-// takes the game back to the menu.
+// scene of ten levels holds the geometry of the one being played; its meshes go with the
+// scene, so that a run holds the meshes of that one level only. A file with an error builds
+// nothing: error() names the file and the place, the line is logged once, and the level
+// set-up takes the game back to the menu.
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/levels/LevelFile.h"
 #include "platform/core/Component.h"
@@ -27,6 +29,7 @@ class LevelBuilder : public Component {
 
     void awake() override;
     void onEnable() override;
+    void onDestroy() override;
     // Builds now if not built yet; false (and error()) when the file is refused.
     bool build();
     bool built() const { return built_; }
@@ -47,6 +50,9 @@ class LevelBuilder : public Component {
     std::string error_;
     std::shared_ptr<levels::LevelSpec> spec_;
     size_t objects_ = 0;
+    // The level's own meshes (road, scenery), released when the level goes with its scene: a
+    // closed level's meshes would otherwise stay for the rest of the run.
+    std::vector<std::string> meshes_;
 };
 
 }  // namespace bw

@@ -181,15 +181,14 @@ Routine CockpitControls::OffNoAddPanel() {
 }
 
 void CockpitControls::toggleRain() {
-    if (isRaining) {
-        setSprite(RainBtn, Rainoff);
-        setShown(Rain, false);
-        isRaining = false;
-    } else {
-        setSprite(RainBtn, RainOn);
-        setShown(Rain, true);
-        isRaining = true;
-    }
+    isRaining = !isRaining;
+    setShown(Rain, isRaining);
+    showRainSwitch();
+}
+
+void CockpitControls::showRainSwitch() {
+    setSprite(RainBtn, isRaining ? RainOn : Rainoff);
+    if (Text* label = RainLabel.get()) label->setText(isRaining ? RainOffLabel : RainOnLabel);
 }
 
 // The storm's flag counts the other way round: set means the player switched it off.
@@ -217,6 +216,10 @@ void CockpitControls::EnableWeather() {
     setShown(ThunderStorm, true);
     setShown(Rain, true);
     setShown(CameraRigh, true);
+    // The level starts in the rain: the player's switch is on, or its first paid press would
+    // switch on what is already falling and change nothing.
+    isRaining = Rain.get() && Rain.get()->activeSelf();
+    showRainSwitch();
 }
 
 // --- wiper, headlights, seat belt ----------------------------------------------------------
@@ -329,6 +332,9 @@ void CockpitControls::reflect(ClassBuilder<CockpitControls>& c) {
         .field("Rainoff", &CockpitControls::Rainoff)
         .field("StormOn", &CockpitControls::StormOn)
         .field("StormOff", &CockpitControls::StormOff)
+        .field("RainLabel", &CockpitControls::RainLabel)
+        .field("RainOnLabel", &CockpitControls::RainOnLabel)
+        .field("RainOffLabel", &CockpitControls::RainOffLabel)
         .field("WrapBtn", &CockpitControls::WrapBtn)
         .field("WrapOn", &CockpitControls::WrapOn)
         .field("Wrapoff", &CockpitControls::Wrapoff)

@@ -46,6 +46,9 @@ class CockpitControls : public Component {
     ObjectRef Rain, ThunderStorm, CameraRigh;
     Ref<Image> RainBtn, StormBtn;
     std::string RainOn = "circle", Rainoff = "ring", StormOn = "circle", StormOff = "ring";
+    // The rain button's label reads what a press will do: bring the rain or stop it.
+    Ref<Text> RainLabel;
+    std::string RainOnLabel = "Rain", RainOffLabel = "Rain off";
     // wiper, headlights
     Ref<Image> WrapBtn;
     std::string WrapOn = "circle", Wrapoff = "ring";
@@ -73,7 +76,9 @@ class CockpitControls : public Component {
     void WraperControl();
     void headLight();
     void SeatBalt();
-    void EnableWeather();  // the cutscenes call it when the intro ends
+    // The cutscenes call it when the intro ends; the rain switch then starts from the rain
+    // shown, so the first press in a level that starts in the rain stops it.
+    void EnableWeather();
     // --- what the menu items do --------------------------------------------------------
     void Horn(int kind);        // 0 short, 1 long, 2 two-tone (pitch and length differ)
     void Indicators(int side);  // 0 off, 1 left, 2 right: that side on, or off when on
@@ -108,6 +113,7 @@ class CockpitControls : public Component {
     void showItems(Object* menu, bool show);
     void pay(void (CockpitControls::*toggle)());
     void toggleRain();
+    void showRainSwitch();  // the button's sprite and label for isRaining
     void toggleStorm();
     void playClick();
     Routine SoundsSett();

@@ -1,6 +1,7 @@
 #pragma once
 // App-state notifications: the app going to the background and coming back, from the
-// window's focus and minimise (Device app focus). Raised on the main thread, on changes only.
+// window's minimise and hide (Device app focus; an unfocused window is still in front). Raised on
+// the main thread, on changes only.
 #include <functional>
 
 #include "platform/ads_sdk/AdTypes.h"

@@ -1,5 +1,6 @@
 #include "platform/core/SceneBuilder.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -15,6 +16,12 @@ using nlohmann::json;
 namespace {
 
 constexpr size_t kMaxReported = 8;
+// Prefabs inside prefabs, counted from the scene: ours go three deep. A chain this long is
+// a file that names itself by another way round, or a hand-made bomb of prefabs.
+constexpr size_t kMaxPrefabDepth = 16;
+// Prefab instances in one build: a few prefabs that each hold a hundred of the next make
+// billions of objects while staying within the depth.
+constexpr size_t kMaxPrefabInstances = 10000;
 
 std::string lineColumn(const std::string& text, size_t byte) {
     size_t line = 1, col = 1;
@@ -196,6 +203,21 @@ class NodeReader {
             here("\"name\" must be a non-empty string, found " + describeJson(node["name"]));
             return nullptr;
         }
+        if (std::find(prefabChain_.begin(), prefabChain_.end(), prefab) != prefabChain_.end()) {
+            here("prefab \"" + prefab + "\" contains itself (" + chainThrough(prefab) + ")");
+            return nullptr;
+        }
+        if (prefabChain_.size() >= kMaxPrefabDepth) {
+            here("prefabs nested deeper than " + std::to_string(kMaxPrefabDepth) + " (" +
+                 chainThrough(prefab) + ")");
+            return nullptr;
+        }
+        if (++prefabInstances_ > kMaxPrefabInstances) {
+            if (prefabInstances_ == kMaxPrefabInstances + 1)
+                here("more than " + std::to_string(kMaxPrefabInstances) +
+                     " prefab instances in one load (" + chainThrough(prefab) + ")");
+            return nullptr;
+        }
         json doc;
         auto file = world_.assetsDir() / "prefabs" / (prefab + ".json");
         if (auto read = SceneBuilder::readJson(file, doc); !read) {
@@ -205,7 +227,9 @@ class NodeReader {
         // The prefab's own file is named in errors inside it.
         std::string outerFile = ctx_.file;
         ctx_.file = file.string();
+        prefabChain_.push_back(prefab);
         auto obj = readNode(doc, parentPath);
+        prefabChain_.pop_back();
         ctx_.file = outerFile;
         if (!obj) return nullptr;
         if (node.contains("name")) obj->setName(name);
@@ -221,6 +245,14 @@ class NodeReader {
         if (node.contains("components")) readComponents(*obj, node["components"], path);
         if (node.contains("children")) readChildren(*obj, node["children"], path);
         return obj;
+    }
+
+    // The prefabs being read, outermost first, then the one about to be: "a > b > a".
+    std::string chainThrough(const std::string& next) const {
+        std::string out;
+        for (const auto& p : prefabChain_)
+            out += p + " > ";
+        return out + next;
     }
 
     // "Class.field" on the root, or "Child/Path:Class.field" below it.
@@ -260,6 +292,8 @@ class NodeReader {
 
     World& world_;
     LoadContext& ctx_;
+    std::vector<std::string> prefabChain_;
+    size_t prefabInstances_ = 0;
 };
 
 }  // namespace detail

@@ -8,7 +8,7 @@ namespace bw {
 
 void Clock::advance(Ticks realFrameDelta) {
     realDelta = realFrameDelta;
-    scaledDelta = held ? 0
+    scaledDelta = held || gameTimeHeld ? 0
                   : timeScale == 1.0f
                       ? realFrameDelta
                       : Ticks(std::llround(double(realFrameDelta) * double(timeScale)));
@@ -38,6 +38,12 @@ bool held() {
 }
 void setHeld(bool held) {
     clock().held = held;
+}
+bool gameTimeHeld() {
+    return clock().gameTimeHeld;
+}
+void setGameTimeHeld(bool held) {
+    clock().gameTimeHeld = held;
 }
 float deltaTime() {
     return float(ticksToSeconds(clock().scaledDelta));

@@ -27,7 +27,8 @@ struct Clock {
     Ticks realDelta = 0;    // this frame's unscaled delta
     Ticks fixedAccumulator = 0;
     float timeScale = 1.0f;
-    bool held = false;  // scaled time stands still (Time::setHeld)
+    bool held = false;          // scaled time and the sound stand still (Time::setHeld)
+    bool gameTimeHeld = false;  // scaled time alone stands still (Time::setGameTimeHeld)
     int64_t frameCount = 0;
     int targetFrameRate = -1;  // -1: as fast as the display or the runner allows
 
@@ -38,10 +39,14 @@ struct Clock {
 namespace Time {
 float timeScale();
 void setTimeScale(float scale);  // negative values are taken as 0
-// Held, scaled time stands still whatever the time scale (which is kept as it is): for what
-// covers the whole game, such as a full-screen ad over a level.
+// Held, scaled time stands still whatever the time scale (which is kept as it is), and the
+// sound pauses: for what covers the whole game, such as a full-screen ad over a level.
 bool held();
 void setHeld(bool held);
+// Game time alone held, the same way, while the sound plays on: for a pause panel, whose own
+// buttons still click. Independent of setHeld; either stops scaled time.
+bool gameTimeHeld();
+void setGameTimeHeld(bool held);
 float deltaTime();  // scaled seconds of this frame
 float unscaledDeltaTime();
 float fixedDeltaTime();

@@ -1,5 +1,9 @@
 #include "platform/core/World.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 
@@ -685,12 +689,27 @@ void World::advanceAsyncLoads() {
     }
 }
 
+namespace {
+
+// The scene just destroyed freed the heap of everything it held (a level's meshes and
+// colliders), but the allocator keeps freed pages for itself: a run that has visited the
+// largest level would stay at its size. Hand them back at each scene change, a few
+// milliseconds where a loading screen stands anyway.
+void releaseFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
 void World::replaceActiveScene(std::unique_ptr<Scene> scene) {
     if (hooks_.beforeSceneChange) hooks_.beforeSceneChange();
     auto oldRoots = activeScene_->roots_;
     for (auto& r : oldRoots)
         destroyNow(*r);
     compactComponents();
+    releaseFreedMemory();
     activeScene_ = std::move(scene);
     auto roots = activeScene_->roots_;  // awake may move a root to the kept-alive objects
     for (auto& r : roots) {

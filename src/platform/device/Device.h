@@ -36,9 +36,10 @@ bool quitRequested();
 void clearQuitRequest();
 
 // App focus, the one list of it (the store's flush, the ads SDK's app state listen here):
-// false when the app goes to the background (the window loses focus or is minimised), true
-// when it returns. Listeners run on the main thread, in the order they were added, once per
-// change; addAppFocusListener returns an id for removeAppFocusListener.
+// false when the app goes to the background (the window is minimised or hidden; losing the
+// keyboard focus alone is not the background), true when it returns. Listeners run on the main
+// thread, in the order they were added, once per change; addAppFocusListener returns an id for
+// removeAppFocusListener.
 int addAppFocusListener(std::function<void(bool focused)> listener);
 void removeAppFocusListener(int id);
 void notifyAppFocus(

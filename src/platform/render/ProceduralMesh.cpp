@@ -393,9 +393,26 @@ std::mutex& madeMutex() {
     return mutex;
 }
 
-std::map<std::string, std::unique_ptr<MeshData>, std::less<>>& madeMeshes() {
-    static std::map<std::string, std::unique_ptr<MeshData>, std::less<>> made;
+struct MadeMesh {
+    std::unique_ptr<MeshData> mesh;
+    int holders = 0;  // definitions not yet released; built-in meshes have none and stay
+    bool defined = false;
+};
+
+std::map<std::string, MadeMesh, std::less<>>& madeMeshes() {
+    static std::map<std::string, MadeMesh, std::less<>> made;
     return made;
+}
+
+struct ReleaseListeners {
+    std::mutex mutex;
+    int next = 1;
+    std::map<int, std::function<void(const MeshData&)>> listeners;
+};
+
+ReleaseListeners& releaseListeners() {
+    static ReleaseListeners l;
+    return l;
 }
 
 }  // namespace
@@ -403,7 +420,10 @@ std::map<std::string, std::unique_ptr<MeshData>, std::less<>>& madeMeshes() {
 const MeshData* defineMesh(std::string name, MeshData mesh) {
     std::lock_guard lock(madeMutex());
     auto& made = madeMeshes();
-    if (auto it = made.find(name); it != made.end()) return it->second.get();
+    if (auto it = made.find(name); it != made.end()) {
+        if (it->second.defined) ++it->second.holders;
+        return it->second.mesh.get();
+    }
     if (!mesh.vertices.empty()) {
         mesh.boundsMin = mesh.boundsMax = mesh.vertices.front().position;
         for (const MeshVertex& v : mesh.vertices) {
@@ -411,21 +431,63 @@ const MeshData* defineMesh(std::string name, MeshData mesh) {
             mesh.boundsMax = glm::max(mesh.boundsMax, v.position);
         }
     }
-    auto owned = std::make_unique<MeshData>(std::move(mesh));
-    const MeshData* raw = owned.get();
-    made.emplace(std::move(name), std::move(owned));
+    MadeMesh entry{std::make_unique<MeshData>(std::move(mesh)), 1, true};
+    const MeshData* raw = entry.mesh.get();
+    made.emplace(std::move(name), std::move(entry));
     return raw;
+}
+
+void releaseMesh(std::string_view name) {
+    std::unique_ptr<MeshData> freed;
+    {
+        std::lock_guard lock(madeMutex());
+        auto& made = madeMeshes();
+        auto it = made.find(name);
+        if (it == made.end() || !it->second.defined || --it->second.holders > 0) return;
+        freed = std::move(it->second.mesh);
+        made.erase(it);
+    }
+    // Outside the registry's lock: a listener may look meshes up.
+    std::map<int, std::function<void(const MeshData&)>> listeners;
+    {
+        std::lock_guard lock(releaseListeners().mutex);
+        listeners = releaseListeners().listeners;
+    }
+    for (auto& [id, listener] : listeners)
+        listener(*freed);
+}
+
+int addMeshReleaseListener(std::function<void(const MeshData&)> listener) {
+    auto& l = releaseListeners();
+    std::lock_guard lock(l.mutex);
+    int id = l.next++;
+    l.listeners.emplace(id, std::move(listener));
+    return id;
+}
+
+void removeMeshReleaseListener(int id) {
+    auto& l = releaseListeners();
+    std::lock_guard lock(l.mutex);
+    l.listeners.erase(id);
+}
+
+size_t definedMeshCount() {
+    std::lock_guard lock(madeMutex());
+    size_t n = 0;
+    for (const auto& [name, entry] : madeMeshes())
+        n += entry.defined;
+    return n;
 }
 
 const MeshData* proceduralMesh(std::string_view name) {
     std::lock_guard lock(madeMutex());
     auto& made = madeMeshes();
-    if (auto it = made.find(name); it != made.end()) return it->second.get();
+    if (auto it = made.find(name); it != made.end()) return it->second.mesh.get();
     auto maker = makers().find(name);
     if (maker == makers().end()) return nullptr;
-    auto mesh = std::make_unique<MeshData>(maker->second());
-    const MeshData* raw = mesh.get();
-    made.emplace(std::string(name), std::move(mesh));
+    MadeMesh entry{std::make_unique<MeshData>(maker->second()), 0, false};
+    const MeshData* raw = entry.mesh.get();
+    made.emplace(std::string(name), std::move(entry));
     return raw;
 }
 

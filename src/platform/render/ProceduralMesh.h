@@ -9,7 +9,9 @@
 //   coin        a gold disc standing up          arrow   a flat chevron pointing +z
 //   street-lamp pole (0), lamp (1)               bus-stop frame (0), roof and glass (1), sign (2)
 // Parts carry vertex colours; a part's material colour multiplies them.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,8 +44,19 @@ struct MeshData {
 const MeshData* proceduralMesh(std::string_view name);
 // Adds a mesh made by game code (a level's road, say) under name, so that a MeshRenderer can
 // name it; its bounds are computed here. A name is defined once: renderers hold the first
-// mesh, so a later definition of the same name is dropped and the first one returned.
+// mesh, so a later definition of the same name is dropped and the first one returned. Each
+// definition, the dropped ones too, holds the mesh until a releaseMesh of that name.
 const MeshData* defineMesh(std::string name, MeshData mesh);
+// Lets go of one definition of name. When the last one lets go the mesh is freed: the release
+// listeners hear of it first, and from then on the name reads as unknown until it is defined
+// again. Built-in meshes (the list above) are never freed; an unknown name does nothing.
+void releaseMesh(std::string_view name);
+// Called with each mesh about to be freed, on the thread that released it, so that what keeps
+// copies of it (a renderer's GPU buffers) lets them go; the id is for removal.
+int addMeshReleaseListener(std::function<void(const MeshData&)> listener);
+void removeMeshReleaseListener(int id);
+// Meshes defined by game code and not freed: a level's meshes go with the level.
+size_t definedMeshCount();
 std::vector<std::string> proceduralMeshNames();
 
 }  // namespace bw

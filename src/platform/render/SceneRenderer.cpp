@@ -148,6 +148,11 @@ struct SceneRenderer::Impl {
     size_t instanceCapacity = 0, particleCapacity = 0;
     std::unordered_map<const MeshData*, GpuMesh> meshes;
     std::unordered_map<const MeshData*, MeshCells> meshCells;
+    // Meshes freed by game code (a closed level's) leave these at once, so that a new mesh made
+    // at the same address is uploaded anew; their buffers are deleted at the next render,
+    // where the context is current.
+    int releaseListener = 0;
+    std::vector<GpuMesh> releasedBuffers;
     std::map<std::string, GpuTexture, std::less<>> textures;
     GpuTexture white, particleDot;
     // Two maps: what stands still (drawn again only when the light's box or a still caster
@@ -180,7 +185,33 @@ struct SceneRenderer::Impl {
     std::vector<Instance> upload;
     std::vector<ParticleInstance> particles;
 
+    ~Impl() {
+        if (releaseListener) removeMeshReleaseListener(releaseListener);
+    }
+
+    void forgetMesh(const MeshData& m) {
+        meshCells.erase(&m);
+        if (auto it = meshes.find(&m); it != meshes.end()) {
+            releasedBuffers.push_back(it->second);
+            meshes.erase(it);
+        }
+    }
+
+    void deleteBuffers(GpuMesh& g) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+    }
+
+    void deleteReleasedBuffers() {
+        for (GpuMesh& g : releasedBuffers)
+            deleteBuffers(g);
+        releasedBuffers.clear();
+    }
+
     Status init() {
+        if (!releaseListener)
+            releaseListener = addMeshReleaseListener([this](const MeshData& m) { forgetMesh(m); });
         // The variant most scenes draw with, made now: a driver that cannot build it fails
         // here, with its compiler's message, not in the middle of the first frame.
         LitFeatures f;
@@ -246,12 +277,10 @@ struct SceneRenderer::Impl {
     }
 
     void shutdown() {
-        for (auto& [m, g] : meshes) {
-            glDeleteVertexArrays(1, &g.vao);
-            glDeleteBuffers(1, &g.vbo);
-            glDeleteBuffers(1, &g.ibo);
-        }
+        for (auto& [m, g] : meshes)
+            deleteBuffers(g);
         meshes.clear();
+        deleteReleasedBuffers();
         meshCells.clear();
         for (auto& [n, t] : textures)
             glDeleteTextures(1, &t.id);
@@ -788,6 +817,7 @@ struct SceneRenderer::Impl {
 
     void render(const World& world, int width, int height) {
         stats = {};
+        deleteReleasedBuffers();
         assetsDir = world.assetsDir();
         // Into the framebuffer bound on entry: the window's, or a scaled scene target.
         GLint target = 0;

@@ -38,10 +38,12 @@ int mouseButton(Uint8 b) {
 }
 
 void updateFocus(WindowState& s) {
-    bool foreground = s.focused && !s.minimized;
-    // Every loss of focus lets go of held keys, even when the app already counted as in the
-    // background (the X server moves focus on its own as windows come and go).
-    if (!foreground) Input::releaseAll();
+    // A desktop window that is merely unfocused is still on screen and still playing: only
+    // minimised or hidden is the background (the X server moves focus on its own as windows
+    // come and go, and a background app's rewarded ad would not open).
+    bool foreground = !s.minimized && !s.hidden;
+    // Every loss of focus lets go of held keys: their key-up goes to another window.
+    if (!foreground || !s.focused) Input::releaseAll();
     Device::notifyAppFocus(foreground);
 }
 
@@ -160,6 +162,14 @@ void handleSdlEvent(const SDL_Event& e, WindowState& s) {
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                     s.minimized = false;
+                    updateFocus(s);
+                    break;
+                case SDL_WINDOWEVENT_HIDDEN:
+                    s.hidden = true;
+                    updateFocus(s);
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                    s.hidden = false;
                     updateFocus(s);
                     break;
                 default:

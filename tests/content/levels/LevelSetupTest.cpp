@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <vector>
 
 #include "LevelsFixture.h"
@@ -111,6 +112,53 @@ TEST_F(LevelSetup, TheRoadAndSceneryAreMeshesTheRendererKnowsAndTheBusCanHit) {
     ASSERT_NE(scenery, nullptr);
     EXPECT_GT(scenery->childCount(), 3u);
     EXPECT_NE(scenery->findChild("Solids"), nullptr);
+}
+
+// The meshes named by the shown level's renderers that game code defined (road, scenery).
+std::set<std::string> levelMeshes(World& world, int level) {
+    std::set<std::string> names;
+    Object* root = world.findPath("Levels/Level" + std::to_string(level));
+    for (auto* r : root->getComponentsInChildren<MeshRenderer>(true)) {
+        if (r->mesh.rfind("level:", 0) == 0) names.insert(r->mesh);
+    }
+    return names;
+}
+
+// The level scene holds only the level being played: a closed level's road and scenery
+// meshes go with its scene (they used to stay for the rest of the run, 4 MB a level and more
+// on the graphics card), a reloaded level keeps one set, and the menu holds none.
+TEST_F(LevelSetup, AClosedLevelsMeshesGoWithItsScene) {
+    const size_t before = definedMeshCount();
+    std::set<std::string> previous;
+    for (int level : {1, 2, 6, 6, 10, 3}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        if (!world) {
+            loadLevel(level);
+        } else {
+            // The scene replaced in the same world, as the game's next level or restart does.
+            const std::string name = "drive" + std::to_string(level);
+            assets.scene(name, R"({"objects": [{"name": "Menu", "components": [{"type":
+                "MainMenuManager", "leveslNo": )" +
+                                   std::to_string(level) + R"(}]},
+                {"prefab": "level_content", "name": "Levels"}, {"prefab": "bus_0", "name": "Bus"}]})");
+            auto loaded = world->loadSceneNow(name);
+            ASSERT_TRUE(loaded) << loaded.error();
+            frames(2);
+        }
+        const std::set<std::string> shown = levelMeshes(*world, level);
+        ASSERT_GT(shown.size(), 1u) << "a road and its scenery";
+        EXPECT_EQ(definedMeshCount(), before + shown.size()) << "the shown level's meshes only";
+        for (const auto& mesh : shown)
+            EXPECT_NE(proceduralMesh(mesh), nullptr) << mesh;
+        if (shown != previous) {
+            for (const auto& mesh : previous)
+                EXPECT_EQ(proceduralMesh(mesh), nullptr) << mesh << " outlived its level";
+        }
+        previous = shown;
+    }
+    ASSERT_TRUE(world->loadSceneNow("menu"));
+    frames(1);
+    EXPECT_EQ(definedMeshCount(), before);
 }
 
 // Wherever the road offers another way (a turn, a junction's side streets), a set of arrows

@@ -160,15 +160,41 @@ TEST_F(Cockpit, WeatherWithoutNetworkOrAdsShowsTheNoticeAndChangesNothing) {
         Device::setNetworkMode(c.network ? NetworkMode::On : NetworkMode::Off);
         find(c.notice)->setActive(false);
         std::string rainSprite = sprite("Cockpit/Buttons/Row/Rain");
+        const bool raining = cockpit().raining();
         (cockpit().*c.press)();
         EXPECT_TRUE(shown(c.notice)) << c.name;
         advance(1.25);
         EXPECT_EQ(shown(c.notice), c.noticeStays) << c.name;
         EXPECT_TRUE(shown("Cockpit/Weather/Rain")) << c.name;
         EXPECT_TRUE(shown("Cockpit/Weather/ThunderStorm")) << c.name;
-        EXPECT_FALSE(cockpit().raining()) << c.name;
+        EXPECT_EQ(cockpit().raining(), raining) << c.name;
         EXPECT_FALSE(cockpit().stormSwitchedOff()) << c.name;
         EXPECT_EQ(sprite("Cockpit/Buttons/Row/Rain"), rainSprite) << c.name;
+    }
+}
+
+// The rain switch starts from the rain the level starts with: on in a level that starts in
+// the rain (its first paid press stops it), off in a dry one; the label says what a press does.
+TEST_F(Cockpit, TheRainSwitchStartsFromTheRainShownAtTheLevelsStart) {
+    struct Case {
+        int level;
+        bool raining;
+        const char* sprite;
+        const char* label;
+    } cases[] = {{7, true, "circle", "Rain off"},
+                 {10, true, "circle", "Rain off"},
+                 {9, false, "ring", "Rain"},
+                 {1, false, "ring", "Rain"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        world.reset();
+        load(c.level);
+        EXPECT_FALSE(cockpit().raining()) << "nothing is switched before the level starts";
+        advance(1);
+        EXPECT_EQ(shown("Cockpit/Weather/Rain"), c.raining);
+        EXPECT_EQ(cockpit().raining(), c.raining);
+        EXPECT_EQ(sprite("Cockpit/Buttons/Row/Rain"), c.sprite);
+        EXPECT_EQ(find("Cockpit/Buttons/Row/Rain/Label")->getComponent<Text>()->text, c.label);
     }
 }
 

@@ -33,6 +33,11 @@ TEST(CockpitScripts, TheRealLevelOnesIntro) {
     EXPECT_EQ(one.exitCode, 0) << one.output;
 }
 
+TEST(CockpitScripts, TheFirstPaidRainPressInARainyLevelStopsTheRain) {
+    RunResult seven = runScript("paid_rain_in_the_rain.txt", "--scene level --level 7");
+    EXPECT_EQ(seven.exitCode, 0) << seven.output;
+}
+
 TEST(CockpitScripts, TheRealLevelSixsHandOver) {
     if (!std::filesystem::exists(std::string(BUSWAY_SOURCE_DIR) + "/assets/levels/level6.json"))
         GTEST_SKIP() << "level 6 has no level file yet";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Recorder.h"
+#include "platform/core/SceneBuilder.h"
 #include "platform/core/Widgets.h"
 #include "support/TempAssets.h"
 
@@ -244,6 +245,73 @@ TEST_F(SceneFiles, PrefabOverridesReplaceTheReferencesThePrefabSet) {
         ASSERT_TRUE(stop) << c.what;
         SCOPED_TRACE(c.what);
         c.check(*stop, world);
+    }
+}
+
+// A prefab that holds itself, by its root or a child, directly or through another, used to
+// recurse until the stack ran out; one nested without end is refused the same way.
+TEST_F(SceneFiles, PrefabsThatHoldThemselvesAreRefusedNamingTheFileAndTheObject) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> prefabs;
+        const char* message;  // nullptr: the scene loads
+    };
+    std::vector<std::pair<std::string, std::string>> chain;
+    for (int i = 0; i < 20; ++i)
+        chain.emplace_back(
+            "deep" + std::to_string(i),
+            R"({"name": "D", "children": [{"prefab": "deep)" + std::to_string(i + 1) + R"("}]})");
+    chain.emplace_back("deep20", R"({"name": "Bottom"})");
+    auto hundredOf = [](const std::string& prefab) {
+        std::string list;
+        for (int i = 0; i < 100; ++i)
+            list += std::string(i ? "," : "") + R"({"prefab": ")" + prefab + R"("})";
+        return "[" + list + "]";
+    };
+    const std::vector<std::pair<std::string, std::string>> fan = {
+        {"fan0", R"({"name": "F0", "children": )" + hundredOf("fan1") + "}"},
+        {"fan1", R"({"name": "F1", "children": )" + hundredOf("fan2") + "}"},
+        {"fan2", R"({"name": "F2"})"}};
+    const Case cases[] = {
+        {"its root names it",
+         {{"top", R"({"prefab": "loop"})"}, {"loop", R"({"prefab": "loop", "name": "Loop"})"}},
+         "prefabs/loop.json: Loop: prefab \"loop\" contains itself (top > loop > loop)"},
+        {"a child names it",
+         {{"top",
+           R"({"name": "Tree", "children": [{"name": "Twig"}, {"name": "Branch", "prefab": "top"}]})"}},
+         "prefabs/top.json: Tree/Branch: prefab \"top\" contains itself (top > top)"},
+        {"two name each other",
+         {{"top", R"({"name": "A", "children": [{"prefab": "other", "name": "B"}]})"},
+          {"other", R"({"name": "Inner", "children": [{"name": "Back", "prefab": "top"}]})"}},
+         "prefabs/other.json: A/Inner/Back: prefab \"top\" contains itself (top > other > top)"},
+        {"a chain without end", chain, "prefabs nested deeper than 16"},
+        {"a fan of fans", fan, "more than 10000 prefab instances in one load"},
+        {"the same prefab side by side and inside another is no loop",
+         {{"top",
+           R"({"name": "Row", "children": [{"prefab": "leaf"}, {"prefab": "leaf", "name": "Leaf2"}, {"prefab": "pair"}]})"},
+          {"pair",
+           R"({"name": "Pair", "children": [{"prefab": "leaf"}, {"prefab": "leaf", "name": "Leaf2"}]})"},
+          {"leaf", R"({"name": "Leaf", "components": [{"type": "Recorder"}]})"}},
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [name, text] : c.prefabs)
+            assets.write("prefabs/" + name + ".json", text);
+        const std::string top = c.prefabs.front().first;
+        auto loaded = load(R"({"objects": [{"prefab": ")" + top + R"(", "name": "Placed"}]})");
+        if (!c.message) {
+            ASSERT_TRUE(loaded) << loaded.error();
+            EXPECT_TRUE(world.findPath("Placed/Pair/Leaf2"));
+            EXPECT_TRUE(world.instantiatePrefab(top));
+            continue;
+        }
+        ASSERT_FALSE(loaded);
+        EXPECT_NE(loaded.error().find(c.message), std::string::npos) << loaded.error();
+        EXPECT_TRUE(journal().empty()) << "nothing of a bad scene runs";
+        auto built = SceneBuilder::buildPrefab(world, top, nullptr);
+        ASSERT_FALSE(built) << "made on its own, as a level places it";
+        EXPECT_NE(built.error().find(c.message), std::string::npos) << built.error();
     }
 }
 

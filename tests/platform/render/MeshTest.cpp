@@ -71,6 +71,54 @@ TEST(ProceduralMeshTest, SizesMatchTheirDescription) {
     EXPECT_EQ(proceduralMesh("box"), proceduralMesh("box")) << "made once";
 }
 
+// A mesh defined by game code stays while some definition of it holds it, and is freed
+// (its listeners told first) when the last one lets go; built-in meshes are never freed.
+TEST(ProceduralMeshTest, DefinedMeshesAreFreedWhenTheirLastDefinitionIsReleased) {
+    auto triangle = [](float x) {
+        MeshData m;
+        m.vertices = {{{0, 0, 0}}, {{x, 0, 0}}, {{0, 0, 1}}};
+        m.indices = {0, 1, 2};
+        m.parts = {{0, 3}};
+        return m;
+    };
+    std::vector<std::pair<const MeshData*, size_t>> heard;  // the mesh and its vertex count
+    int id = addMeshReleaseListener(
+        [&](const MeshData& m) { heard.emplace_back(&m, m.vertices.size()); });
+    const size_t before = definedMeshCount();
+
+    const MeshData* first = defineMesh("test:release/a", triangle(1));
+    EXPECT_EQ(defineMesh("test:release/a", triangle(2)), first) << "the first definition holds";
+    EXPECT_FLOAT_EQ(first->boundsMax.x, 1);
+    EXPECT_EQ(definedMeshCount(), before + 1);
+    releaseMesh("test:release/a");
+    EXPECT_EQ(proceduralMesh("test:release/a"), first) << "one definition still holds it";
+    EXPECT_TRUE(heard.empty());
+    releaseMesh("test:release/a");
+    EXPECT_EQ(proceduralMesh("test:release/a"), nullptr);
+    EXPECT_EQ(definedMeshCount(), before);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].first, first);
+    EXPECT_EQ(heard[0].second, 3u) << "heard while it was still whole";
+    releaseMesh("test:release/a");  // once too often: nothing
+
+    const MeshData* again = defineMesh("test:release/a", triangle(5));
+    ASSERT_NE(proceduralMesh("test:release/a"), nullptr);
+    EXPECT_FLOAT_EQ(again->boundsMax.x, 5) << "defined anew after it was freed";
+    releaseMesh("test:release/a");
+
+    const MeshData* box = proceduralMesh("box");
+    EXPECT_EQ(defineMesh("box", triangle(1)), box) << "a built-in name keeps its mesh";
+    releaseMesh("box");
+    releaseMesh("box");
+    EXPECT_EQ(proceduralMesh("box"), box) << "built-in meshes are never freed";
+    EXPECT_EQ(heard.size(), 2u);
+
+    removeMeshReleaseListener(id);
+    defineMesh("test:release/b", triangle(1));
+    releaseMesh("test:release/b");
+    EXPECT_EQ(heard.size(), 2u) << "a removed listener hears nothing";
+}
+
 TEST(ProceduralTextureTest, AllArePaintedAndRoadsTile) {
     for (const auto& name : proceduralTextureNames()) {
         auto t = proceduralTexture(name);

@@ -58,7 +58,10 @@ void pushWindowEvent(Uint8 event) {
     SDL_PushEvent(&e);
 }
 
-TEST_F(WindowFocus, FocusAndMinimiseBecomeBackgroundAndForeground) {
+// A window that only loses the keyboard focus is still on screen: the app stays in the
+// foreground (a demo whose window lost focus used to stop, its rewarded ad refused to a
+// background app); minimised or hidden is the background.
+TEST_F(WindowFocus, MinimiseAndHideAreTheBackgroundAndALossOfFocusIsNot) {
     loadJson(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}]}]})");
     // The X server may move focus on its own as windows come and go; what counts is the
     // state after each event the test sends, and that listeners heard it.
@@ -67,31 +70,35 @@ TEST_F(WindowFocus, FocusAndMinimiseBecomeBackgroundAndForeground) {
         Uint8 event;
         bool foreground;
     };
-    const Step steps[] = {{4, SDL_WINDOWEVENT_FOCUS_LOST, false},
-                          {6, SDL_WINDOWEVENT_FOCUS_GAINED, true},
-                          {8, SDL_WINDOWEVENT_MINIMIZED, false},
-                          {10, SDL_WINDOWEVENT_RESTORED, true}};
+    const Step steps[] = {
+        {4, SDL_WINDOWEVENT_FOCUS_LOST, true}, {6, SDL_WINDOWEVENT_FOCUS_GAINED, true},
+        {8, SDL_WINDOWEVENT_MINIMIZED, false}, {10, SDL_WINDOWEVENT_FOCUS_LOST, false},
+        {12, SDL_WINDOWEVENT_RESTORED, true},  {14, SDL_WINDOWEVENT_HIDDEN, false},
+        {16, SDL_WINDOWEVENT_SHOWN, true},     {18, SDL_WINDOWEVENT_FOCUS_LOST, true}};
     FocusLog log;
-    std::vector<bool> after;
-    bool keyHeldWhenLost = false, keyHeldInBackground = true;
+    std::vector<bool> after, expected;
+    for (const Step& s : steps)
+        expected.push_back(s.foreground);
+    bool keyHeldBeforeLoss = false, keyHeldAfterLoss = true;
     run(60, [&](int frame) {
         if (frame == 2) test::pushKey(SDLK_w, true);
         for (const Step& s : steps) {
             if (frame == s.frame + 1) after.push_back(Device::appInForeground());
         }
-        if (frame == 4) keyHeldWhenLost = Input::getKey(KeyCode::W);
-        if (frame == 6) keyHeldInBackground = Input::getKey(KeyCode::W);
+        if (frame == 4) keyHeldBeforeLoss = Input::getKey(KeyCode::W);
+        if (frame == 6) keyHeldAfterLoss = Input::getKey(KeyCode::W);
         for (const Step& s : steps) {
             if (frame == s.frame) pushWindowEvent(s.event);
         }
-        return frame < 12;
+        return frame < 20;
     });
-    EXPECT_EQ(after, (std::vector<bool>{false, true, false, true}));
+    EXPECT_EQ(after, expected);
     ASSERT_GE(log.seen.size(), 4u);
     EXPECT_EQ(std::vector<bool>(log.seen.end() - 4, log.seen.end()),
-              (std::vector<bool>{false, true, false, true}));
-    EXPECT_TRUE(keyHeldWhenLost);
-    EXPECT_FALSE(keyHeldInBackground) << "keys held are let go in the background";
+              (std::vector<bool>{false, true, false, true}))
+        << "listeners hear the minimise, the restore, the hide and the show, nothing else";
+    EXPECT_TRUE(keyHeldBeforeLoss);
+    EXPECT_FALSE(keyHeldAfterLoss) << "keys held are let go when the focus goes elsewhere";
 }
 
 }  // namespace
