@@ -470,7 +470,7 @@ std::optional<LevelSpec> parseLevel(const json& doc, const std::string& label,
     Parser p{Reader(label, error), spec, prefabsDir};
     if (!p.r.object(doc, "the file",
                     {"title", "instruction", "look", "road", "route", "start", "stops", "zones",
-                     "place", "scenery"}))
+                     "place", "scenery", "traffic"}))
         return std::nullopt;
     spec.title = p.r.str(doc, "title", "", "title");
     spec.instruction = p.r.str(doc, "instruction", "", "instruction");
@@ -483,6 +483,8 @@ std::optional<LevelSpec> parseLevel(const json& doc, const std::string& label,
     if (p.r.ok()) p.start(doc);
     if (p.r.ok()) p.placements(doc);
     if (p.r.ok()) p.scenery(doc);
+    if (auto it = doc.find("traffic"); it != doc.end() && p.r.ok())
+        parseTrafficRule(*it, spec.route.length(), label, spec.traffic, error);
     if (!p.r.ok()) return std::nullopt;
     return spec;
 }

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/levels/RouteLine.h"
+#include "content/levels/TrafficRule.h"
 #include "platform/core/Math.h"
 
 namespace bw::levels {
@@ -98,6 +99,7 @@ struct LevelSpec {
     std::vector<Placement> places;
     std::vector<SceneryRule> scenery;
     bool arrowsAtTurns = true;
+    TrafficRule traffic;  // no cars, no people unless the file says
 };
 
 // The prefab of each zone tag the stop logic knows.
