@@ -75,6 +75,7 @@ class TrafficSim {
     const std::vector<Walker>& walkers() const { return walkers_; }
     const TrafficCounts& collisions() const { return hits_; }
     const LaneGraph& graph() const { return graph_; }
+    const std::string& kind(const Car& c) const { return rule_.kinds[size_t(c.kind)]; }
 
     LanePose carPose(const Car& c) const { return graph_.pose(c.lane, c.s); }
     Vec3 walkerPosition(const Walker& w, Vec3* facing = nullptr) const;
