@@ -56,6 +56,8 @@ options:
                       hands control to you
   --level N           start straight into level N (1 to 10), as if picked on the level map
   --bus B             with bus B (0 to 3; default 0), as if picked in the garage
+  --traffic D         the levels' traffic for this run: off, light, normal or busy
+                      (default: the traffic.density setting; off gives the empty roads)
   --data-dir DIR      where the store, logs and analytics go
                       (default $XDG_DATA_HOME/busway)
   --config FILE       the settings file (default $XDG_CONFIG_HOME/busway/settings.toml)
@@ -118,6 +120,12 @@ Result<CommandLine> parseCommandLine(int argc, char** argv) {
                              ", found '" + *v + "'"};
             }
             (isLevel ? cl.level : cl.bus) = int(n);
+        } else if (a == "--traffic") {
+            auto v = value(a);
+            if (!v) return v.failure();
+            if (*v != "off" && *v != "light" && *v != "normal" && *v != "busy")
+                return Error{"--traffic: expected off, light, normal or busy, found '" + *v + "'"};
+            cl.traffic = *v;
         } else if (a == "--data-dir" || a == "--config" || a == "--assets" || a == "--scene" ||
                    a == "--script" || a == "--screenshot" || a == "--frame-log") {
             auto v = value(a);

@@ -26,6 +26,7 @@ struct CommandLine {
     std::string frameLog;      // --frame-log FILE: a line of times per frame
     std::optional<int> level;  // --level N: start straight into level N (1 to 10)
     std::optional<int> bus;    // --bus B: with bus B (0 to 3)
+    std::string traffic;       // --traffic off|light|normal|busy: for this run, over the setting
     // `busway prefs ...`
     bool prefs = false;
     std::vector<std::string> prefsArgs;

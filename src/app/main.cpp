@@ -16,6 +16,7 @@
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "app/Version.h"
+#include "content/traffic/TrafficDensity.h"
 #include "platform/core/FrameLog.h"
 #include "platform/core/Log.h"
 #include "platform/core/ModuleHooks.h"
@@ -201,5 +202,6 @@ int main(int argc, char** argv) {
         }
     }
     bw::fillLaunchRequest(*cl);
+    if (!cl->traffic.empty()) bw::setTrafficDensityOverride(bw::trafficDensityNamed(cl->traffic));
     return runGame(*cl);
 }

@@ -255,9 +255,17 @@ float LaneGraph::limitAt(int lane, float s) const {
 }
 
 float LaneGraph::project(int lane, Vec3 p, float& sideways) const {
+    return projectNear(lane, p, 0, 1e9f, sideways);
+}
+
+float LaneGraph::projectNear(int lane, Vec3 p, float near, float window, float& sideways) const {
     const Lane& l = lanes_[size_t(lane)];
     float best = 1e30f, bestS = 0;
-    for (size_t i = 0; i + 1 < l.points.size(); ++i) {
+    size_t first = size_t(std::lower_bound(l.at.begin(), l.at.end(), near - window) - l.at.begin());
+    size_t last = size_t(std::upper_bound(l.at.begin(), l.at.end(), near + window) - l.at.begin());
+    first = first > 0 ? first - 1 : 0;
+    last = std::min(last + 1, l.points.size());
+    for (size_t i = first; i + 1 < last; ++i) {
         Vec3 a = flat(l.points[i]), d = flat(l.points[i + 1]) - a;
         float len2 = glm::dot(d, d);
         float t = len2 > 0 ? std::clamp(glm::dot(flat(p) - a, d) / len2, 0.0f, 1.0f) : 0;

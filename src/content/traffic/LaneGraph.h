@@ -90,6 +90,8 @@ class LaneGraph {
     float limitAt(int lane, float s) const;
     // The nearest point of a lane to p (on the ground): its s and the sideways distance.
     float project(int lane, Vec3 p, float& sideways) const;
+    // The same, looking only within window metres of s = near (cheap on a long lane).
+    float projectNear(int lane, Vec3 p, float near, float window, float& sideways) const;
     // The route distance a main lane's s stands at.
     float routeAt(int lane, float s) const;
     float mainS(int lane, float routeAt) const;

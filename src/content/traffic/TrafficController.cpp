@@ -45,8 +45,8 @@ bool TrafficController::setUp() {
     if (!setup || setup->selectedLevel() == 0) return false;
     tried_ = true;
     level_ = setup->selectedLevel();
-    Object* root = size_t(level_) <= setup->levels.size() ? setup->levels[size_t(level_ - 1)].get()
-                                                         : nullptr;
+    Object* root =
+        size_t(level_) <= setup->levels.size() ? setup->levels[size_t(level_ - 1)].get() : nullptr;
     LevelBuilder* builder = root ? root->getComponent<LevelBuilder>() : nullptr;
     if (!builder || !builder->spec()) return false;
     spec_ = std::make_unique<levels::LevelSpec>(*builder->spec());
@@ -59,7 +59,8 @@ bool TrafficController::setUp() {
                 (factor <= 0 ? "traffic off" : "the level has no traffic rule") + ")");
         return true;
     }
-    graph_ = std::make_unique<traffic::LaneGraph>(traffic::LaneGraph::build(*spec_, rule.speed + 2));
+    graph_ =
+        std::make_unique<traffic::LaneGraph>(traffic::LaneGraph::build(*spec_, rule.speed + 2));
     sim_ = std::make_unique<traffic::TrafficSim>(*graph_, rule, factor, maxCars, maxPedestrians);
     carsRoot_ = ObjectRef(gameObject()->world().createObject("Cars", gameObject()));
     walkersRoot_ = ObjectRef(gameObject()->world().createObject("People", gameObject()));

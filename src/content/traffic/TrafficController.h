@@ -23,9 +23,9 @@ class TrafficController : public Component {
   public:
     static inline std::shared_ptr<TrafficController> Instance;
 
-    int maxCars = 60;           // alive at once
-    int maxPedestrians = 60;    // alive at once
-    float colliderRange = 25;   // metres from the bus within which a car is solid
+    int maxCars = 60;          // alive at once
+    int maxPedestrians = 60;   // alive at once
+    float colliderRange = 25;  // metres from the bus within which a car is solid
 
     // The bus's collisions in the level being played; zeros with no traffic.
     static traffic::TrafficCounts collisions();

@@ -50,8 +50,8 @@ std::string carMesh(const std::string& kind, int colour) {
     const Vec4 glass = rgb(0.16f, 0.2f, 0.26f), tyre = rgb(0.07f, 0.07f, 0.07f);
     MeshMaker m;
     float top = s.bodyBottom + s.bodyHeight;
-    m.box(MeshMaker::Lit, {0, s.bodyBottom + s.bodyHeight / 2, 0}, {s.width, s.bodyHeight, s.length},
-          0, paint);
+    m.box(MeshMaker::Lit, {0, s.bodyBottom + s.bodyHeight / 2, 0},
+          {s.width, s.bodyHeight, s.length}, 0, paint);
     if (kind == "van") {
         // A box van: the windscreen and side windows cut into the front of the body.
         m.box(MeshMaker::Lit, {0, top - 0.4f, s.length / 2 - 0.02f}, {s.width - 0.2f, 0.55f, 0.06f},
@@ -92,8 +92,8 @@ std::string hazardMesh(const std::string& kind) {
 std::string walkerMesh(int look) {
     std::string name = "traffic:walker:" + std::to_string(look);
     if (proceduralMesh(name)) return name;
-    static const Vec4 shirts[] = {rgb(0.75f, 0.2f, 0.2f), rgb(0.2f, 0.4f, 0.75f),
-                                  rgb(0.9f, 0.85f, 0.3f), rgb(0.25f, 0.6f, 0.35f),
+    static const Vec4 shirts[] = {rgb(0.75f, 0.2f, 0.2f),   rgb(0.2f, 0.4f, 0.75f),
+                                  rgb(0.9f, 0.85f, 0.3f),   rgb(0.25f, 0.6f, 0.35f),
                                   rgb(0.85f, 0.85f, 0.85f), rgb(0.5f, 0.3f, 0.6f)};
     static const Vec4 trousers[] = {rgb(0.15f, 0.18f, 0.3f), rgb(0.3f, 0.3f, 0.3f),
                                     rgb(0.35f, 0.25f, 0.15f)};

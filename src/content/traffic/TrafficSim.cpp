@@ -77,11 +77,20 @@ float TrafficSim::unit() {
     return float(next() >> 8) / float(1u << 24);
 }
 
-float TrafficSim::busRoute(const BusState& bus) const {
+float TrafficSim::busRoute(const BusState& bus) {
     if (!bus.present) return busR_;
     float side = 0;
-    return graph_.routeAt(graph_.mainForward(),
-                          graph_.project(graph_.mainForward(), bus.position, side));
+    int fwd = graph_.mainForward();
+    // Near where it was a step ago; the whole lane when it is not there (a reset, a teleport).
+    float s = graph_.projectNear(fwd, bus.position, busS_[0], 30, side);
+    if (!busSeen_ || side > 12) s = graph_.project(fwd, bus.position, side);
+    busS_[0] = s;
+    float back = 0;
+    busS_[1] =
+        graph_.projectNear(graph_.mainBackward(), bus.position,
+                           graph_.mainS(graph_.mainBackward(), graph_.routeAt(fwd, s)), 30, back);
+    busSeen_ = true;
+    return graph_.routeAt(fwd, s);
 }
 
 bool TrafficSim::addCar(int lane, float s, float speed, int kind) {
@@ -142,7 +151,9 @@ void TrafficSim::gatherOccupants(const BusState& bus) {
                     continue;
             }
             float side = 0;
-            float s = graph_.project(int(l), bus.position, side);
+            float s = lane.kind == LaneKind::Main
+                          ? graph_.projectNear(int(l), bus.position, busS_[l], 20, side)
+                          : graph_.project(int(l), bus.position, side);
             if (side > bus.width / 2 + 1.3f) continue;
             if ((s <= 0.01f || s >= lane.length() - 0.01f) && side > 1) continue;
             Vec3 f = graph_.pose(int(l), s).forward;

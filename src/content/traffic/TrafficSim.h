@@ -109,7 +109,7 @@ class TrafficSim {
     void spawn(const BusState& bus);
     void vanish(const BusState& bus);
     void touch(const BusState& bus);
-    float busRoute(const BusState& bus) const;
+    float busRoute(const BusState& bus);
     uint32_t next();
     float unit();
 
@@ -127,6 +127,8 @@ class TrafficSim {
     bool populated_ = false;
     bool spawning_ = true;
     float busR_ = 0;
+    float busS_[2] = {0, 0};  // where the bus projects onto the two main lanes
+    bool busSeen_ = false;
 };
 
 // The paints cars are sprayed with.
