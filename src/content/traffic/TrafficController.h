@@ -29,7 +29,7 @@ class TrafficController : public Component {
 
     // The bus's collisions in the level being played; zeros with no traffic.
     static traffic::TrafficCounts collisions();
-    const traffic::TrafficSim* sim() const { return sim_.get(); }
+    traffic::TrafficSim* sim() const { return sim_.get(); }
     int level() const { return level_; }
 
     void awake() override;
