@@ -33,7 +33,8 @@ Quat yawOf(Vec3 forward) {
 
 traffic::TrafficCounts TrafficController::collisions() {
     auto t = Instance;
-    return t && t->sim_ ? t->sim_->collisions() : traffic::TrafficCounts{};
+    // Only the traffic of a scene still loaded counts: a level left behind is no longer played.
+    return t && !t->destroyed() && t->sim_ ? t->sim_->collisions() : traffic::TrafficCounts{};
 }
 
 void TrafficController::awake() {
@@ -71,6 +72,26 @@ bool TrafficController::setUp() {
                   double(rule.pedestrians * factor), graph_->lanes().size(),
                   graph_->crossings().size());
     logInfo(line);
+    installProbe();
+    return true;
+}
+
+bool TrafficController::restart(const levels::TrafficRule& rule, float density) {
+    if (!tried_) setUp();
+    if (!spec_) return false;
+    if (!graph_)
+        graph_ =
+            std::make_unique<traffic::LaneGraph>(traffic::LaneGraph::build(*spec_, rule.speed + 2));
+    sim_ = std::make_unique<traffic::TrafficSim>(*graph_, rule, density, maxCars, maxPedestrians);
+    World& w = gameObject()->world();
+    for (auto* refs : {&cars_, &walkers_}) {
+        for (auto& [id, ref] : *refs)
+            if (Object* o = ref.get()) w.destroy(o);
+        refs->clear();
+    }
+    if (!carsRoot_) carsRoot_ = ObjectRef(w.createObject("Cars", gameObject()));
+    if (!walkersRoot_) walkersRoot_ = ObjectRef(w.createObject("People", gameObject()));
+    reported_ = {};
     installProbe();
     return true;
 }
@@ -232,6 +253,10 @@ void TrafficController::report() {
         logInfo("traffic: the bus hit a pedestrian (" + std::to_string(now.pedestrians) +
                 " in this level)");
     reported_ = now;
+}
+
+void TrafficController::onEnable() {
+    if (sim_) installProbe();
 }
 
 void TrafficController::onDisable() {

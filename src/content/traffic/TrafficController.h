@@ -31,10 +31,14 @@ class TrafficController : public Component {
     static traffic::TrafficCounts collisions();
     traffic::TrafficSim* sim() const { return sim_.get(); }
     int level() const { return level_; }
+    // Starts the street again from a rule of the caller's (benchmarks, tests): the level's
+    // lanes, the cars and people of that rule at that density. False with no level shown.
+    bool restart(const levels::TrafficRule& rule, float density);
 
     void awake() override;
     void update() override;
     void fixedUpdate() override;
+    void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
     static void reflect(ClassBuilder<TrafficController>& c);
