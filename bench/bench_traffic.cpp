@@ -30,7 +30,7 @@ using namespace bw;
 
 // Level 4's rule, made dense and wide enough for a hundred cars round the bus.
 levels::TrafficRule hundredCars(levels::TrafficRule rule) {
-    rule.cars = 60;
+    rule.cars = 100;
     rule.pedestrians = 40;
     rule.spawn = 820;
     return rule;

@@ -247,10 +247,11 @@ void TrafficController::syncWalkers() {
 
 void TrafficController::report() {
     const traffic::TrafficCounts& now = sim_->collisions();
+    const std::string at = " at " + std::to_string(int(sim_->busAlong())) + " m (";
     if (now.cars > reported_.cars)
-        logInfo("traffic: the bus hit a car (" + std::to_string(now.cars) + " in this level)");
+        logInfo("traffic: the bus hit a car" + at + std::to_string(now.cars) + " in this level)");
     if (now.pedestrians > reported_.pedestrians)
-        logInfo("traffic: the bus hit a pedestrian (" + std::to_string(now.pedestrians) +
+        logInfo("traffic: the bus hit a pedestrian" + at + std::to_string(now.pedestrians) +
                 " in this level)");
     reported_ = now;
 }

@@ -159,6 +159,9 @@ void TrafficSim::gatherOccupants(const BusState& bus) {
             Vec3 f = graph_.pose(int(l), s).forward;
             float along = std::abs(glm::dot(f, bus.forward));
             float half = along * bus.length / 2 + (1 - along) * bus.width / 2;
+            // Facing the lane's cars (swung wide into their lane in a bend): they keep well
+            // back, so that it has room to steer back to its own side.
+            if (glm::dot(f, bus.forward) < -0.3f) half += 6;
             onLane_[l].push_back({s, half, bus.speed * glm::dot(f, bus.forward), -1});
         }
     }
@@ -231,6 +234,9 @@ float TrafficSim::stopAhead(const Car& c, float& leaderSpeed) const {
             if (o.s < from - 0.01f || o.s > to + o.half) continue;
             float gap = offset + o.s - o.half - front;
             if (seg == 0 && gap < -o.half) continue;
+            // Coming the other way (the bus swinging wide in a bend): stand off by two
+            // seconds of its speed, so that it has room to get back to its own side.
+            if (o.v < -0.5f) gap += 2 * o.v;
             if (gap < best) {
                 best = gap;
                 leaderSpeed = std::max(0.0f, o.v);
@@ -376,6 +382,18 @@ void TrafficSim::moveWalker(Walker& w, float dt, const BusState& bus) {
             w.crossing = -1;
         }
         return;
+    }
+    if (bus.present) {
+        // A bus over the kerb (its front swinging out in a tight bend): step back from it
+        // toward the pavement's far edge, and wait there.
+        Vec3 p = walkerPosition(w);
+        if (glm::length(flat(p - bus.position)) < bus.length &&
+            overlaps(bus.position, bus.forward, bus.length / 2, bus.width / 2, p, {0, 0, 1},
+                     kWalkerRadius, kWalkerRadius, 1.2f)) {
+            float edge = graph_.walkSide() - graph_.halfWidth() - 0.3f;
+            w.offset = std::min(edge, w.offset + 2.5f * dt);
+            return;
+        }
     }
     float step = float(w.dir) * w.speed * dt;
     float ahead = w.r + step;

@@ -74,6 +74,7 @@ class TrafficSim {
     const std::vector<Car>& cars() const { return cars_; }
     const std::vector<Walker>& walkers() const { return walkers_; }
     const TrafficCounts& collisions() const { return hits_; }
+    float busAlong() const { return busR_; }  // where the bus was last seen along the route
     const LaneGraph& graph() const { return graph_; }
     const std::string& kind(const Car& c) const { return rule_.kinds[size_t(c.kind)]; }
 
