@@ -156,6 +156,10 @@ void AdmobManager::Show_BannerAd(int slot) {
 void AdmobManager::Hide_BannerAd(int slot) {
     if (!bannerSlotValid(slot, "Hide_BannerAd")) return;
     _bannerShowing[size_t(slot)] = false;
+    // A slot parked under a full-screen ad that the game hides meanwhile (a level starting
+    // behind the loading screen's interstitial) stays hidden when the ad closes: the game's
+    // last word about a slot is the one that holds.
+    _bannerShowingForAllADs[size_t(slot)] = false;
     if (auto& view = _bannerViews[size_t(slot)]) view->hide();
 }
 

@@ -51,6 +51,8 @@ options:
   --screenshot FILE   (window) write a PNG of the last frame; use with --frames N
   --frame-log FILE    write one line per frame with its times (docs/frame-log.md);
                       tools/frame-report.py FILE sums them up
+  --verbose           (window) write the debug lines to the terminal too (they always go
+                      to the log file, and to the output of headless runs)
   --demo              watch the game play itself, from the first start to level 10, in a
                       demo data directory (DATA/demo, new each time); any key or click
                       hands control to you
@@ -91,6 +93,8 @@ Result<CommandLine> parseCommandLine(int argc, char** argv) {
             cl.fast = true;
         } else if (a == "--demo") {
             cl.demo = true;
+        } else if (a == "--verbose") {
+            cl.verbose = true;
         } else if (a == "--dt" || a == "--seconds") {
             auto v = value(a);
             double d = 0;

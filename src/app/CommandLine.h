@@ -10,8 +10,9 @@ namespace bw {
 
 struct CommandLine {
     bool headless = false;
-    bool fast = false;  // window: fixed steps as fast as frames are drawn, not the wall clock
-    bool demo = false;  // --demo: the game plays its own journey until the player takes over
+    bool fast = false;     // window: fixed steps as fast as frames are drawn, not the wall clock
+    bool demo = false;     // --demo: the game plays its own journey until the player takes over
+    bool verbose = false;  // --verbose: a window run's terminal gets the debug lines too
     bool help = false;
     bool version = false;
     double dt = 1.0 / 60.0;

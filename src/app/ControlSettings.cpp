@@ -3,6 +3,7 @@
 #include "app/SettingsFile.h"
 #include "platform/core/UserSettings.h"
 #include "platform/input/KeyBindings.h"
+#include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/VehicleControls.h"
 
 namespace bw {
@@ -19,6 +20,7 @@ void applyControlSettings(const Settings& s) {
     if (scheme == "steering_wheel") VehicleControls::setScheme(ControlScheme::SteeringWheel);
     VehicleControls::setOnScreenControls(scheme != "keyboard" && scheme != "gamepad");
     VehicleControls::setSteeringSensitivity(float(s.steeringSensitivity));
+    ChaseCamera::setZoom(float(s.chaseZoom));
 }
 
 void installUserSettings(const Settings& s, const std::string& configFile) {

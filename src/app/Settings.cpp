@@ -108,6 +108,20 @@ std::function<std::string(Settings&, const toml::node&)> wholeBetween(int Settin
     };
 }
 
+std::function<std::string(Settings&, const toml::node&)> oneOfWhole(int Settings::*member,
+                                                                    std::vector<int> allowed) {
+    return [member, allowed](Settings& s, const toml::node& n) -> std::string {
+        auto v = exactly<int>(n);
+        std::string list;
+        for (int a : allowed)
+            list += (list.empty() ? "" : ", ") + std::to_string(a);
+        if (!v || std::find(allowed.begin(), allowed.end(), *v) == allowed.end())
+            return "expected one of " + list;
+        s.*member = *v;
+        return {};
+    };
+}
+
 const std::vector<KeySpec>& settingKeys() {
     static const std::vector<KeySpec> s = {
         {"window.width", wholeBetween(&Settings::windowWidth, 64, 16384)},
@@ -117,6 +131,9 @@ const std::vector<KeySpec>& settingKeys() {
         {"window.max_fps", wholeBetween(&Settings::maxFps, -1, 1000)},
         {"render.scale", between(&Settings::renderScale, 0.5, 1.0)},
         {"render.shadow_map_size", wholeBetween(&Settings::shadowMapSize, 256, 4096, true)},
+        {"render.msaa", oneOfWhole(&Settings::msaa, {0, 2, 4, 8})},
+        {"render.edge_smoothing", oneOf(&Settings::edgeSmoothing, {"auto", "on", "off"})},
+        {"camera.chase_zoom", between(&Settings::chaseZoom, 0.6, 1.6)},
         {"network.mode", oneOf(&Settings::networkMode, {"auto", "on", "off"})},
         {"device.memory_mb", typed(&Settings::memoryMB, "a whole number of megabytes")},
         {"backend.remote_config",

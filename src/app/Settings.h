@@ -20,6 +20,12 @@ struct Settings {
     // [render]
     double renderScale = 1.0;  // the 3-D scene's resolution against the window's, 0.5 .. 1
     int shadowMapSize = 1024;  // texels a side, a power of two from 256 to 4096
+    int msaa = 0;              // multisampling of the 3-D scene: 0 (off), 2, 4 or 8 samples
+    // A full-screen pass that smooths the scene's stair-stepped edges: auto (on a graphics card,
+    // not on a software rasterizer) | on | off
+    std::string edgeSmoothing = "auto";
+    // [camera]
+    double chaseZoom = 1.0;  // the chase view's distance and height, times the scene's: 0.6 .. 1.6
     // [network]
     std::string networkMode = "auto";  // auto | on | off
     // [device]

@@ -41,6 +41,10 @@ int runWindowed(const bw::WindowFrontEnd& window, bw::Game& game, const bw::Comm
     opts.maxFps = s.maxFps;
     opts.renderScale = float(s.renderScale);
     opts.shadowMapSize = s.shadowMapSize;
+    opts.msaa = s.msaa;
+    opts.smoothEdges = s.edgeSmoothing == "on"    ? bw::WindowOptions::Smoothing::On
+                       : s.edgeSmoothing == "off" ? bw::WindowOptions::Smoothing::Off
+                                                  : bw::WindowOptions::Smoothing::Auto;
     // A player's window keeps to the wall clock even where vsync does not hold the frames (a
     // virtual display); tests that want speed ask for fixed steps instead.
     if (cl.fast) {
@@ -103,6 +107,7 @@ int runInWindow(bw::Game& game, const bw::CommandLine& cl, const StartGame& star
     const bw::WindowFrontEnd& window = bw::linkedModules().window;
     if (!window.run) {
         std::fprintf(stderr, "busway: this build has no window; running headless\n");
+        bw::setDebugLogToStderr(true);
         if (auto code = startGame()) return *code;
         bw::RunBounds bounds{cl.dt, cl.seconds, cl.frames, frameLog};
         if (!cl.seconds && !cl.frames && !runner)
@@ -148,6 +153,9 @@ int runGame(const bw::CommandLine& cl) {
         }
     }
     bw::FrameLog* log = frameLog.isOpen() ? &frameLog : nullptr;
+    // A player's terminal is no place for the game's chatter; a headless run's output is
+    // what its caller reads, so it keeps every line.
+    bw::setDebugLogToStderr(cl.headless || cl.verbose);
     auto created = bw::Game::create(cl);
     if (!created) {
         std::fprintf(stderr, "busway: %s\n", created.error().c_str());

@@ -20,7 +20,7 @@ void ActiveBus::onEnable() {
         model->setActive(true);
         ActivePlayer = ObjectRef(model);
     }
-    if (kNotes[bus]) logInfo(kNotes[bus]);
+    if (kNotes[bus]) logDebug(kNotes[bus]);
 }
 
 void ActiveBus::reflect(ClassBuilder<ActiveBus>& c) {

@@ -38,7 +38,7 @@ void DoorController::TabToOpenDoor() {
     if (store().getInt(PrefKeys::Check) != 1) return;
     if (auto& bus = PlayerScript::Instance) bus->startBoarding();
     const int level = playedLevel();
-    logInfo(level == 1 ? std::string("Pick") : "Pick" + std::to_string(level));
+    logDebug(level == 1 ? std::string("Pick") : "Pick" + std::to_string(level));
 }
 
 void DoorController::TabToCloseDoor() {

@@ -238,7 +238,7 @@ void GameManager::WatchAddComplete2XReward() {
 
 void GameManager::CallAdd() {
     if (!gameObject()) return;
-    logInfo("Add Called");
+    logDebug("Add Called");
     Store& s = store();
     s.setInt(PrefKeys::Coin, s.getInt(PrefKeys::Coin) + kLevelReward);
     setShown(Controls, true);

@@ -55,7 +55,7 @@ void GameManager::UseCoinsToRefuel() {
     Store& s = store();
     if (s.getInt(PrefKeys::Coin) >= kRefuelPrice) {
         s.setInt(PrefKeys::Coin, s.getInt(PrefKeys::Coin) - kRefuelPrice);
-        logInfo("CoinsUsed");
+        logDebug("CoinsUsed");
         runRefuelSteps();
     }
     if (s.getInt(PrefKeys::Coin) < kRefuelPrice) {
@@ -73,7 +73,7 @@ void GameManager::WatchAddToRefuel() {
     auto reward = [weak] {
         auto gm = weak.lock();
         if (!gm || !gm->gameObject()) return;
-        logInfo("add called");
+        logDebug("add called");
         gm->runRefuelSteps();
     };
     auto notAvailable = [weak] {

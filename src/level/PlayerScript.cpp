@@ -124,7 +124,7 @@ Routine PlayerScript::CallLevel1() {
         if (auto* anim = cam->getComponent<Animator>()) anim->play("BusGateView-1");
     }
     co_await WaitForSeconds(6);
-    if (level == 1) logInfo("Its wrkin");
+    if (level == 1) logDebug("Its wrkin");
     if (auto& menu = MainMenuManager::Instance) menu->ShowRectangle();
     auto& gm = GameManager::Instance;
     if (gm) setShown(gm->SkipBtn, false);
@@ -136,7 +136,7 @@ Routine PlayerScript::CallLevel1() {
             if (auto* a = t->getComponent<AudioSource>()) a->play();
         }
     }
-    if (level == 1) logInfo("Its wrkin2");
+    if (level == 1) logDebug("Its wrkin2");
     co_await WaitForSeconds(4);
     if (auto& menu = MainMenuManager::Instance) menu->HideRectangle();
     if (auto& doors = DoorController::Instance) doors->TabToCloseDoor();

@@ -132,7 +132,7 @@ Routine PlayerScript::fuelStation(ObjectRef zone) {
     }
     if (AddWork && zone) {
         disableZoneCollider(*zone);
-        logInfo("Fuel Tank is Full");
+        logDebug("Fuel Tank is Full");
     }
 }
 
@@ -149,7 +149,7 @@ Routine PlayerScript::fuelCheckPoint(ObjectRef zone) {
     }
     if (AddWork && zone) {
         disableZoneCollider(*zone);
-        logInfo("Fuel Tank is Full");
+        logDebug("Fuel Tank is Full");
     }
 }
 

@@ -41,7 +41,12 @@ bool BusSelection::owned(int bus) {
 
 void BusSelection::awake() {
     instance = self<BusSelection>();
-    setPressable(previousButton, false);
+    // The player's bus is the one last chosen with Select; coming back from a level (or
+    // launching again) shows it, not the scene's first bus. A stored bus no longer owned (a
+    // damaged store) leaves the scene's choice.
+    int chosen = store().getInt(PrefKeys::Car);
+    if (chosen >= 1 && chosen <= 3 && owned(chosen)) currentCar = chosen;
+    setPressable(previousButton, currentCar != 0);
 }
 
 void BusSelection::start() {
@@ -111,7 +116,8 @@ Routine BusSelection::ArrowLock() {
     setPressable(previousButton, false);
     setPressable(nextButton, false);
     co_await WaitForSeconds(0.1);
-    setPressable(previousButton, true);
+    // The previous arrow stays as changeCar left it: not pressable at the first bus.
+    setPressable(previousButton, currentCar != 0);
     setPressable(nextButton, true);
 }
 
@@ -147,9 +153,8 @@ void BusSelection::BuyMethod() {
         if (Text* t = CarCoins.get()) t->setText("");
         store().setInt(PrefKeys::Coin, coins - p.price);
         store().setInt(PrefKeys::carKey(currentCar), currentCar);
-        show(SelectButton, true);
-        show(BuyButton, false);
-        show(Lock, false);
+        // The pill would otherwise stand empty until the player steps away and back.
+        ownedState();
         startRoutine(PopUp(PopUpSuccess));
     } else {
         startRoutine(PopUp(PopUpEnough));
@@ -164,7 +169,7 @@ Routine BusSelection::PopUp(ObjectRef panel) {
 
 void BusSelection::Next() {
     store().setInt(PrefKeys::Car, currentCar);
-    logInfo(std::to_string(currentCar));
+    logDebug(std::to_string(currentCar));
 }
 
 void BusSelection::Back() {

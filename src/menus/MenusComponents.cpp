@@ -5,6 +5,7 @@
 #include "menus/LevelsLockManager.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuKeys.h"
+#include "menus/TopSpeedText.h"
 #include "menus/Turntable.h"
 #include "menus/profileListener.h"
 #include "menus/settingListner.h"
@@ -20,6 +21,7 @@ void registerMenusComponents(ComponentRegistry& r) {
     r.add<AlertMessage>("AlertMessage");
     r.add<MenuKeys>("MenuKeys");
     r.add<Turntable>("Turntable");
+    r.add<TopSpeedText>("TopSpeedText");
 }
 
 }  // namespace bw

@@ -34,8 +34,18 @@ std::string profileListener::shownText(const std::string& stored) {
     std::string clean = utf8::sanitize(stored);
     if (utf8::length(clean) <= kShownCharacters) return clean;
     size_t end = 0;
-    for (size_t n = 0; n < kShownCharacters - 1; ++n)
+    size_t wordEnd = 0;  // the end of the last whole word within the cut
+    auto between = [](char c) { return c == ' ' || c == '-'; };
+    for (size_t n = 0; n < kShownCharacters - 1; ++n) {
+        if (between(clean[end])) wordEnd = end;
         end = utf8::nextBoundary(clean, end);
+    }
+    // The cut itself may fall between two words.
+    if (between(clean[end])) wordEnd = end;
+    size_t cut = wordEnd;
+    while (cut > 0 && between(clean[cut - 1]))
+        --cut;
+    if (cut > 0) end = cut;  // else one long word: cut inside it
     return clean.substr(0, end) + "\u2026";
 }
 

@@ -38,6 +38,9 @@ class profileListener : public Component {
     void selectOpitions(int index);
 
     // A stored text as the profile shows it: valid UTF-8, at most kShownCharacters characters.
+    // A longer one ends with an ellipsis after its last whole word that fits (after a blank or
+    // a hyphen), so a long name is not shown cut in the middle of a word; a single word longer
+    // than that is cut where it must be.
     static std::string shownText(const std::string& stored);
 
     static void reflect(ClassBuilder<profileListener>& c);

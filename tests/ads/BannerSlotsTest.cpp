@@ -110,6 +110,44 @@ TEST_F(BannerSlots, BannersAreParkedAroundFullScreenAdsAndComeBack) {
     }
 }
 
+// The loading screen's interstitial is still up when the level starts and hides slots 1 and 2:
+// closing the ad brings back only what the game still wants on screen.
+TEST_F(BannerSlots, ASlotHiddenWhileParkedStaysHiddenWhenTheAdCloses) {
+    struct Case {
+        const char* what;
+        bool appOpen;
+    } cases[] = {{"interstitial", false}, {"app-open", true}};
+    for (const auto& c : cases) {
+        SetUp();
+        manager["HideBannerWhenShowingFullScreenAd"] = true;
+        start();
+        ASSERT_TRUE(firstLoadsDone()) << c.what;
+        for (int s = 0; s < 3; ++s)
+            f().ShowBannerAd_Admob(s);
+        advance(0.5);
+        if (c.appOpen) {
+            m().ShowAppOpenAdIfAvailable();
+        } else {
+            f().ShowInterstitialAd_Admob();
+        }
+        advance(0.3);
+        ASSERT_TRUE(m().AnyFullScreenAdShowing()) << c.what;
+        f().HideBannerAd_Admob(1);
+        f().HideBannerAd_Admob(2);
+        advance(3);
+        ASSERT_FALSE(m().AnyFullScreenAdShowing()) << c.what;
+        EXPECT_TRUE(bannerOnScreen(0)) << c.what << ": still wanted, so it comes back";
+        for (int s : {1, 2}) {
+            EXPECT_FALSE(bannerOnScreen(s)) << c.what << " slot " << s;
+            EXPECT_FALSE(m()._bannerShowing[size_t(s)]) << c.what << " slot " << s;
+            EXPECT_FALSE(m()._bannerShowingForAllADs[size_t(s)]) << c.what << " slot " << s;
+        }
+        f().ShowBannerAd_Admob(2);
+        EXPECT_TRUE(bannerOnScreen(2)) << c.what << ": until the game asks for it again";
+        TearDown();
+    }
+}
+
 TEST_F(BannerSlots, WithLowMemoryNoBannerIsEverShown) {
     manager["StopShowingAdsOnLowEndDevices"] = true;
     manager["minRamSize_GB"] = 1;

@@ -27,15 +27,15 @@ TEST_F(HeadlessRun, StartUpReachesTheMainMenuWithinThreeSeconds) {
 }
 
 // The start-up scene holds the splash and the timed loading screen until it loads the main
-// menu, so the first app-open ad, loaded in 0.3 s, shows at launch: under the consent form on a
-// first launch, alone on the next.
+// menu, so the first app-open ad, loaded in 0.3 s, is shown at launch: on a first launch it
+// would open under the consent form, so it does not open; the next launch shows it.
 TEST_F(HeadlessRun, TheFirstAppOpenAdShowsOverTheStartUpScene) {
     std::string config = data.file("ads.toml", "[ads]\ndebug_mode = true\n");
     auto first = script(
-        "wait-log \"Showing app open ad.\" 1\n"
+        "wait-log \"App open ad failed to open full screen content with error : Code 16 "
+        "(consent form showing)\" 1\n"
         "expect-scene startup\n"
         "expect-shown Canvas/Splash\n"
-        "expect-shown AdsSdk/FullScreen\n"
         "expect-shown AdsSdk/ConsentForm/Dialog/Consent\n"
         "wait-shown Canvas/Loading 1\n"
         "expect-hidden Canvas/Splash\n"

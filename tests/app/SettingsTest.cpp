@@ -30,6 +30,13 @@ std::string readAs(const Settings& s, const KeyCase& c) {
     if (full == "window.vsync") return s.vsync ? "true" : "false";
     if (full == "window.max_fps") return std::to_string(s.maxFps);
     if (full == "render.shadow_map_size") return std::to_string(s.shadowMapSize);
+    if (full == "render.msaa") return std::to_string(s.msaa);
+    if (full == "render.edge_smoothing") return s.edgeSmoothing;
+    if (full == "camera.chase_zoom") {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", s.chaseZoom);
+        return buf;
+    }
     if (full == "render.scale") {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%g", s.renderScale);
@@ -90,6 +97,12 @@ TEST(Settings, EveryDocumentedKeyReadsInTheFormItsDocsShow) {
         {"render", "scale", "0.75", Kind::Number, "0.75"},
         {"render", "shadow_map_size", "1024", Kind::Int, "1024"},
         {"render", "shadow_map_size", "512", Kind::Int, "512"},
+        {"render", "msaa", "4", Kind::Int, "4"},
+        {"render", "msaa", "0", Kind::Int, "0"},
+        {"render", "edge_smoothing", "\"auto\"", Kind::Text, "auto"},
+        {"render", "edge_smoothing", "\"on\"", Kind::Text, "on"},
+        {"camera", "chase_zoom", "1", Kind::Number, "1"},
+        {"camera", "chase_zoom", "1.25", Kind::Number, "1.25"},
         {"network", "mode", "\"auto\"", Kind::Text, "auto"},
         {"network", "mode", "\"off\"", Kind::Text, "off"},
         {"device", "memory_mb", "0", Kind::Int, "0"},
@@ -179,10 +192,10 @@ TEST(Settings, FrameCapAndRenderValuesOutOfRangeAreRefusedAndTheDefaultsStand) {
     TempDir dir;
     std::string file = dir.file("settings.toml",
                                 "[window]\nmax_fps = -5\n[render]\nscale = 0.2\n"
-                                "shadow_map_size = 1000\n");
+                                "shadow_map_size = 1000\nmsaa = 3\n[camera]\nchase_zoom = 3\n");
     std::vector<std::string> errors;
     Settings s = loadSettings(file, errors);
-    ASSERT_EQ(errors.size(), 3u);
+    ASSERT_EQ(errors.size(), 5u);
     auto reported = [&](const std::string& what) {
         for (const auto& e : errors)
             if (e.find(what) != std::string::npos) return true;
@@ -191,6 +204,10 @@ TEST(Settings, FrameCapAndRenderValuesOutOfRangeAreRefusedAndTheDefaultsStand) {
     EXPECT_TRUE(reported(":2: window.max_fps: expected a whole number from -1 to 1000"));
     EXPECT_TRUE(reported(":4: render.scale: expected a number from 0.5 to 1"));
     EXPECT_TRUE(reported(":5: render.shadow_map_size: expected a power of two from 256"));
+    EXPECT_TRUE(reported(":6: render.msaa: expected one of 0, 2, 4, 8"));
+    EXPECT_TRUE(reported(":8: camera.chase_zoom: expected a number from 0.6 to 1.6"));
+    EXPECT_EQ(s.msaa, Settings{}.msaa);
+    EXPECT_EQ(s.chaseZoom, Settings{}.chaseZoom);
     EXPECT_EQ(s.maxFps, Settings{}.maxFps);
     EXPECT_EQ(s.renderScale, Settings{}.renderScale);
     EXPECT_EQ(s.shadowMapSize, Settings{}.shadowMapSize);

@@ -1,4 +1,6 @@
 #include "MenuScene.h"
+#include "menus/TopSpeedText.h"
+#include "platform/vehicle/BusVehicle.h"
 #include "shell/PrefKeys.h"
 
 namespace bw::test {
@@ -20,6 +22,22 @@ class Garage : public MenuScene {
         frames(8);
     }
 };
+
+// The garage's top speed is each bus's own governor, not a figure of its own.
+TEST_F(Garage, EachBusShowsTheTopSpeedItsGovernorAllows) {
+    openGarage(0);
+    for (int bus = 0; bus < 4; ++bus) {
+        show(bus);
+        Object* model = at("Garage/Bus" + std::to_string(bus) + "/Model");
+        auto* vehicle = model ? model->getComponent<BusVehicle>() : nullptr;
+        ASSERT_NE(vehicle, nullptr);
+        EXPECT_EQ(text("Canvas/Garage/Specs/Spec" + std::to_string(bus) + "/Row1/Text"),
+                  TopSpeedText::describe(vehicle->topSpeed))
+            << "bus " << bus;
+    }
+    EXPECT_EQ(TopSpeedText::describe(25), "90 km/h");
+    EXPECT_EQ(TopSpeedText::describe(30.56f), "110 km/h");
+}
 
 TEST_F(Garage, AFreshInstallOwnsOnlyTheFirstBus) {
     openGarage(0);
@@ -54,8 +72,10 @@ TEST_F(Garage, PurchasesNeedTheFullPriceAndStoreTheBusKey) {
         if (c.bought) {
             EXPECT_EQ(store().getInt(PrefKeys::Coin), c.coins - BusSelection::priceOf(c.bus).price);
             EXPECT_EQ(store().getInt(key), c.bus);
-            EXPECT_EQ(text("Canvas/Garage/Price/Label"), "");
+            EXPECT_EQ(text("Canvas/Garage/Price/Label"), "Sold") << "at once, not after stepping";
             EXPECT_TRUE(shown("Canvas/Garage/Select"));
+            EXPECT_FALSE(shown("Canvas/Garage/Buy"));
+            EXPECT_FALSE(shown("Canvas/Garage/Lock"));
             EXPECT_TRUE(shown("Canvas/Garage/PopUpSuccess"));
             seconds(3.05);
             EXPECT_FALSE(shown("Canvas/Garage/PopUpSuccess"));
@@ -92,6 +112,46 @@ TEST_F(Garage, ArrowsWrapBothWaysSoEveryIndexNamesABus) {
     EXPECT_FALSE(pressable("Canvas/Garage/Previous"));
     garage().changeCar(1);
     EXPECT_TRUE(pressable("Canvas/Garage/Previous"));
+}
+
+TEST_F(Garage, ThePreviousArrowStaysOffAtTheFirstBusAfterTheArrowLock) {
+    openGarage(0);
+    press("Canvas/Garage/Next");
+    seconds(0.12);
+    EXPECT_TRUE(pressable("Canvas/Garage/Previous"));
+    press("Canvas/Garage/Previous");
+    EXPECT_EQ(garage().currentCar, 0);
+    seconds(0.12);
+    EXPECT_TRUE(pressable("Canvas/Garage/Next"));
+    EXPECT_FALSE(pressable("Canvas/Garage/Previous")) << "as when the garage opened on bus 0";
+}
+
+TEST_F(Garage, OpensOnTheStoredBusWhenThePlayerOwnsIt) {
+    struct Case {
+        int car;          // stored "Car"; -1: never stored
+        int owned;        // bus whose key is stored as bought; 0: none
+        int expectedBus;  // the bus on display, in the main menu and in the garage
+    } cases[] = {{2, 2, 2}, {3, 3, 3},  {1, 1, 1}, {3, 2, 0},
+                 {0, 2, 0}, {-1, 0, 0}, {7, 0, 0}, {-3, 0, 0}};
+    for (const auto& c : cases) {
+        SetUp();
+        if (c.car != -1) store().setInt(PrefKeys::Car, c.car);
+        if (c.owned) store().setInt(PrefKeys::carKey(c.owned), c.owned);
+        store().setInt(PrefKeys::ProfilePref, 1);
+        open();
+        const std::string what = "Car " + std::to_string(c.car);
+        EXPECT_EQ(garage().currentCar, c.expectedBus) << what;
+        for (int bus = 0; bus < 4; ++bus) {
+            EXPECT_EQ(shown("Garage/Bus" + std::to_string(bus)), bus == c.expectedBus)
+                << what << ": the turntable shows bus " << bus;
+        }
+        press("Canvas/Play");
+        frames(1);
+        EXPECT_EQ(text("Canvas/Garage/Price/Label"), c.expectedBus == 0 ? "Free" : "Sold") << what;
+        EXPECT_EQ(pressable("Canvas/Garage/Previous"), c.expectedBus != 0) << what;
+        EXPECT_TRUE(shown("Canvas/Garage/Specs/Spec" + std::to_string(c.expectedBus))) << what;
+        TearDown();
+    }
 }
 
 TEST_F(Garage, TheArrowLockHoldsBothArrowsForATenthOfASecond) {

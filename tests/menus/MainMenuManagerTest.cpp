@@ -108,6 +108,8 @@ TEST_F(MainMenu, PlayStopsTheOrbitCamera) {
 
 TEST_F(MainMenu, ALaunchRequestTakesTheBusAndLevelToTheLevelSceneOnce) {
     store().setInt(PrefKeys::ProfilePref, 1);
+    store().setInt(PrefKeys::Car2, 2);
+    store().setInt(PrefKeys::Car, 2);  // the request's bus wins over the one chosen last time
     launchRequest().level = 4;
     launchRequest().bus = 3;
     open();

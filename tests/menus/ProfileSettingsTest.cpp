@@ -4,6 +4,7 @@
 #include "MenuScene.h"
 #include "menus/profileListener.h"
 #include "menus/settingListner.h"
+#include "platform/ui/Utf8.h"
 #include "shell/PrefKeys.h"
 
 namespace bw::test {
@@ -43,6 +44,32 @@ TEST_F(ProfileSettings, SavingOnlyAnAgeLeavesTheNameAbsent) {
     frames(1);
     EXPECT_EQ(text(kCard + "/DisplayName"), "Enter your name:");
     EXPECT_EQ(text(kCard + "/DisplayAge"), "12");
+}
+
+TEST_F(ProfileSettings, ALongNameIsKeptWholeAndShownCutBetweenWords) {
+    struct Case {
+        std::string typed, shown;
+    } cases[] = {
+        {"Ada Lovelace-Byron the Second", "Ada Lovelace-Byron the\u2026"},
+        {"Ada Lovelace-Byron", "Ada Lovelace-Byron"},
+        {"Maximilian Alexander-Konstantin", "Maximilian Alexander\u2026"},
+        {"Bartholomew Fitzgeraldson Smythe", "Bartholomew\u2026"},
+        {"Ana Zo\u00eb Bj\u00f6rk Sigur\u00f0ard\u00f3ttir", "Ana Zo\u00eb Bj\u00f6rk\u2026"},
+        {"Supercalifragilisticexpialidoc", "Supercalifragilisticexp\u2026"},
+        {"Jo Ann Lee Kim Ray Roe Oy", "Jo Ann Lee Kim Ray Roe\u2026"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        open();
+        auto* field = at(kCard + "/Name")->getComponent<InputField>();
+        field->setText(c.typed);
+        EXPECT_EQ(field->text, c.typed) << "the field takes the whole name";
+        press(kCard + "/Save");
+        EXPECT_EQ(store().getString(PrefKeys::PlayerName), c.typed);
+        EXPECT_EQ(text(kCard + "/DisplayName"), c.shown);
+        EXPECT_LE(utf8::length(c.shown), profileListener::kShownCharacters) << c.typed;
+        TearDown();
+    }
 }
 
 TEST_F(ProfileSettings, AnyPageIndexButZeroShowsTheFlagsAndIsStoredAsGiven) {

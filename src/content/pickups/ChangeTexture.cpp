@@ -41,7 +41,7 @@ void ChangeTexture::paint(int bus) {
             logWarning("Invalid currentCar index: " + std::to_string(bus));
             return;
     }
-    logInfo("Texture " + std::to_string(bus + 1) + " changed");
+    logDebug("Texture " + std::to_string(bus + 1) + " changed");
     if (!chosen->has_value()) return;
     own->material() = **chosen;
     Object* second = gameObject()->child(1);
@@ -52,7 +52,7 @@ void ChangeTexture::paint(int bus) {
     }
     if (child->materials.size() > 1) {
         child->materials[1] = **chosen;
-        logInfo("Child texture changed");
+        logDebug("Child texture changed");
     }
 }
 

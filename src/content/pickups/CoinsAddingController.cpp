@@ -53,7 +53,7 @@ Routine CoinsAddingController::OnTriggerEnter(ObjectRef coinRef) {
     if ((coin = coinRef.get())) hideCoinMesh(*coin);
     ++CoinValue;
     if (Text* t = Coins.get()) t->setText(std::to_string(CoinValue));
-    logInfo("Coin Workied");
+    logDebug("Coin Workied");
     co_await WaitForSeconds(1.0);
     if ((coin = coinRef.get())) coin->setActive(false);
 }

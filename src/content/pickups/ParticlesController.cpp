@@ -79,7 +79,7 @@ Routine ParticlesController::OnTriggerEnter(ObjectRef pickupRef) {
     } else if (pickup->compareTag("LastAlfaParticle")) {
         collectPickup(*pickup);
         noteLetter(*pickup, level);
-        logInfo("ide logic saii chl rha");
+        logDebug("ide logic saii chl rha");
         co_await WaitForSeconds(1.0);
         startRoutine(CallUIPanels());
     }

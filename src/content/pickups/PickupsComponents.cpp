@@ -7,6 +7,7 @@
 #include "content/pickups/DirectionalArrows.h"
 #include "content/pickups/Env_ObjectSpawner.h"
 #include "content/pickups/INSTRUCTION.h"
+#include "content/pickups/InstructionYield.h"
 #include "content/pickups/ParticlesController.h"
 #include "content/pickups/PickupCollectors.h"
 #include "content/pickups/PickupLetter.h"
@@ -31,6 +32,7 @@ void registerPickupsComponents(ComponentRegistry& r) {
     r.add<PlayerMovement>("PlayerMovement");
     r.add<DirectionalArrows>("DirectionalArrows");
     r.add<INSTRUCTION>("INSTRUCTION");
+    r.add<InstructionYield>("InstructionYield");
     r.add<TextTypeWritter>("TextTypeWritter");
     r.add<off>("off");
     r.add<stuffEnabler>("stuffEnabler");

@@ -18,7 +18,7 @@ void PlayerMovement::onTriggerEnter(Collider& other) {
     }
     placed->transform().setPosition(zone->transform().position());
     placed->transform().setRotation(zone->transform().rotation());
-    logInfo("New Possition Set");
+    logDebug("New Possition Set");
     targetPosition = placed->transform().position();
     targetRotation = placed->transform().rotation();
     isMoving = true;

@@ -6,7 +6,7 @@
 namespace bw {
 
 void texturex::awake() {
-    logInfo(std::to_string(selectedBus()));
+    logDebug(std::to_string(selectedBus()));
 }
 
 void texturex::onEnable() {

@@ -1,6 +1,8 @@
 #include "level/cockpit/CockpitComponents.h"
 
 #include "level/cockpit/CockpitControls.h"
+#include "level/cockpit/DeviceLayout.h"
+#include "level/cockpit/KeyHint.h"
 #include "level/cockpit/WeatherEffect.h"
 #include "platform/core/Registry.h"
 
@@ -9,6 +11,8 @@ namespace bw {
 void registerCockpitComponents(ComponentRegistry& r) {
     r.add<CockpitControls>("CockpitControls");
     r.add<WeatherEffect>("WeatherEffect");
+    r.add<DeviceLayout>("DeviceLayout");
+    r.add<KeyHint>("KeyHint");
 }
 
 }  // namespace bw

@@ -58,7 +58,16 @@ void CockpitControls::playClick() {
 
 // --- engine start -------------------------------------------------------------------------
 
+void CockpitControls::update() {
+    if (engineStarted_) return;
+    Object* button = EngineGreenBtn.get();
+    if (!button || !button->activeInHierarchy()) return;
+    if (BusVehicle* bus = BusVehicle::active(); bus && bus->engineRunning())
+        bus->setEngineRunning(false);
+}
+
 void CockpitControls::EngineStart() {
+    engineStarted_ = true;
     if (BusVehicle* bus = BusVehicle::active()) {
         setShown(LevelLinks::drivingCamera(), false);
         Object* rig = rccCamera.get();
@@ -243,7 +252,7 @@ void CockpitControls::SeatBalt() {
     Seat = Seat == 0 ? 1 : 0;
     setShown(ButtonUI, Seat == 1);
     setShown(ButtonArrow, Seat == 0);
-    logInfo(Seat == 1 ? "Seat Bilt on" : "Seat Bilt off");
+    logDebug(Seat == 1 ? "Seat Bilt on" : "Seat Bilt off");
 }
 
 // --- menu items ----------------------------------------------------------------------------

@@ -89,6 +89,9 @@ class CockpitControls : public Component {
     bool headlightsOn() const { return Show; }
 
     void onEnable() override;
+    // Until the player presses the start button, while it shows, the bus's engine is off: no
+    // drive, no engine sound, and the read-out says so.
+    void update() override;
     static void reflect(ClassBuilder<CockpitControls>& c);
 
   private:
@@ -113,6 +116,7 @@ class CockpitControls : public Component {
     bool isRaining = false, isStorm = false;
     bool EnableWrap = false, Show = false;
     bool published_ = false;
+    bool engineStarted_ = false;
 
     static const Menu kHorn, kMainControl, kMusic;
 };

@@ -95,7 +95,7 @@ AdCreative testCreative(AdFormat format, const std::string& unitId) {
             c.reward = {"coins", 10};
             break;
         case AdFormat::AppOpen:
-            c.body = "Welcome back to Busway. This is a test app-open ad.";
+            c.body = "Welcome to Busway. This is a test app-open ad.";
             c.color = {0.13f, 0.20f, 0.29f, 1};
             v.valueMicros = 6000;
             break;

@@ -58,6 +58,8 @@ std::string_view adErrorCodeName(int code) {
             return "another ad showing";
         case AdError::ViewerDeclined:
             return "viewer declined";
+        case AdError::ConsentFormShowing:
+            return "consent form showing";
     }
     return "unknown error";
 }

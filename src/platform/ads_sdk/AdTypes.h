@@ -44,6 +44,7 @@ struct AdError {
         AppNotInForeground = 13,
         AnotherAdShowing = 14,
         ViewerDeclined = 15,
+        ConsentFormShowing = 16,
     };
     int code = InternalError;
     std::string message;

@@ -7,6 +7,7 @@
 #include "platform/ads_sdk/AdsSdk.h"
 #include "platform/ads_sdk/AdsSdkInternal.h"
 #include "platform/ads_sdk/AppStateNotifier.h"
+#include "platform/ads_sdk/Consent.h"
 #include "platform/ads_sdk/FullScreenAdView.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -122,6 +123,12 @@ void FullScreenAd::present(std::function<void(const Reward&)> rewardEarned) {
     }
     if (AppStateEventNotifier::currentState() == AppState::Background) {
         return failToOpen(AdError::AppNotInForeground, "the app is in the background");
+    }
+    // An ad under the form would wait there unseen with its close control out of reach, and
+    // the player has not yet said what ads may be shown.
+    if (ConsentForm::isShowing()) {
+        return failToOpen(AdError::ConsentFormShowing,
+                          "the consent form is on screen; ads open once it is answered");
     }
     shown_ = true;
     bool headless = adsSdkSettings().headless;

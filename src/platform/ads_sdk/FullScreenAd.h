@@ -9,7 +9,8 @@
 //   it again raises onFailedToOpen with "ad reused".
 // - Showing raises onOpened, onImpressionRecorded and onPaid (when the creative has a value);
 //   closing raises onClosed. A show that cannot open (another full-screen ad is up, the app is
-//   in the background, the headless viewer refuses) raises onFailedToOpen instead.
+//   in the background, the consent form is up, the headless viewer refuses) raises
+//   onFailedToOpen instead.
 // - Rewarded formats pay, through the callback given to show, when the ad has been watched to
 //   its end; closing before that pays nothing.
 // - In headless runs the viewer (AdsSdk.h) presses the close control: watch waits for the

@@ -19,6 +19,7 @@ struct LogSinks {
     std::mutex mutex;
     FILE* file = nullptr;
     bool toStderr = true;
+    bool debugToStderr = true;
     std::deque<LogLine> recent;
     std::vector<LogCapture::State*> captures;
 };
@@ -36,6 +37,8 @@ const char* levelTag(LogLevel level) {
             return "warning";
         case LogLevel::Error:
             return "error";
+        case LogLevel::Debug:
+            return "debug";
     }
     return "info";
 }
@@ -45,7 +48,7 @@ const char* levelTag(LogLevel level) {
 void logLine(LogLevel level, std::string_view text) {
     auto& s = sinks();
     std::lock_guard lock(s.mutex);
-    if (s.toStderr)
+    if (s.toStderr && (level != LogLevel::Debug || s.debugToStderr))
         std::fprintf(stderr, "[%s] %.*s\n", levelTag(level), int(text.size()), text.data());
     if (s.file) {
         std::fprintf(s.file, "[%s] %.*s\n", levelTag(level), int(text.size()), text.data());
@@ -57,6 +60,9 @@ void logLine(LogLevel level, std::string_view text) {
         capture->lines.push_back({level, std::string(text)});
 }
 
+void logDebug(std::string_view text) {
+    logLine(LogLevel::Debug, text);
+}
 void logInfo(std::string_view text) {
     logLine(LogLevel::Info, text);
 }
@@ -96,6 +102,12 @@ void setLogToStderr(bool on) {
     auto& s = sinks();
     std::lock_guard lock(s.mutex);
     s.toStderr = on;
+}
+
+void setDebugLogToStderr(bool on) {
+    auto& s = sinks();
+    std::lock_guard lock(s.mutex);
+    s.debugToStderr = on;
 }
 
 std::vector<LogLine> recentLogLines() {

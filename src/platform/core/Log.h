@@ -1,7 +1,9 @@
 #pragma once
-// The engine's log: information, warning and error lines.
+// The engine's log: debug, information, warning and error lines.
 // Every line goes to stderr (unless muted) and to the log file once one is opened; tests
-// capture lines with LogCapture. Safe to call from any thread.
+// capture lines with LogCapture. Debug lines (the game's own chatter) always reach the file
+// and the captures, and stderr only while debug lines are let through to it (a window run
+// without --verbose keeps them out of the player's terminal). Safe to call from any thread.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -9,13 +11,14 @@
 
 namespace bw {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Info, Warning, Error, Debug };
 
 struct LogLine {
     LogLevel level;
     std::string text;
 };
 
+void logDebug(std::string_view text);    // one debug line
 void logInfo(std::string_view text);     // one information line
 void logWarning(std::string_view text);  // one warning line
 void logError(std::string_view text);    // one error line
@@ -25,7 +28,8 @@ void logLine(LogLevel level, std::string_view text);
 // logged so far in this run are written first (up to the recent-lines limit).
 bool openLogFile(const std::string& path, bool earlierLines = false);
 void closeLogFile();
-void setLogToStderr(bool on);  // on by default
+void setLogToStderr(bool on);       // on by default
+void setDebugLogToStderr(bool on);  // debug lines on stderr too; on by default
 
 // Every line logged since the start of the run, for scripts' expect-log; bounded.
 std::vector<LogLine> recentLogLines();

@@ -39,6 +39,13 @@ struct WindowOptions {
     // and the sun's shadow map in texels a side (a power of two, 256 to 4096).
     float renderScale = 1;
     int shadowMapSize = 1024;
+    // Samples a pixel of the 3-D scene's multisampling (0: off), as far as the driver goes,
+    // and the full-screen edge smoothing: Auto smooths on a graphics card and not on a
+    // software rasterizer, where the pass costs most of a frame (the program's settings ask
+    // for Auto).
+    enum class Smoothing { Off, On, Auto };
+    int msaa = 0;
+    Smoothing smoothEdges = Smoothing::Off;
     // The set-up the first frame does not need (loading the first scene), run once that frame
     // is on the screen and before the renderers are built. A result ends the run with that
     // exit code before any frame of the world; none goes on.

@@ -59,6 +59,7 @@ struct State {
     float stick[2] = {0, 0};
     float pad[kGamepadAxes] = {0, 0, 0, 0, 0, 0};
     InputDevice lastDevice = InputDevice::None;
+    bool keyboardFirst = false;
     int drivingClaims = 0;
     std::optional<Vec3> accelerometer;
     std::function<bool(Vec2)> overUi;
@@ -190,7 +191,9 @@ bool apply(Raw& r) {
         case Raw::Kind::MouseButton:
             if (r.button == 0 && !r.down && !endTouch(kMouseFinger, s.mouse, false)) return false;
             setKey(KeyCode(int(KeyCode::Mouse0) + r.button), r.down);
-            if (r.down) s.lastDevice = InputDevice::Mouse;
+            // A click on a button is the interface's; a click on the scene asks for the
+            // on-screen controls, as a touch does.
+            if (r.down && !(s.overUi && s.overUi(s.mouse))) s.lastDevice = InputDevice::Mouse;
             pushPointer(r.down ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp,
                         kMousePointer, s.mouse, r.button);
             if (r.button == 0 && r.down && !findTouch(kMouseFinger))
@@ -460,7 +463,13 @@ float gamepadAxis(GamepadAxis axis) {
 }
 
 InputDevice lastDevice() {
-    return st().lastDevice;
+    State& s = st();
+    if (s.lastDevice == InputDevice::None && s.keyboardFirst) return InputDevice::Keyboard;
+    return s.lastDevice;
+}
+
+void setKeyboardFirst(bool on) {
+    st().keyboardFirst = on;
 }
 
 void claimArrowsForDriving(bool claim) {

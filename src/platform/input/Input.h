@@ -100,7 +100,12 @@ bool drivingClaimsArrows();
 bool pointerOverUi();
 bool pointerOverUi(int fingerId);
 float gamepadAxis(GamepadAxis axis);  // 0 without a gamepad
+// The device the player used last: a key or pad button, a touch, or a click that is not on an
+// interface element. Keyboard before any input when keyboard-first is set.
 InputDevice lastDevice();
+// A desktop window has a keyboard: until the player touches or clicks the scene, the game
+// lays itself out for keys (no on-screen pedals). Off in headless runs and on phones.
+void setKeyboardFirst(bool on);
 const std::vector<InputEvent>& frameEvents();  // the events applied by the last beginFrame
 
 // --- feeding (front ends, tests, scripts) ----------------------------------------------

@@ -34,6 +34,20 @@ Object* ChaseCamera::followed() const {
     return bus ? bus->gameObject() : nullptr;
 }
 
+namespace {
+float& zoomSetting() {
+    static float z = 1;
+    return z;
+}
+}  // namespace
+
+void ChaseCamera::setZoom(float z) {
+    zoomSetting() = std::isfinite(z) ? std::clamp(z, 0.6f, 1.6f) : 1.0f;
+}
+float ChaseCamera::zoom() {
+    return zoomSetting();
+}
+
 void ChaseCamera::nextView() {
     view = view == View::Chase ? View::Cockpit : View::Chase;
     placed_ = false;
@@ -101,8 +115,9 @@ void ChaseCamera::chase(Object& bus, float dt) {
     float yaw = yaw_ + orbitYaw_;
     Vec3 back(std::sin(yaw), 0, std::cos(yaw));
     Vec3 up(0, 1, 0);
-    float lift = height + distance * std::sin(orbitPitch_);
-    Vec3 desired = busPos - back * distance * std::cos(orbitPitch_) + up * lift;
+    const float z = zoom();
+    float lift = (height + distance * std::sin(orbitPitch_)) * z;
+    Vec3 desired = busPos - back * distance * z * std::cos(orbitPitch_) + up * lift;
     position_ = placed_ ? position_ + (desired - position_) * ease(followSharpness, dt) : desired;
 
     Vec3 pivot = busPos + up * lookHeight;
@@ -128,7 +143,7 @@ void ChaseCamera::chase(Object& bus, float dt) {
 
     Vec3 ahead = velocity * lookAheadTime;
     if (glm::length(ahead) > 8.0f) ahead = glm::normalize(ahead) * 8.0f;
-    Vec3 look = pivot + ahead + bt.right() * (steer * turnLookAhead);
+    Vec3 look = pivot + ahead + fwd * lookForward + bt.right() * (steer * turnLookAhead);
     transform().lookAt(look);
 }
 
@@ -137,6 +152,7 @@ void ChaseCamera::reflect(ClassBuilder<ChaseCamera>& c) {
         .field("distance", &ChaseCamera::distance)
         .field("height", &ChaseCamera::height)
         .field("lookHeight", &ChaseCamera::lookHeight)
+        .field("lookForward", &ChaseCamera::lookForward)
         .field("followSharpness", &ChaseCamera::followSharpness)
         .field("turnSharpness", &ChaseCamera::turnSharpness)
         .field("lookAheadTime", &ChaseCamera::lookAheadTime)

@@ -25,12 +25,20 @@ class ChaseCamera : public Component {
     float followSharpness = 5;    // 1/s: how quickly the position catches up
     float turnSharpness = 3;      // 1/s: how quickly the camera swings round behind
     float lookAheadTime = 0.45f;  // seconds of travel looked ahead
-    float turnLookAhead = 3.5f;   // metres to the side at full steering
+    // Metres ahead of the bus the camera always looks: the bus sits lower in the frame and
+    // more of the road ahead shows.
+    float lookForward = 0;
+    float turnLookAhead = 3.5f;  // metres to the side at full steering
     float wallMargin = 0.3f;
     float probeRadius = 0.35f;  // the camera's own size when pulled in
     float freeLookSpeed = 4;    // degrees per unit of mouse movement
     View view = View::Chase;
     std::string cockpitAnchor = "CockpitView";
+
+    // The player's zoom of the chase view (the [camera] settings): distance and height are
+    // multiplied by it, 0.6 to 1.6.
+    static void setZoom(float zoom);
+    static float zoom();
 
     void nextView();  // chase -> cockpit -> chase
     void snap();      // no easing on the next move (after a teleport)

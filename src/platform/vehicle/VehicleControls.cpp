@@ -41,13 +41,6 @@ constexpr KeyCode kPadY = KeyCode(int(KeyCode::JoystickButton0) + 3);
 constexpr KeyCode kPadLeftBumper = KeyCode(int(KeyCode::JoystickButton0) + 9);
 constexpr KeyCode kPadRightBumper = KeyCode(int(KeyCode::JoystickButton0) + 10);
 
-// Keys and pads drive without the on-screen controls; a touch or a click brings them back.
-bool touchControlsWanted() {
-    if (!onScreenAllowed()) return false;
-    InputDevice d = Input::lastDevice();
-    return d != InputDevice::Keyboard && d != InputDevice::Gamepad;
-}
-
 void showIf(const ObjectRef& ref, bool on) {
     if (Object* o = ref.get(); o && o->activeSelf() != on) o->setActive(on);
 }
@@ -71,6 +64,13 @@ void VehicleControls::setOnScreenControls(bool allowed) {
 }
 bool VehicleControls::onScreenControls() {
     return onScreenAllowed();
+}
+// Keys and pads drive without the on-screen controls; a touch or a click on the scene brings
+// them back.
+bool VehicleControls::touchControlsWanted() {
+    if (!onScreenAllowed()) return false;
+    InputDevice d = Input::lastDevice();
+    return d != InputDevice::Keyboard && d != InputDevice::Gamepad;
 }
 void VehicleControls::setSteeringSensitivity(float s) {
     steeringSensitivity() = std::isfinite(s) ? std::clamp(s, 0.25f, 2.0f) : 1.0f;

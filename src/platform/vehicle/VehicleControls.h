@@ -35,6 +35,9 @@ class VehicleControls : public Component {
     // and gamepad schemes).
     static void setOnScreenControls(bool allowed);
     static bool onScreenControls();
+    // Whether the on-screen controls are wanted now: allowed, and the last device used was
+    // not the keyboard or a gamepad (DeviceLayout lays the rest of the interface out by it).
+    static bool touchControlsWanted();
     // Scales the steering of keys and sticks (0.25 .. 2; 1 as the bus is tuned).
     static void setSteeringSensitivity(float s);
 

@@ -259,6 +259,16 @@ Status displayAvailable() {
 
 namespace {
 
+// Mesa's CPU renderers: what costs a graphics card nothing costs them a large part of a frame.
+bool softwareRasterizer() {
+    const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string name = r ? r : "";
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "lavapipe"}) {
+        if (name.find(soft) != std::string::npos) return true;
+    }
+    return false;
+}
+
 // Mesa's software rasterizer starts a thread per CPU of the machine, not per CPU this process
 // may run on; held to fewer cores (taskset, a container), the extra threads only queue.
 void fitSoftwareRasterizerToCpus() {
@@ -344,6 +354,7 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
         return 1;
     }
     milestone("window and GL context");
+    Input::setKeyboardFirst(true);
     showFirstFrame(window, opts);
     milestone("first frame (start-up screen) shown");
     if (opts.frameLog) opts.frameLog->note("first frame shown", since());
@@ -358,6 +369,13 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
     SceneTarget sceneTarget;
     scene.setShadowMapSize(opts.shadowMapSize);
     const float renderScale = std::clamp(opts.renderScale, 0.5f, 1.0f);
+    const int msaa = SceneTarget::supportedSamples(opts.msaa);
+    const bool smoothEdges =
+        opts.smoothEdges == WindowOptions::Smoothing::On ||
+        (opts.smoothEdges == WindowOptions::Smoothing::Auto && !softwareRasterizer());
+    if (opts.msaa > 1 && msaa != opts.msaa)
+        logInfo("render: multisampling at " + std::to_string(msaa) + " samples (" +
+                std::to_string(opts.msaa) + " asked)");
     UiRenderer ui;
     if (auto ready = scene.init(); !ready) {
         logError("window: " + ready.error());
@@ -400,10 +418,10 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
     world.hooks().render = [&] {
         mark(3, phaseFrom);
         int w = state.drawableWidth, h = state.drawableHeight;
-        if (renderScale < 1 && w > 0 && h > 0) {
+        if ((renderScale < 1 || msaa > 0 || smoothEdges) && w > 0 && h > 0) {
             int sw = std::max(1, int(float(w) * renderScale + 0.5f));
             int sh = std::max(1, int(float(h) * renderScale + 0.5f));
-            sceneTarget.begin(sw, sh);
+            sceneTarget.begin(sw, sh, msaa, smoothEdges);
             scene.render(world, sw, sh);
             sceneTarget.present(w, h);
         } else {

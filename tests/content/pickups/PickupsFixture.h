@@ -25,6 +25,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/RenderModule.h"
 #include "platform/store/Store.h"
+#include "platform/ui/CanvasGroup.h"
 #include "support/TempAssets.h"
 
 namespace bw::test {
@@ -38,6 +39,7 @@ class PickupsFixture : public ::testing::Test {
         registerAnimComponents(registry);
         registerMenusComponents(registry);
         registerPickupsComponents(registry);
+        registry.add<CanvasGroup>("CanvasGroup");  // the level instruction's group
         std::filesystem::copy(std::filesystem::path(BUSWAY_SOURCE_DIR) / "assets/prefabs",
                               assets.dir() / "prefabs",
                               std::filesystem::copy_options::overwrite_existing |

@@ -49,6 +49,21 @@ TEST_F(Cockpit, EngineStartShakesTheCameraAndShowsTheControlsAfterOneAndAHalfSec
     EXPECT_TRUE(BusVehicle::active()->engineRunning());
 }
 
+// Until its button is pressed the engine is off: the bus does not drive on the keys and the
+// read-out does not claim it runs.
+TEST_F(Cockpit, TheEngineIsOffWhileTheStartButtonWaits) {
+    advance(9);  // the hand-over's instruction, then the start button
+    ASSERT_TRUE(shown("Cockpit/EngineStart"));
+    BusVehicle* bus = BusVehicle::active();
+    ASSERT_NE(bus, nullptr);
+    EXPECT_FALSE(bus->engineRunning());
+    cockpit().EngineStart();
+    advance(0.5);
+    EXPECT_TRUE(bus->engineRunning()) << "on at the press, while the button still fades";
+    advance(1.5);
+    EXPECT_TRUE(bus->engineRunning());
+}
+
 TEST_F(Cockpit, EngineStartWithoutABusStillShowsTheControls) {
     world->destroy(find("Bus"));
     advance(0.1);

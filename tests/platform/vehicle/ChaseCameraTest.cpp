@@ -25,6 +25,25 @@ TEST_F(ChaseCameraTest, SitsBehindAndAboveTheBusLookingAtIt) {
     EXPECT_GT(glm::dot(cam.transform().forward(), toBus), 0.98f);
 }
 
+// The player's zoom moves the camera out along its line; looking ahead puts the bus lower in
+// the frame.
+TEST_F(ChaseCameraTest, ZoomAndLookForwardPlaceTheView) {
+    BusVehicle& bus = spawn();
+    ChaseCamera& cam = camera();
+    cam.lookForward = 7;
+    ChaseCamera::setZoom(1.5f);
+    d.frames(2);
+    Vec3 busPos = bus.transform().position();
+    Vec3 camPos = cam.transform().position();
+    EXPECT_NEAR(camPos.z, busPos.z - cam.distance * 1.5f, 0.5f);
+    EXPECT_NEAR(camPos.y, busPos.y + cam.height * 1.5f, 0.5f);
+    Vec3 toAhead = glm::normalize(busPos + Vec3(0, cam.lookHeight, 7) - camPos);
+    EXPECT_GT(glm::dot(cam.transform().forward(), toAhead), 0.98f);
+    ChaseCamera::setZoom(9);
+    EXPECT_EQ(ChaseCamera::zoom(), 1.6f) << "held to its range";
+    ChaseCamera::setZoom(1);
+}
+
 TEST_F(ChaseCameraTest, FollowsTheBusRoundATurnAndTrailsIt) {
     BusVehicle& bus = spawn();
     ChaseCamera& cam = camera();

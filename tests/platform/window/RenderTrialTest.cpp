@@ -143,6 +143,52 @@ INSTANTIATE_TEST_SUITE_P(All, MovingShadow,
 // Fog from the eye to 100 m in grey over a dark clear colour: a box 85 m off still shows
 // through it; one at 150 m is a grey shape, not left out, because the grey is not what lies
 // behind it. (Where the fog's colour is the background, what it wholly hides goes undrawn.)
+// A bright box turned 30 degrees over a dark floor, seen from above: its edges are diagonal
+// steps. Smoothed, the pixels along them blend; the flat inside of the box and of the floor
+// keep their colour.
+TEST_F(RenderTrial, EdgeSmoothingBlendsTheStepsAndLeavesFlatAreasAlone) {
+    const std::string scene = R"({"objects": [
+      {"name": "Cam", "position": [0, 14, 0], "rotation": [90, 0, 0],
+       "components": [{"type": "Camera", "clearFlags": 2, "backgroundColor": "#101010"}]},
+      {"name": "Box", "position": [0, 1, 0], "rotation": [0, 30, 0], "scale": [6, 2, 6],
+       "components": [{"type": "MeshRenderer", "mesh": "box",
+                       "materials": [{"color": "#f0f0f0", "unlit": true}]}]}
+    ]})";
+    struct Picture {
+        int blended = 0;
+        Png::Stats inside, outside;
+    };
+    auto shoot = [&](WindowOptions::Smoothing smoothing, const char* name) {
+        loadJson(scene);
+        auto path = (test::screenshotDir() / name).string();
+        WindowOptions o;
+        o.vsync = false;
+        o.audio = false;
+        o.frames = 3;
+        o.screenshotPath = path;
+        o.smoothEdges = smoothing;
+        EXPECT_EQ(runWindow(*world, o, [] { return true; }), 0) << "the window did not run";
+        Picture p;
+        Png png;
+        EXPECT_TRUE(png.load(path)) << path;
+        if (png.width != 1280) return p;
+        for (int y = 100; y < 620; ++y) {
+            for (int x = 300; x < 980; ++x) {
+                int r = png.at(x, y)[0];
+                if (r > 40 && r < 200) ++p.blended;
+            }
+        }
+        p.inside = png.stats(640 - 10, 360 - 10, 20, 20);
+        p.outside = png.stats(20, 20, 20, 20);
+        return p;
+    };
+    Picture plain = shoot(WindowOptions::Smoothing::Off, "edges-plain.png");
+    Picture smooth = shoot(WindowOptions::Smoothing::On, "edges-smoothed.png");
+    EXPECT_GT(smooth.blended, plain.blended * 2 + 200) << "the steps are blended";
+    EXPECT_NEAR(smooth.inside.r, plain.inside.r, 2);
+    EXPECT_NEAR(smooth.outside.r, plain.outside.r, 2);
+}
+
 TEST_F(RenderTrial, FogFadesToItsColourAndKeepsWhatDiffersFromTheBackground) {
     loadJson(R"({"objects": [
       {"name": "Cam", "position": [0, 1.5, 0],

@@ -1,6 +1,6 @@
 // The play command's start: the splash, the timed loading screen counting to 100%, the app-open
-// ad of the launch (under the consent form on a first start), then the main menu, each drawn
-// in a real window and checked in its screenshot.
+// ad of the launch (not on a first start, where the consent form is up when it loads), then
+// the main menu, each drawn in a real window and checked in its screenshot.
 #include <SDL.h>
 #include <unistd.h>
 
@@ -100,7 +100,7 @@ class StartupFlow : public ::testing::Test {
         std::vector<Shot> shots;
         shots.reserve(256);
         std::map<std::string, bool> taken;
-        int menuFrames = 0, clickAt = -1, closeAt = -1, frame = 0;
+        int menuFrames = 0, clickAt = -1, closeAt = -1, frame = 0, consentFrames = 0;
         askedConsent = false;
         std::string scene;
         // What a shot shows is noted when it is written, in the frame it shows.
@@ -132,13 +132,13 @@ class StartupFlow : public ::testing::Test {
                     s.title = test::pixelRectOf(w, w.findPath("Canvas/Splash/Title"));
                 });
             }
-            // A first start asks for consent over whatever shows: answer it as a player would.
-            // The launch's app-open ad comes up under the form; the player answers once both
-            // are there.
+            // A first start asks for consent over whatever shows: answer it as a player would,
+            // a second after the form came up; by then the launch's app-open ad has loaded
+            // (0.3 s) and, the form being up, has not opened under it.
             Object* consent = findButtonLabelled(w, "Consent");
             if (consent) {
                 auto p = test::windowPointOf(w, consent);
-                if (clickAt < 0 && (shown("AdsSdk/FullScreen") || frame > 600)) {
+                if (clickAt < 0 && ++consentFrames > 60) {
                     askedConsent = true;
                     clickAt = frame;
                     take("consent", [&](Shot& s) { s.adUp = shown("AdsSdk/FullScreen"); });
@@ -192,7 +192,11 @@ class StartupFlow : public ::testing::Test {
         EXPECT_EQ(rc, 0);
         EXPECT_GE(menuFrames, 21) << run << ": the main menu never came; the last scene was "
                                   << scene;
-        EXPECT_GT(closeAt, 0) << run << ": no app-open ad at launch";
+        if (askedConsent) {
+            EXPECT_EQ(closeAt, -1) << run << ": a launch ad on the first start, after the form";
+        } else {
+            EXPECT_GT(closeAt, 0) << run << ": no app-open ad at launch";
+        }
         game.reset();
         return shots;
     }
@@ -216,7 +220,7 @@ TEST_F(StartupFlow, FirstStartAsksConsentThenReachesTheMenu) {
     ASSERT_NE(findShot(shots, "main-menu"), nullptr);
     const Shot* consent = findShot(shots, "consent");
     ASSERT_NE(consent, nullptr);
-    EXPECT_TRUE(consent->adUp) << "the launch's app-open ad shows under the consent form";
+    EXPECT_FALSE(consent->adUp) << "the launch's app-open ad does not open under the consent form";
     EXPECT_EQ(consent->scene, "startup");
     for (const Shot& s : shots) {
         Png png;
