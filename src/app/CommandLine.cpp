@@ -3,7 +3,10 @@
 #include <charconv>
 #include <cmath>
 
+#include <filesystem>
+
 #include "shell/LaunchRequest.h"
+#include "shell/LevelCatalogue.h"
 
 namespace bw {
 
@@ -36,6 +39,8 @@ usage:
   busway prefs get KEY              print one stored value
   busway prefs set KEY VALUE        store a value (integer, float or string, by its form;
                                     --type int|float|string forces the kind)
+  busway level check FILE...        check level files: every fault with its file and place;
+                                    exit 0 when all are good, 1 otherwise
 
 options:
   --headless          no window, no audio device; a fixed time step
@@ -56,7 +61,12 @@ options:
   --demo              watch the game play itself, from the first start to level 10, in a
                       demo data directory (DATA/demo, new each time); any key or click
                       hands control to you
-  --level N           start straight into level N (1 to 10), as if picked on the level map
+  --level N           start straight into level N (1 to the number of levels in
+                      assets/levels/catalogue.json), as if picked on the level map
+  --level-file PATH   play the level file PATH, as level N with --level N, else as one level
+                      past the catalogue's (progress is not counted for it)
+  --watch             (with --level-file) build the level again each time the file is
+                      saved, the bus back at its start
   --bus B             with bus B (0 to 3; default 0), as if picked in the garage
   --traffic D         the levels' traffic for this run: off, light, normal or busy
                       (default: the traffic.density setting; off gives the empty roads)
@@ -77,6 +87,12 @@ Result<CommandLine> parseCommandLine(int argc, char** argv) {
         cl.prefs = true;
         i = 1;
     }
+    if (args.size() >= 2 && args[0] == "level" && args[1] == "check") {
+        cl.levelCheck = true;
+        i = 2;
+    } else if (!args.empty() && args[0] == "level") {
+        return Error{"level: expected 'busway level check FILE...'"};
+    }
     auto value = [&](const std::string& opt) -> Result<std::string> {
         if (i + 1 >= args.size()) return Error{opt + " needs a value"};
         return args[++i];
@@ -93,6 +109,8 @@ Result<CommandLine> parseCommandLine(int argc, char** argv) {
             cl.fast = true;
         } else if (a == "--demo") {
             cl.demo = true;
+        } else if (a == "--watch") {
+            cl.watch = true;
         } else if (a == "--verbose") {
             cl.verbose = true;
         } else if (a == "--dt" || a == "--seconds") {
@@ -112,18 +130,23 @@ Result<CommandLine> parseCommandLine(int argc, char** argv) {
                 return Error{"--frames: expected a whole number, found '" + *v + "'"};
             }
             cl.frames = n;
-        } else if (a == "--level" || a == "--bus") {
+        } else if (a == "--level") {
+            // The upper bound is the catalogue's, checked once the assets are known.
             auto v = value(a);
             long n = 0;
             if (!v) return v.failure();
-            const bool isLevel = a == "--level";
-            const long lo = isLevel ? 1 : 0, hi = isLevel ? 10 : 3;
-            if (!toLong(*v, n) || n < lo || n > hi) {
-                return Error{a + ": expected " + (isLevel ? "a level number" : "a bus number") +
-                             " from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                             ", found '" + *v + "'"};
+            if (!toLong(*v, n) || n < 1 || n > 999) {
+                return Error{"--level: expected a level number (1 or more), found '" + *v + "'"};
             }
-            (isLevel ? cl.level : cl.bus) = int(n);
+            cl.level = int(n);
+        } else if (a == "--bus") {
+            auto v = value(a);
+            long n = 0;
+            if (!v) return v.failure();
+            if (!toLong(*v, n) || n < 0 || n > 3) {
+                return Error{"--bus: expected a bus number from 0 to 3, found '" + *v + "'"};
+            }
+            cl.bus = int(n);
         } else if (a == "--traffic") {
             auto v = value(a);
             if (!v) return v.failure();
@@ -131,19 +154,23 @@ Result<CommandLine> parseCommandLine(int argc, char** argv) {
                 return Error{"--traffic: expected off, light, normal or busy, found '" + *v + "'"};
             cl.traffic = *v;
         } else if (a == "--data-dir" || a == "--config" || a == "--assets" || a == "--scene" ||
-                   a == "--script" || a == "--screenshot" || a == "--frame-log") {
+                   a == "--script" || a == "--screenshot" || a == "--frame-log" ||
+                   a == "--level-file") {
             auto v = value(a);
             if (!v) return v.failure();
-            std::string* target = a == "--data-dir"    ? &cl.dataDir
-                                  : a == "--config"    ? &cl.configFile
-                                  : a == "--assets"    ? &cl.assetsDir
-                                  : a == "--scene"     ? &cl.scene
-                                  : a == "--script"    ? &cl.script
-                                  : a == "--frame-log" ? &cl.frameLog
-                                                       : &cl.screenshot;
+            std::string* target = a == "--data-dir"     ? &cl.dataDir
+                                  : a == "--config"     ? &cl.configFile
+                                  : a == "--assets"     ? &cl.assetsDir
+                                  : a == "--scene"      ? &cl.scene
+                                  : a == "--script"     ? &cl.script
+                                  : a == "--frame-log"  ? &cl.frameLog
+                                  : a == "--level-file" ? &cl.levelFile
+                                                        : &cl.screenshot;
             *target = *v;
         } else if (cl.prefs) {
             cl.prefsArgs.push_back(a);
+        } else if (cl.levelCheck && (a.empty() || a[0] != '-')) {
+            cl.levelCheckFiles.push_back(a);
         } else {
             return Error{"unknown option '" + a + "' (busway --help lists them)"};
         }
@@ -152,16 +179,44 @@ Result<CommandLine> parseCommandLine(int argc, char** argv) {
         return Error{std::string("--demo: plays its own journey; it takes no ") +
                      (cl.level ? "--level" : "--script")};
     }
-    if (cl.bus && !cl.level) {
+    if (cl.bus && !cl.level && cl.levelFile.empty()) {
         return Error{"--bus: needs --level N to say which level to start"};
+    }
+    if (cl.watch && cl.levelFile.empty()) {
+        return Error{"--watch: needs --level-file PATH to say which file to watch"};
+    }
+    if (cl.demo && !cl.levelFile.empty()) {
+        return Error{"--demo: plays its own journey; it takes no --level-file"};
+    }
+    if (cl.levelCheck && cl.levelCheckFiles.empty()) {
+        return Error{"level check: name the level files to check"};
     }
     return cl;
 }
 
-void fillLaunchRequest(const CommandLine& cl) {
+Status fillLaunchRequest(const CommandLine& cl, const std::string& assetsDir) {
     LaunchRequest& r = launchRequest();
-    r.level = cl.level;
-    r.bus = cl.level ? std::optional<int>(cl.bus.value_or(0)) : std::nullopt;
+    r = LaunchRequest{};
+    if (!cl.levelFile.empty()) {
+        std::error_code ec;
+        std::filesystem::path file = std::filesystem::absolute(cl.levelFile, ec);
+        if (ec || !std::filesystem::is_regular_file(file, ec))
+            return Error{"--level-file: no file '" + cl.levelFile + "'"};
+        r.levelFile = file;
+        r.levelFileAs = cl.level;
+        r.watch = cl.watch;
+    }
+    const int count = levelCatalogue(assetsDir).count();  // with the --level-file in place
+    std::optional<int> level = cl.level;
+    if (r.levelFile && !level) level = count;
+    if (level && *level > count) {
+        return Error{"--level: expected a level number from 1 to " + std::to_string(count) +
+                     " (the levels of " + assetsDir + "/levels/catalogue.json), found '" +
+                     std::to_string(*level) + "'"};
+    }
+    r.level = level;
+    r.bus = level ? std::optional<int>(cl.bus.value_or(0)) : std::nullopt;
+    return {};
 }
 
 }  // namespace bw

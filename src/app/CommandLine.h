@@ -25,9 +25,14 @@ struct CommandLine {
     std::string script;        // --script FILE
     std::string screenshot;    // --screenshot FILE (window)
     std::string frameLog;      // --frame-log FILE: a line of times per frame
-    std::optional<int> level;  // --level N: start straight into level N (1 to 10)
+    std::optional<int> level;  // --level N: start straight into level N (1 to the catalogue's)
     std::optional<int> bus;    // --bus B: with bus B (0 to 3)
     std::string traffic;       // --traffic off|light|normal|busy: for this run, over the setting
+    std::string levelFile;     // --level-file PATH: play that level file
+    bool watch = false;        // --watch: build the --level-file level again when it is saved
+    // `busway level check PATH...`
+    bool levelCheck = false;
+    std::vector<std::string> levelCheckFiles;
     // `busway prefs ...`
     bool prefs = false;
     std::vector<std::string> prefsArgs;
@@ -36,7 +41,9 @@ struct CommandLine {
 // Parses argv; a bad command line fails, saying what is wrong.
 [[nodiscard]] Result<CommandLine> parseCommandLine(int argc, char** argv);
 std::string helpText();
-// Hands --level / --bus to the launch request that the main menu consumes.
-void fillLaunchRequest(const CommandLine& cl);
+// Hands --level / --bus / --level-file to the launch request that the main menu consumes;
+// fails for a --level past the catalogue of the assets folder (with a --level-file, one past
+// it is that file).
+[[nodiscard]] Status fillLaunchRequest(const CommandLine& cl, const std::string& assetsDir);
 
 }  // namespace bw

@@ -10,6 +10,7 @@
 #include "app/Demo.h"
 #include "app/Game.h"
 #include "app/HeadlessRunner.h"
+#include "app/LevelCheckCommand.h"
 #include "app/Modules.h"
 #include "app/Paths.h"
 #include "app/PrefsCommand.h"
@@ -209,7 +210,17 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    bw::fillLaunchRequest(*cl);
+    if (cl->levelCheck) {
+        bw::setLogToStderr(false);  // the command prints what it finds
+        return bw::runLevelCheck(cl->assetsDir.empty() ? bw::defaultAssetsDir() : cl->assetsDir,
+                                 cl->levelCheckFiles);
+    }
+    if (auto filled = bw::fillLaunchRequest(
+            *cl, cl->assetsDir.empty() ? bw::defaultAssetsDir() : cl->assetsDir);
+        !filled) {
+        std::fprintf(stderr, "busway: %s\n", filled.error().c_str());
+        return 2;
+    }
     if (!cl->traffic.empty()) bw::setTrafficDensityOverride(bw::trafficDensityNamed(cl->traffic));
     return runGame(*cl);
 }

@@ -14,14 +14,14 @@
 #include "platform/store/Store.h"
 #include "platform/vehicle/VehicleControls.h"
 #include "services/FirebaseAnalyticsHandler.h"
+#include "shell/LevelCatalogue.h"
 #include "shell/PrefKeys.h"
 
 namespace bw {
 
 namespace {
 
-constexpr int kLastLevel = 10;
-constexpr int kLastLevelOfTheNextChain = 5;  // the next button of levels 5 to 10 goes home
+constexpr int kLastLevelOfTheNextChain = 5;  // the next button of level 5 and later goes home
 constexpr int kLevelReward = 1000;
 
 void hideBanner(int slot) {
@@ -115,12 +115,17 @@ void GameManager::LevelComplete() {
     Time::setTimeScale(1.0f);
     Store& s = store();
     s.setInt(PrefKeys::Coin, s.getInt(PrefKeys::Coin) + kLevelReward);
+    coinsPaid_ += kLevelReward;
     finishes = true;
-    // "levels" counts the unlocked levels; there are ten, so a completed level 10 (reachable
-    // from the command line whatever is unlocked) never stores 11.
+    // "levels" counts the unlocked levels, at most the catalogue's count, so a completed last
+    // level (reachable from the command line whatever is unlocked) never opens one more. A
+    // maker's --level-file level is played, not counted.
+    const LevelCatalogue& catalogue = levelCatalogue(gameObject()->world().assetsDir());
+    const CatalogueEntry* entry = catalogue.level(level);
+    const int lastLevel = catalogue.shippedCount();
     const int unlocked = s.getInt(PrefKeys::Levels);
-    if (unlocked < level + 1 && unlocked <= kLastLevel - 1) {
-        s.setInt(PrefKeys::Levels, std::min(level + 1, kLastLevel));
+    if ((!entry || !entry->fromCommandLine) && unlocked < level + 1 && unlocked <= lastLevel - 1) {
+        s.setInt(PrefKeys::Levels, std::min(level + 1, lastLevel));
     }
     setShown(CompletePanel, true);
     setCompleteView(0, true);
@@ -241,6 +246,7 @@ void GameManager::CallAdd() {
     logDebug("Add Called");
     Store& s = store();
     s.setInt(PrefKeys::Coin, s.getInt(PrefKeys::Coin) + kLevelReward);
+    coinsPaid_ += kLevelReward;
     setShown(Controls, true);
 }
 

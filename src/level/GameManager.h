@@ -65,6 +65,9 @@ class GameManager : public Component {
 
     bool failed() const { return fail; }
     bool finished() const { return finishes; }
+    // The coins this run of the level has paid into "Coin": the completion's, and the complete
+    // panel's rewarded ad's (the complete panel's coin label reads it).
+    int coinsPaid() const { return coinsPaid_; }
     bool paused() const;
 
     void awake() override;
@@ -85,6 +88,7 @@ class GameManager : public Component {
     float timeTonoAdAvailablePanel = 1.2f;
     bool fail = false;
     bool finishes = false;
+    int coinsPaid_ = 0;
     bool firstEnableDone_ = false;
     // The weather the player had when pausing: resuming brings back that and no more (turning
     // both on would start a storm nobody paid for).

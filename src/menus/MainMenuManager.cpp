@@ -16,6 +16,7 @@
 #include "platform/vehicle/VehicleControls.h"
 #include "services/FirebaseAnalyticsHandler.h"
 #include "shell/LaunchRequest.h"
+#include "shell/LevelCatalogue.h"
 #include "shell/MenuAlert.h"
 #include "shell/PrefKeys.h"
 
@@ -77,7 +78,10 @@ void MainMenuManager::consumeLaunchRequest() {
     if (!request.level) return;
     int level = *request.level;
     std::optional<int> bus = request.bus;
-    request = LaunchRequest{};  // once: coming back to the menu later is an ordinary visit
+    // Once: coming back to the menu later is an ordinary visit (a --level-file stays the
+    // level it was given as).
+    request.level.reset();
+    request.bus.reset();
     if (bus && (*bus < 0 || *bus > 3)) {
         logError("menu: launch request: no bus " + std::to_string(*bus) +
                  "; the garage's bus stays");
@@ -130,7 +134,10 @@ void MainMenuManager::BusLevelsSelection(const std::string& level) {
     std::string s = level.substr(first, last - first + 1);
     std::transform(s.begin(), s.end(), s.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
-    for (int n = 1; n <= 10; ++n) {
+    // The level texts are the catalogue's: "level1" to "levelN".
+    if (!gameObject()) return;
+    const int count = levelCatalogue(gameObject()->world().assetsDir()).count();
+    for (int n = 1; n <= count; ++n) {
         if (s == "level" + std::to_string(n)) {
             leveslNo = n;
             return;

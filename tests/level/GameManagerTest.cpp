@@ -35,6 +35,20 @@ TEST_F(LevelController, CompletionUnlocksTheNextLevelUpToTen) {
     }
 }
 
+// A maker's --level-file level pays as any level but opens none: "levels" stays as it was.
+TEST_F(LevelController, ALevelFileFromTheCommandLineUnlocksNothing) {
+    setStore(Store::inMemory());
+    store().setInt(PrefKeys::Levels, 3);
+    launchRequest() = LaunchRequest{};
+    launchRequest().levelFile =
+        std::filesystem::path(BUSWAY_SOURCE_DIR) / "assets/levels/level7.json";
+    loadLevel(11);
+    gm().LevelComplete();
+    EXPECT_EQ(pref(PrefKeys::Levels), 3);
+    EXPECT_EQ(pref(PrefKeys::Coin), 1000);
+    launchRequest() = LaunchRequest{};
+}
+
 TEST_F(LevelController, CompletingTwicePaysOnceButReportsTwiceAndTheViewsChangeAfterFourSeconds) {
     loadLevel(2);
     at("HUD/SkipBtn")->setActive(true);
@@ -51,6 +65,22 @@ TEST_F(LevelController, CompletingTwicePaysOnceButReportsTwiceAndTheViewsChangeA
     EXPECT_FALSE(shown("HUD/CompletePanel/Reward"));
     EXPECT_TRUE(shown("HUD/CompletePanel/Menu"));
     EXPECT_FALSE(shown("Buses/Bus0/All Audio Sources"));
+}
+
+// The panel's coin line says what was paid into the balance, the rewarded ad's coins included,
+// in the balance's "$" form.
+TEST_F(LevelController, TheCompletePanelSaysWhatCoinsItPaid) {
+    store().setInt(PrefKeys::Coin, 500);
+    loadLevel(2);
+    gm().LevelComplete();
+    wait(0.1);
+    auto line = [&](const char* path) { return at(path)->getComponent<Text>()->text; };
+    EXPECT_EQ(line("HUD/CompletePanel/Reward/Coins"), "+1000$ to spend");
+    wait(4.1);
+    gm().CallAdd();
+    wait(0.1);
+    EXPECT_EQ(line("HUD/CompletePanel/Menu/Coins"), "+2000$ to spend");
+    EXPECT_EQ(pref(PrefKeys::Coin), 2500);
 }
 
 TEST_F(LevelController, FailAndCompleteAreIndependent) {

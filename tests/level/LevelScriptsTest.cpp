@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/RunBusway.h"
+#include "support/CatalogueCount.h"
 
 namespace bw::test {
 namespace {
@@ -20,7 +21,7 @@ RunResult runLevelScript(const std::string& name, int level, TempDir& data) {
 }
 
 TEST(LevelScripts, EachLevelIsCompletedByTheAutopilotAndTheDoorButtons) {
-    for (int level = 1; level <= 10; ++level) {
+    for (int level = 1; level <= shippedLevelCount(); ++level) {
         const std::string name = "level" + std::to_string(level) + ".txt";
         if (!std::filesystem::exists(scriptPath(name))) continue;
         TempDir data;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/RunBusway.h"
+#include "support/CatalogueCount.h"
 
 namespace bw::test {
 namespace {
@@ -124,7 +125,8 @@ TEST_P(LevelFromTheCommandLine, TheLevelScriptCompletesIt) {
         << "bus " << bus << " drove";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelFromTheCommandLine, ::testing::Range(1, 11));
+INSTANTIATE_TEST_SUITE_P(Levels, LevelFromTheCommandLine,
+                         ::testing::Range(1, shippedLevelCount() + 1));
 
 }  // namespace
 }  // namespace bw::test

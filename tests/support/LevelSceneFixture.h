@@ -32,6 +32,12 @@ class LevelSceneFixture : public ::testing::Test {
              {"bus_0", "bus_1", "bus_2", "bus_3", "level_cockpit", "level_cutscenes"})
             std::filesystem::copy_file(real / "prefabs" / (std::string(p) + ".json"),
                                        assets.dir() / "prefabs" / (std::string(p) + ".json"));
+        // The openings (intro or hand-over, weather) come from the level files, which are
+        // read with the prefabs they place.
+        std::filesystem::copy(real / "levels", assets.dir() / "levels");
+        std::filesystem::copy(real / "prefabs", assets.dir() / "prefabs",
+                              std::filesystem::copy_options::skip_existing |
+                                  std::filesystem::copy_options::recursive);
         MainMenuManager::Instance.reset();
         BusSelection::instance.reset();
         CutScenesController::Instance.reset();

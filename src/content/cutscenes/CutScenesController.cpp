@@ -1,10 +1,13 @@
 #include "content/cutscenes/CutScenesController.h"
 
 #include "content/cameras/CameraControll.h"
+#include "content/cutscenes/IntroCutscene.h"
+#include "content/levels/LevelSpecs.h"
 #include "level/LevelSelection.h"
 #include "level/cockpit/CockpitControls.h"
 #include "level/cockpit/LevelLinks.h"
 #include "platform/core/World.h"
+#include "shell/LevelCatalogue.h"
 
 namespace bw {
 
@@ -15,12 +18,6 @@ void setShown(const ObjectRef& o, bool shown) {
 }
 void setShown(Object* o, bool shown) {
     if (o) o->setActive(shown);
-}
-bool isIntroLevel(int level) {
-    return level >= 1 && level <= 5;
-}
-bool isLateLevel(int level) {
-    return level >= 6 && level <= 10;
 }
 void setCam() {
     if (CameraControll::Instance && !CameraControll::Instance->destroyed())
@@ -45,13 +42,91 @@ void CutScenesController::onEnable() {
     if (published_) return;
     published_ = true;
     Instance = self<CutScenesController>();
+    if (StartScene.empty()) makeIntros();
     CallCutsce();
     Callme();
 }
 
+std::shared_ptr<const levels::LevelSpec> CutScenesController::levelSpec(int lvl) const {
+    return gameObject() ? levels::levelSpecFor(gameObject()->world(), lvl) : nullptr;
+}
+
+// A level opens with an intro when its file has one (and its intro object is there); any
+// other level of the catalogue opens with the hand-over.
+const levels::IntroSpec* CutScenesController::introSpec(int lvl) const {
+    auto spec = levelSpec(lvl);
+    return spec && spec->intro ? &*spec->intro : nullptr;
+}
+
+bool CutScenesController::isIntroLevel(int lvl) const {
+    return introSpec(lvl) && intro(lvl);
+}
+
+bool CutScenesController::isLateLevel(int lvl) const {
+    return levelSpec(lvl) && !introSpec(lvl);
+}
+
 Object* CutScenesController::intro(int lvl) const {
     size_t i = size_t(lvl - 1);
-    return isIntroLevel(lvl) && i < StartScene.size() ? StartScene[i].get() : nullptr;
+    return lvl >= 1 && i < StartScene.size() ? StartScene[i].get() : nullptr;
+}
+
+namespace {
+
+void copyIntro(const levels::IntroSpec& from, IntroCutscene& to) {
+    to.length = from.length;
+    to.arriveStart = from.arriveStart;
+    to.arriveDuration = from.arriveDuration;
+    to.arriveDistance = from.arriveDistance;
+    to.shots.clear();
+    for (const auto& s : from.shots) {
+        CutsceneShot shot;
+        shot.start = s.start;
+        shot.duration = s.duration;
+        shot.kind = s.kind;
+        shot.focus = s.focus;
+        shot.from = s.from;
+        shot.to = s.to;
+        shot.height = s.height;
+        shot.distance = s.distance;
+        shot.lookAhead = s.lookAhead;
+        shot.ease = s.ease;
+        to.shots.push_back(shot);
+    }
+    to.captions.clear();
+    for (const auto& c : from.captions)
+        to.captions.push_back({c.start, c.duration, c.text});
+}
+
+}  // namespace
+
+// Cutscenes/Intros/LevelN for every level whose file has an intro, each a copy of
+// Intros/Template played from its level's file: its shots, captions and waiting passengers.
+void CutScenesController::makeIntros() {
+    Object* self = gameObject();
+    Object* intros = self ? self->findChild("Intros") : nullptr;
+    Object* templ = intros ? intros->findChild("Template") : nullptr;
+    if (!templ) return;
+    World& w = self->world();
+    for (const CatalogueEntry& e : levelCatalogue(w.assetsDir()).entries()) {
+        const levels::IntroSpec* in = introSpec(e.number);
+        if (!in) continue;
+        const std::string name = "Level" + std::to_string(e.number);
+        Object* made = w.instantiate(*templ, intros);
+        made->setName(name);
+        if (auto* cut = made->getComponent<IntroCutscene>()) {
+            copyIntro(*in, *cut);
+            // A scene may aim the template at a route of its own (the cockpit trial's loop).
+            if (cut->route.empty()) cut->route = "Levels/" + name + "/Route";
+            if (cut->startPose.empty()) cut->startPose = "Levels/" + name + "/Start";
+        }
+        if (Object* people = made->findChild("Passengers")) {
+            for (size_t i = 0; i < people->children().size(); ++i)
+                people->child(i)->setActive(int(i) < in->passengers);
+        }
+        if (StartScene.size() < size_t(e.number)) StartScene.resize(size_t(e.number));
+        StartScene[size_t(e.number - 1)] = ObjectRef(made);
+    }
 }
 
 void CutScenesController::PlayersActive() {
@@ -113,20 +188,23 @@ Routine CutScenesController::CutsceneRoutine() {
     int lvl = level();
     if (!isIntroLevel(lvl)) co_return;
     World& w = gameObject()->world();
+    const levels::IntroSpec& in = *introSpec(lvl);
+    const bool showsInstruction = in.showInstruction;
+    const bool endsItself = in.ends == "cutscene";
     setShown(skip, true);
     setShown(RccCamera, false);
     setShown(intro(lvl), true);
-    if (lvl == 3) {
+    if (showsInstruction) {
         levelInstruction_ = LevelLinks::levelInstruction(w);
         setShown(levelInstruction_, true);
     }
-    co_await WaitForSeconds(kIntroLength[lvl - 1]);
+    co_await WaitForSeconds(in.length);
 
-    if (lvl == 3) hideLevelInstruction();
+    if (showsInstruction) hideLevelInstruction();
     switchToDriving(lvl);
     setShown(skip, false);
     setShown(Instruction1, true);
-    if (lvl <= 2) {
+    if (endsItself) {
         co_await WaitForSeconds(8.0);
         closing();
         co_await WaitForSeconds(0.1);
@@ -143,7 +221,9 @@ Routine CutScenesController::LateLevelRoutine() {
     setShown(RccCamera, true);
     co_await WaitForSeconds(0.5);
     if (gameObject()) setShown(LevelLinks::startButton(gameObject()->world()), true);
-    if (lvl != 9 && CockpitControls::Instance && !CockpitControls::Instance->destroyed())
+    auto spec = levelSpec(lvl);
+    if (spec && spec->weather == "storm" && CockpitControls::Instance &&
+        !CockpitControls::Instance->destroyed())
         CockpitControls::Instance->EnableWeather();
     co_await WaitForSeconds(0.1);
     setCam();
@@ -157,7 +237,7 @@ Routine CutScenesController::SkipRoutine() {
         co_return;
     }
     if (cutscene_.running()) stopRoutine(cutscene_);
-    if (lvl == 3) hideLevelInstruction();
+    if (introSpec(lvl)->showInstruction) hideLevelInstruction();
     switchToDriving(lvl);
     setShown(Instruction1, true);
     co_await WaitForSeconds(8.0);

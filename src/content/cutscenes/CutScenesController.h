@@ -1,11 +1,13 @@
 #pragma once
-// The level scene's opening sequencer. Levels 1 to 5 play a fixed-length intro (one scene
-// object per level in StartScene) that the player may skip; levels 6 to 10 get a short
-// hand-over. Both end with the player's bus shown, the driving camera on, the instruction
-// panel for eight seconds and then the start button.
+// The level scene's opening sequencer. A level whose file has an intro (levels 1 to 5) plays
+// it for its fixed length (one scene object per level in StartScene, made from the level
+// files when the scene sets none) and the player may skip it; every other level of the
+// catalogue (6 to 10 and later) gets a short hand-over. Both end with the player's bus shown,
+// the driving camera on, the instruction panel for eight seconds and then the start button.
 #include <memory>
 #include <vector>
 
+#include "content/levels/LevelFile.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registry.h"
@@ -23,7 +25,7 @@ class CutScenesController : public Component {
     ObjectRef Instruction2;  // shown and hidden only by the passenger stops
     ObjectRef skip;
 
-    // Intro lengths of levels 1 to 5, seconds.
+    // Intro lengths of levels 1 to 5, seconds, as their level files give them.
     static constexpr float kIntroLength[5] = {34.0f, 28.0f, 34.8f, 29.0f, 31.0f};
     static int level();  // the level being played (the menu's, else the command line's, else 1)
     static int currentCar();  // the bus in use (the garage's, else the command line's, else 0)
@@ -49,6 +51,11 @@ class CutScenesController : public Component {
     void closing();
     void hideLevelInstruction();
     Object* intro(int level) const;
+    void makeIntros();
+    std::shared_ptr<const levels::LevelSpec> levelSpec(int level) const;
+    const levels::IntroSpec* introSpec(int level) const;
+    bool isIntroLevel(int level) const;
+    bool isLateLevel(int level) const;
 
     RoutineHandle cutscene_;
     // Level 3's instruction as the intro showed it: the intro ends by hiding that same panel,

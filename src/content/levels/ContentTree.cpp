@@ -64,25 +64,12 @@ MeshRenderer* addMesh(Object& o, const std::string& mesh, std::vector<Material> 
     return r;
 }
 
-// The meshes are named after the level file and its content, so two builds of the same file
-// share them and an edited file gets new ones.
+// The meshes are named after the level file and everything they are built from (the
+// file's geometryKey), so two builds of the same file share them and an edited file (a
+// wider pavement, a new asphalt colour) gets new ones.
 std::string meshPrefix(const LevelSpec& spec, const std::string& key) {
-    std::hash<std::string> h;
-    std::string basis = spec.file + "|" + std::to_string(spec.route.length()) + "|" +
-                        std::to_string(spec.scenery.size()) + "|" +
-                        std::to_string(spec.junctions.size());
-    for (const auto& r : spec.scenery)
-        basis += r.kind + std::to_string(r.from) + std::to_string(r.to) + std::to_string(r.every) +
-                 std::to_string(r.offset) + std::to_string(r.seed) + std::to_string(r.sides);
-    for (const auto& p : spec.pieces)
-        basis += std::to_string(p.straight) + std::to_string(p.turn) + std::to_string(p.radius) +
-                 std::to_string(p.rise);
-    for (const auto& z : spec.stops)
-        basis += std::to_string(z.at) + std::to_string(z.side);
-    for (const auto& z : spec.zones)
-        basis += std::to_string(z.at) + std::to_string(z.side);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%016zx", h(basis));
+    std::snprintf(buf, sizeof buf, "%016zx", spec.geometryKey);
     return "level:" + key + "/" + buf + "/";
 }
 

@@ -28,10 +28,16 @@ void LevelBuilder::buildGeometry() {
     if (!built_ || geometryBuilt_ || !root) return;
     geometryBuilt_ = true;
     levels::ContentTree tree;
-    levels::buildGeometry(root->world(), *spec_, file, tree);
+    levels::buildGeometry(root->world(), *spec_, meshName(), tree);
     objects_ += tree.objectCount;
     for (auto& part : tree.parts)
         root->world().attachDetached(std::move(part), root);
+}
+
+// The meshes' names start with the level's own name; a file from elsewhere is named by its
+// path, so two files of the same name in different folders never share a mesh.
+std::string LevelBuilder::meshName() const {
+    return path.empty() ? file : path.string();
 }
 
 bool LevelBuilder::build() {
@@ -40,21 +46,22 @@ bool LevelBuilder::build() {
     Object* root = gameObject();
     if (!root) return false;
     World& world = root->world();
-    if (file.empty()) {
+    if (file.empty() && path.empty()) {
         error_ = "LevelBuilder on '" + root->path() + "': no level file named";
         logError(error_);
         return false;
     }
     // The name comes from a scene: it may not reach outside assets/levels.
-    if (!SceneBuilder::isPlainAssetName(file)) {
+    if (path.empty() && !SceneBuilder::isPlainAssetName(file)) {
         error_ = "LevelBuilder on '" + root->path() + "': \"" + file +
                  "\" does not name a file of assets/levels";
         logError(error_);
         return false;
     }
-    std::filesystem::path path = world.assetsDir() / "levels" / (file + ".json");
+    const std::filesystem::path levelFile =
+        path.empty() ? world.assetsDir() / "levels" / (file + ".json") : path;
     std::string err;
-    auto spec = levels::readLevelFile(path, world.assetsDir() / "prefabs", err);
+    auto spec = levels::readLevelFile(levelFile, world.assetsDir() / "prefabs", err);
     if (!spec) {
         error_ = err;
         logError(error_);

@@ -7,6 +7,7 @@
 // scene of ten levels holds the geometry of the one being played. A file with an error builds
 // nothing: error() names the file and the place, the line is logged once, and the level set-up
 // takes the game back to the menu.
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,9 @@ class LevelBuilder : public Component {
   public:
     std::string file;            // the level file's name under assets/levels, without ".json"
     bool deferGeometry = false;  // build Road, Ground, Scenery when the set-up shows the level
+    // Set by code only (the catalogue, a --level-file): the file to read instead of `file`
+    // under assets/levels. Not a scene field, so a scene cannot point a builder anywhere.
+    std::filesystem::path path;
 
     void awake() override;
     void onEnable() override;
@@ -36,6 +40,7 @@ class LevelBuilder : public Component {
     static void reflect(ClassBuilder<LevelBuilder>& c);
 
   private:
+    std::string meshName() const;
     bool built_ = false;
     bool geometryBuilt_ = false;
     bool tried_ = false;

@@ -14,13 +14,19 @@ using nlohmann::json;
 
 namespace {
 
-// Reads one JSON object with the keys it may have; the first fault wins and names the place.
+// Reads one JSON object with the keys it may have. Every fault is kept, each naming its
+// place; a part with a fault skips the checks that would only repeat it (mark/okSince).
 class Reader {
   public:
-    Reader(std::string label, std::string& error) : label_(std::move(label)), error_(error) {}
-    bool ok() const { return error_.empty(); }
+    Reader(std::string label, std::vector<std::string>& errors)
+        : label_(std::move(label)), errors_(errors) {}
+    bool ok() const { return errors_.empty(); }
+    size_t mark() const { return errors_.size(); }
+    bool okSince(size_t m) const { return errors_.size() == m; }
     void fail(const std::string& where, const std::string& what) {
-        if (ok()) error_ = label_ + ": " + where + ": " + what;
+        std::string line = label_ + ": " + where + ": " + what;
+        if (std::find(errors_.begin(), errors_.end(), line) == errors_.end())
+            errors_.push_back(std::move(line));
     }
 
     bool object(const json& j, const std::string& where, std::initializer_list<const char*> keys) {
@@ -125,7 +131,7 @@ class Reader {
     }
 
     std::string label_;
-    std::string& error_;
+    std::vector<std::string>& errors_;
 };
 
 // Ten times the longest level of ours.
@@ -192,6 +198,7 @@ struct Parser {
                       {"width", "pavement", "kerb", "lane", "stopSide", "asphalt", "pavementColor",
                        "lines", "centreSolid"}))
             return;
+        const size_t m = r.mark();
         RoadStyle& s = spec.road;
         s.width = r.num(j, "width", s.width, w);
         s.pavement = r.num(j, "pavement", s.pavement, w);
@@ -202,15 +209,17 @@ struct Parser {
         s.pavementColor = r.color(j, "pavementColor", s.pavementColor, w);
         s.lines = r.color(j, "lines", s.lines, w);
         s.centreSolid = r.flag(j, "centreSolid", s.centreSolid, w);
-        if (r.ok() && (s.width < 6 || s.width > 30)) r.fail(w, "width should be 6 to 30 m");
-        if (r.ok() && (s.pavement < 0 || s.kerb < 0 || s.kerb > 0.5f))
+        if (r.okSince(m) && (s.width < 6 || s.width > 30)) r.fail(w, "width should be 6 to 30 m");
+        if (r.okSince(m) && (s.pavement < 0 || s.kerb < 0 || s.kerb > 0.5f))
             r.fail(w, "pavement should be 0 m or more, kerb 0 to 0.5 m");
     }
 
-    void route(const json& j) {
+    // False when no route came of it (the placements need one).
+    bool route(const json& j) {
         const std::string w = "route";
+        const size_t m = r.mark();
         if (!r.object(j, w, {"origin", "heading", "height", "path", "junctions", "arrowsAtTurns"}))
-            return;
+            return false;
         spec.origin = r.vec2(j, "origin", spec.origin, w);
         spec.heading = r.num(j, "heading", 0, w);
         // 5 cm above y 0, so a ground plane the scene may carry at 0 never shows through.
@@ -219,19 +228,20 @@ struct Parser {
         const json* path = r.list(j, "path", w);
         if (!path || path->empty()) {
             r.fail(w, "\"path\" should list the route's pieces");
-            return;
+            return false;
         }
         float minRadius = spec.road.half() + spec.road.pavement + 1;
-        for (size_t i = 0; i < path->size() && r.ok(); ++i) {
+        for (size_t i = 0; i < path->size(); ++i) {
             const json& p = (*path)[i];
             std::string pw = w + ".path[" + std::to_string(i) + "]";
-            if (!r.object(p, pw, {"straight", "turn", "radius", "rise"})) return;
+            const size_t pm = r.mark();
+            if (!r.object(p, pw, {"straight", "turn", "radius", "rise"})) continue;
             RoutePiece piece;
             piece.straight = r.num(p, "straight", 0, pw);
             piece.turn = r.num(p, "turn", 0, pw);
             piece.radius = r.num(p, "radius", 0, pw);
             piece.rise = r.num(p, "rise", 0, pw);
-            if (!r.ok()) return;
+            if (!r.okSince(pm)) continue;
             bool isTurn = p.contains("turn");
             if (isTurn == p.contains("straight")) {
                 r.fail(pw, "a piece is either \"straight\" or a \"turn\" with a \"radius\"");
@@ -248,7 +258,7 @@ struct Parser {
             }
             spec.pieces.push_back(piece);
         }
-        if (!r.ok()) return;
+        if (!r.okSince(m)) return false;
         // The road, ground and scenery are built along the whole route, sample by sample.
         double total = 0;
         for (const auto& piece : spec.pieces)
@@ -256,15 +266,16 @@ struct Parser {
         if (total > kMaxRouteMetres) {
             r.fail(w, "the path is " + std::to_string(long(total)) + " m long, longer than " +
                           std::to_string(long(kMaxRouteMetres)) + " m");
-            return;
+            return false;
         }
         spec.route = RouteLine(spec.origin, height, spec.heading, spec.pieces);
         if (const json* js = r.list(j, "junctions", w)) {
-            for (size_t i = 0; i < js->size() && r.ok(); ++i) {
+            for (size_t i = 0; i < js->size(); ++i) {
                 const json& jj = (*js)[i];
                 Junction jn;
                 jn.where = w + ".junctions[" + std::to_string(i) + "]";
-                if (!r.object(jj, jn.where, {"at", "arms", "length"})) return;
+                const size_t jm = r.mark();
+                if (!r.object(jj, jn.where, {"at", "arms", "length"})) continue;
                 jn.at = r.num(jj, "at", -1, jn.where);
                 jn.length = r.num(jj, "length", 40, jn.where);
                 const json* arms = r.list(jj, "arms", jn.where);
@@ -278,16 +289,16 @@ struct Parser {
                             r.fail(jn.where, "arms are \"left\" and \"right\"");
                     }
                 }
-                if (r.ok() && jn.arms.empty())
+                if (r.okSince(jm) && jn.arms.empty())
                     r.fail(jn.where, "\"arms\" should name left, right or both");
-                checkAt(jn.at, jn.where);
+                if (r.okSince(jm)) checkAt(jn.at, jn.where);
                 spec.junctions.push_back(jn);
             }
         }
+        return true;
     }
 
     void checkAt(float at, const std::string& where) {
-        if (!r.ok()) return;
         if (at < 0) {
             r.fail(where, "\"at\" (metres along the route) is missing or below 0");
         } else if (at > spec.route.length()) {
@@ -310,6 +321,7 @@ struct Parser {
         Placement p;
         std::string n = placeName(j);
         p.where = listName + "[" + std::to_string(i) + "]" + (n.empty() ? "" : " (" + n + ")");
+        const size_t m = r.mark();
         if (!r.object(j, p.where,
                       {"prefab", "zone", "name", "at", "side", "height", "turn", "set", "group",
                        "tag", "count", "every"}))
@@ -331,7 +343,7 @@ struct Parser {
             const auto& table = zonePrefabs();
             auto it = std::find_if(table.begin(), table.end(),
                                    [&](const auto& e) { return e.first == p.tag; });
-            if (r.ok() && it == table.end()) {
+            if (r.okSince(m) && it == table.end()) {
                 std::string known;
                 for (const auto& e : table)
                     known += (known.empty() ? "" : ", ") + e.first;
@@ -345,24 +357,25 @@ struct Parser {
             p.count = int(r.num(j, "count", 1, p.where));
             p.every = r.num(j, "every", 10, p.where);
             if (j.contains("zone")) r.fail(p.where, "zones go in \"stops\" or \"zones\"");
-            if (r.ok() && (p.count < 1 || p.count > 200 || p.every <= 0))
+            if (r.okSince(m) && (p.count < 1 || p.count > 200 || p.every <= 0))
                 r.fail(p.where, "\"count\" is 1 to 200 and \"every\" more than 0 m");
-            if (r.ok() && p.count > 1)
+            if (r.okSince(m) && p.count > 1)
                 checkAt(p.at + p.every * float(p.count - 1), p.where + " (its last copy)");
         }
-        checkAt(p.at, p.where);
-        if (r.ok() && !prefabExists(p.prefab))
+        if (r.okSince(m)) checkAt(p.at, p.where);
+        if (r.okSince(m) && !prefabExists(p.prefab))
             r.fail(p.where, "unknown prefab \"" + p.prefab + "\"");
-        if (!r.ok()) return std::nullopt;
+        if (!r.okSince(m)) return std::nullopt;
         return p;
     }
 
     void placements(const json& doc) {
+        const size_t m = r.mark();
         const json* stops = r.list(doc, "stops", "stops");
-        if (r.ok() && (!stops || stops->empty()))
+        if (r.okSince(m) && (!stops || stops->empty()))
             r.fail("stops", "a level needs its stops, the last one its final stop");
-        if (stops) {
-            for (size_t i = 0; i < stops->size() && r.ok(); ++i) {
+        if (stops && !stops->empty()) {
+            for (size_t i = 0; i < stops->size(); ++i) {
                 if (auto p = place((*stops)[i], "stops", i, true, spec.road.stopSide)) {
                     if (!spec.stops.empty() && p->at < spec.stops.back().at + 15)
                         r.fail(
@@ -373,18 +386,18 @@ struct Parser {
                     spec.stops.push_back(*p);
                 }
             }
-            if (r.ok() && spec.stops.back().tag != "Drop")
+            if (r.okSince(m) && !spec.stops.empty() && spec.stops.back().tag != "Drop")
                 r.fail("stops[" + std::to_string(spec.stops.size() - 1) + "]",
                        "the last stop should be the final stop (zone \"Drop\")");
         }
         if (const json* zones = r.list(doc, "zones", "zones")) {
-            for (size_t i = 0; i < zones->size() && r.ok(); ++i) {
+            for (size_t i = 0; i < zones->size(); ++i) {
                 if (auto p = place((*zones)[i], "zones", i, true, spec.road.lane))
                     spec.zones.push_back(*p);
             }
         }
         if (const json* places = r.list(doc, "place", "place")) {
-            for (size_t i = 0; i < places->size() && r.ok(); ++i) {
+            for (size_t i = 0; i < places->size(); ++i) {
                 if (auto p = place((*places)[i], "place", i, false, spec.road.lane))
                     spec.places.push_back(*p);
             }
@@ -398,9 +411,10 @@ struct Parser {
             return;
         }
         if (!r.object(*it, "start", {"at", "side"})) return;
+        const size_t m = r.mark();
         spec.startAt = r.num(*it, "at", -1, "start");
         spec.startSide = r.num(*it, "side", spec.road.lane, "start");
-        checkAt(spec.startAt, "start");
+        if (r.okSince(m)) checkAt(spec.startAt, "start");
     }
 
     void scenery(const json& doc) {
@@ -409,21 +423,22 @@ struct Parser {
         static const std::set<std::string> kinds = {
             "houses",     "blocks",     "trees",    "lamps",  "fences", "cars",  "hills", "water",
             "warehouses", "containers", "chimneys", "hedges", "fields", "rocks", "pines"};
-        for (size_t i = 0; i < rules->size() && r.ok(); ++i) {
+        for (size_t i = 0; i < rules->size(); ++i) {
             const json& j = (*rules)[i];
             SceneryRule s;
             s.where = "scenery[" + std::to_string(i) + "]";
+            const size_t m = r.mark();
             if (!r.object(j, s.where,
                           {"kind", "from", "to", "every", "offset", "side", "jitter", "scale",
                            "height", "width", "seed", "colors", "roofs"}))
-                return;
+                continue;
             s.kind = r.str(j, "kind", "", s.where);
-            if (r.ok() && !kinds.count(s.kind)) {
+            if (r.okSince(m) && !kinds.count(s.kind)) {
                 std::string known;
                 for (const auto& k : kinds)
                     known += (known.empty() ? "" : ", ") + k;
                 r.fail(s.where, "unknown kind \"" + s.kind + "\" (known: " + known + ")");
-                return;
+                continue;
             }
             s.where += " (" + s.kind + ")";
             s.from = r.num(j, "from", 0, s.where);
@@ -447,46 +462,187 @@ struct Parser {
                 for (const json& c : *cs)
                     s.roofs.push_back(r.color(c, Vec4(1), s.where + ".roofs"));
             }
-            if (r.ok() && s.every < 1) r.fail(s.where, "\"every\" should be 1 m or more");
-            if (r.ok() && s.from < 0)
+            if (r.okSince(m) && s.every < 1) r.fail(s.where, "\"every\" should be 1 m or more");
+            if (r.okSince(m) && s.from < 0)
                 r.fail(s.where, "\"from\" " + std::to_string(int(s.from)) +
                                     " m lies before the route's start");
-            if (r.ok() && s.to > spec.route.length() + 0.5f)
+            if (r.okSince(m) && s.to > spec.route.length() + 0.5f)
                 r.fail(s.where, "\"to\" " + std::to_string(int(s.to)) +
                                     " m lies beyond the route's end (" +
                                     std::to_string(int(spec.route.length())) + " m)");
             spec.scenery.push_back(s);
         }
     }
+
+    void shot(const json& j, const std::string& w, IntroShot& out) {
+        if (!r.object(j, w,
+                      {"start", "duration", "kind", "focus", "from", "to", "height", "distance",
+                       "lookAhead", "ease"}))
+            return;
+        out.start = r.num(j, "start", out.start, w);
+        out.duration = r.num(j, "duration", out.duration, w);
+        out.kind = r.str(j, "kind", out.kind, w);
+        out.focus = r.str(j, "focus", out.focus, w);
+        out.from = r.num(j, "from", out.from, w);
+        out.to = r.num(j, "to", out.to, w);
+        out.height = r.num(j, "height", out.height, w);
+        out.distance = r.num(j, "distance", out.distance, w);
+        out.lookAhead = r.num(j, "lookAhead", out.lookAhead, w);
+        out.ease = r.str(j, "ease", out.ease, w);
+        static const std::set<std::string> kinds = {"flyover", "orbit", "track"};
+        static const std::set<std::string> foci = {"start", "stop", "bus"};
+        if (!kinds.count(out.kind)) r.fail(w, "\"kind\" is flyover, orbit or track");
+        if (!foci.count(out.focus)) r.fail(w, "\"focus\" is start, stop or bus");
+        if (out.duration <= 0) r.fail(w, "\"duration\" should be more than 0 s");
+    }
+
+    // The level's opening: an intro (its shots and captions) or, without one, the hand-over.
+    void opening(const json& doc) {
+        std::string weather = r.str(doc, "weather", spec.weather, "weather");
+        if (weather != "dry" && weather != "storm")
+            r.fail("weather", "\"weather\" is \"dry\" or \"storm\"");
+        else
+            spec.weather = weather;
+        auto it = doc.find("intro");
+        if (it == doc.end()) return;
+        const std::string w = "intro";
+        if (!r.object(
+                *it, w,
+                {"length", "ends", "showInstruction", "passengers", "arrive", "shots", "captions"}))
+            return;
+        IntroSpec& in = spec.intro.emplace();
+        in.length = r.num(*it, "length", 0, w);
+        if (in.length <= 0 || in.length > 120) r.fail(w, "\"length\" should be 1 to 120 s");
+        in.ends = r.str(*it, "ends", in.ends, w);
+        if (in.ends != "cutscene" && in.ends != "skip")
+            r.fail(w, "\"ends\" is \"cutscene\" or \"skip\"");
+        in.showInstruction = r.flag(*it, "showInstruction", false, w);
+        in.passengers = int(r.num(*it, "passengers", float(in.passengers), w));
+        if (in.passengers < 0 || in.passengers > 5) r.fail(w, "\"passengers\" is 0 to 5");
+        if (auto a = it->find("arrive"); a != it->end()) {
+            const std::string aw = w + ".arrive";
+            if (r.object(*a, aw, {"start", "duration", "distance"})) {
+                in.arriveStart = r.num(*a, "start", in.arriveStart, aw);
+                in.arriveDuration = r.num(*a, "duration", in.arriveDuration, aw);
+                in.arriveDistance = r.num(*a, "distance", in.arriveDistance, aw);
+            }
+        }
+        if (const json* shots = r.list(*it, "shots", w)) {
+            for (size_t i = 0; i < shots->size(); ++i) {
+                IntroShot one;
+                shot((*shots)[i], w + ".shots[" + std::to_string(i) + "]", one);
+                in.shots.push_back(one);
+            }
+        }
+        if (const json* captions = r.list(*it, "captions", w)) {
+            for (size_t i = 0; i < captions->size(); ++i) {
+                const json& c = (*captions)[i];
+                const std::string cw = w + ".captions[" + std::to_string(i) + "]";
+                if (!r.object(c, cw, {"start", "duration", "text"})) continue;
+                IntroCaption one;
+                one.start = r.num(c, "start", 0, cw);
+                one.duration = r.num(c, "duration", one.duration, cw);
+                one.text = r.str(c, "text", "", cw);
+                in.captions.push_back(one);
+            }
+        }
+    }
+
+    // The word the level's letters spell, the panel that shows it and how many letters the
+    // bus takes before the last one.
+    void letters(const json& doc) {
+        auto it = doc.find("letters");
+        if (it == doc.end()) return;
+        const std::string w = "letters";
+        if (!r.object(*it, w, {"word", "panel", "take"})) return;
+        LettersSpec& l = spec.letters.emplace();
+        l.word = r.str(*it, "word", "", w);
+        l.panel = r.str(*it, "panel", "WordPanel", w);
+        l.take = int(r.num(*it, "take", float(l.word.size()) - 1, w));
+        if (l.word.empty() ||
+            !std::all_of(l.word.begin(), l.word.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+            r.fail(w, "\"word\" is the letters A to Z the pick-ups spell");
+        if (!SceneBuilder::isPlainAssetName(l.panel) || l.panel.find('.') != std::string::npos)
+            r.fail(w, "\"panel\" names a panel of Pickups/WordPanels");
+        if (l.take < 0 || l.take > 200) r.fail(w, "\"take\" is 0 to 200");
+    }
 };
 
 }  // namespace
+
+namespace {
+
+// Everything of a level file that its meshes are not built from; any other key (and any key
+// added later) counts towards the mesh key.
+const std::set<std::string>& keysOutsideTheMeshes() {
+    static const std::set<std::string> keys = {"title",   "instruction", "intro",
+                                               "weather", "letters",     "place"};
+    return keys;
+}
+
+size_t geometryKeyOf(const json& doc) {
+    json kept = json::object();
+    for (const auto& item : doc.items()) {
+        if (!keysOutsideTheMeshes().count(item.key())) kept[item.key()] = item.value();
+    }
+    return std::hash<std::string>{}(kept.dump());
+}
+
+}  // namespace
+
+std::vector<std::string> checkLevel(const json& doc, const std::string& label,
+                                    const std::filesystem::path& prefabsDir, LevelSpec& spec) {
+    std::vector<std::string> errors;
+    spec = LevelSpec{};
+    spec.file = label;
+    Parser p{Reader(label, errors), spec, prefabsDir};
+    if (!p.r.object(doc, "the file",
+                    {"title", "instruction", "look", "road", "route", "start", "stops", "zones",
+                     "place", "scenery", "intro", "weather", "letters", "traffic"}))
+        return errors;
+    spec.title = p.r.str(doc, "title", "", "title");
+    spec.instruction = p.r.str(doc, "instruction", "", "instruction");
+    if (auto it = doc.find("look"); it != doc.end()) p.look(*it);
+    if (auto it = doc.find("road"); it != doc.end()) p.road(*it);
+    bool route = false;
+    if (auto it = doc.find("route"); it != doc.end())
+        route = p.route(*it);
+    else
+        p.r.fail("route", "the route is missing");
+    // What lies along the route can only be placed on one.
+    if (route) {
+        p.start(doc);
+        p.placements(doc);
+        p.scenery(doc);
+        std::string trafficError;
+        if (auto it = doc.find("traffic");
+            it != doc.end() &&
+            !parseTrafficRule(*it, spec.route.length(), label, spec.traffic, trafficError))
+            errors.push_back(trafficError);
+    }
+    p.opening(doc);
+    p.letters(doc);
+    spec.geometryKey = geometryKeyOf(doc);
+    return errors;
+}
 
 std::optional<LevelSpec> parseLevel(const json& doc, const std::string& label,
                                     const std::filesystem::path& prefabsDir, std::string& error) {
     error.clear();
     LevelSpec spec;
-    spec.file = label;
-    Parser p{Reader(label, error), spec, prefabsDir};
-    if (!p.r.object(doc, "the file",
-                    {"title", "instruction", "look", "road", "route", "start", "stops", "zones",
-                     "place", "scenery", "traffic"}))
-        return std::nullopt;
-    spec.title = p.r.str(doc, "title", "", "title");
-    spec.instruction = p.r.str(doc, "instruction", "", "instruction");
-    if (auto it = doc.find("look"); it != doc.end()) p.look(*it);
-    if (auto it = doc.find("road"); it != doc.end() && p.r.ok()) p.road(*it);
-    if (auto it = doc.find("route"); it != doc.end() && p.r.ok())
-        p.route(*it);
-    else if (p.r.ok())
-        p.r.fail("route", "the route is missing");
-    if (p.r.ok()) p.start(doc);
-    if (p.r.ok()) p.placements(doc);
-    if (p.r.ok()) p.scenery(doc);
-    if (auto it = doc.find("traffic"); it != doc.end() && p.r.ok())
-        parseTrafficRule(*it, spec.route.length(), label, spec.traffic, error);
-    if (!p.r.ok()) return std::nullopt;
+    auto errors = checkLevel(doc, label, prefabsDir, spec);
+    for (const auto& e : errors)
+        error += (error.empty() ? "" : "\n") + e;
+    if (!errors.empty()) return std::nullopt;
     return spec;
+}
+
+std::vector<std::string> checkLevelFile(const std::filesystem::path& file,
+                                        const std::filesystem::path& prefabsDir) {
+    json doc;
+    if (auto read = SceneBuilder::readJson(file, doc); !read) return {read.error()};
+    LevelSpec spec;
+    return checkLevel(doc, file.string(), prefabsDir, spec);
 }
 
 std::optional<LevelSpec> readLevelFile(const std::filesystem::path& file,

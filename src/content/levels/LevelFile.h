@@ -81,6 +81,41 @@ struct SceneryRule {
     std::string where;
 };
 
+// One camera shot of an intro (IntroCutscene's shots, docs/levels.md "intro").
+struct IntroShot {
+    float start = 0, duration = 1;
+    std::string kind = "flyover";
+    std::string focus = "start";
+    float from = 0, to = 1;
+    float height = 20, distance = 12, lookAhead = 30;
+    std::string ease = "InOutSine";
+};
+
+struct IntroCaption {
+    float start = 0, duration = 3;
+    std::string text;
+};
+
+// A level that opens with an intro; without one it opens with the hand-over.
+struct IntroSpec {
+    float length = 30;  // seconds
+    // "cutscene": its own end waits out the instruction and turns the driving camera back;
+    // "skip": it ends as a skip does (the camera left as it is).
+    std::string ends = "cutscene";
+    bool showInstruction = false;  // the level instruction panel while the intro plays
+    int passengers = 4;            // figures waiting at the first stop, 0 to 5
+    float arriveStart = 0, arriveDuration = 6, arriveDistance = 45;
+    std::vector<IntroShot> shots;
+    std::vector<IntroCaption> captions;
+};
+
+// The letters of a level: the word its letter pick-ups spell and its word panel.
+struct LettersSpec {
+    std::string word;                 // upper case
+    std::string panel = "WordPanel";  // a child of Pickups/WordPanels
+    int take = 0;                     // letters (tag AlfaTextUI) the bus takes before the last one
+};
+
 struct LevelSpec {
     std::string file;  // as named in messages
     std::string title;
@@ -99,13 +134,25 @@ struct LevelSpec {
     std::vector<Placement> places;
     std::vector<SceneryRule> scenery;
     bool arrowsAtTurns = true;
-    TrafficRule traffic;  // no cars, no people unless the file says
+    TrafficRule traffic;                 // no cars, no people unless the file says
+    std::optional<IntroSpec> intro;      // none: the hand-over
+    std::string weather = "dry";         // "storm": rain and thunder once the bus is handed over
+    std::optional<LettersSpec> letters;  // none: the level has no word to find
+    size_t geometryKey = 0;              // a hash of everything the level's meshes are built from
 };
 
 // The prefab of each zone tag the stop logic knows.
 const std::vector<std::pair<std::string, std::string>>& zonePrefabs();
 
+// Checks a parsed level, filling spec as far as it goes: every fault, each naming the file
+// and the place ("label: stops[2] (Drop): ..."); empty when the level is good.
+std::vector<std::string> checkLevel(const nlohmann::json& doc, const std::string& label,
+                                    const std::filesystem::path& prefabsDir, LevelSpec& spec);
+// The same for a file (`busway level check`): a parse error is its one fault.
+std::vector<std::string> checkLevelFile(const std::filesystem::path& file,
+                                        const std::filesystem::path& prefabsDir);
 // Reads and checks a level file. prefabsDir is where prefabs must exist (assets/prefabs).
+// The error is every fault, one line each.
 std::optional<LevelSpec> readLevelFile(const std::filesystem::path& file,
                                        const std::filesystem::path& prefabsDir, std::string& error);
 // The same from a parsed document; label names the file in messages.

@@ -1,6 +1,7 @@
 #include "content/levels/LevelsComponents.h"
 
 #include "content/levels/LevelBuilder.h"
+#include "content/levels/LevelFileWatch.h"
 #include "content/levels/LevelsEnableManager.h"
 #include "platform/core/Registry.h"
 
@@ -9,6 +10,7 @@ namespace bw {
 void registerLevelsComponents(ComponentRegistry& r) {
     r.add<LevelBuilder>("LevelBuilder");
     r.add<LevelsEnableManager>("LevelsEnableManager");
+    r.add<LevelFileWatch>("LevelFileWatch");
 }
 
 }  // namespace bw

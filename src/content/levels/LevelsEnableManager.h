@@ -29,15 +29,24 @@ class LevelsEnableManager : public Component {
     std::vector<ObjectRef> levels;     // content root of level i+1 in entry i
     std::vector<StartPose> PlayerPos;  // start pose of level i+1; empty: each root's Start
     int menuBuildIndex = 1;            // where a refused level file sends the game
+    // Makes `levels` from the level catalogue: a root Levels/LevelN per entry, of which only
+    // the level to be played is built (from its own file).
+    bool catalogue = false;
 
     void awake() override;
     void selectLevel();
     int selectedLevel() const { return selected_; }  // 0 before selectLevel
+    // Builds the played level again from its file (saved by a level maker) and puts the bus
+    // back at its start; false, and the level left as it was, when the file is refused.
+    bool rebuildLevel(std::string& error);
 
     static void reflect(ClassBuilder<LevelsEnableManager>& c);
 
   private:
     bool levelFailed(Object& root);
+    void makeRoots();
+    Object* makeRoot(int number, bool build);
+    void placeBus(Object& root, int level);
     int selected_ = 0;
 };
 

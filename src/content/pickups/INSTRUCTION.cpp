@@ -1,5 +1,7 @@
 #include "content/pickups/INSTRUCTION.h"
 
+#include "content/levels/LevelSpecs.h"
+
 #include "content/pickups/LevelContext.h"
 #include "content/pickups/Utf8Prefix.h"
 #include "platform/core/Log.h"
@@ -11,7 +13,15 @@ void INSTRUCTION::awake() {
     instance = self<INSTRUCTION>();
 }
 
+// The level file's sentence, unless the scene gives its own list of sentences.
 std::string INSTRUCTION::sentenceFor(int level) const {
+    if (LevelStatement.empty()) {
+        if (auto spec = levels::levelSpecFor(gameObject()->world(), level))
+            return spec->instruction;
+        logError("INSTRUCTION on '" + gameObject()->path() + "': level " + std::to_string(level) +
+                 " has no level file to take its sentence from");
+        return {};
+    }
     if (level >= 1 && size_t(level) <= LevelStatement.size()) return LevelStatement[level - 1];
     logError("INSTRUCTION on '" + gameObject()->path() +
              "': LevelStatement has no sentence for level " + std::to_string(level) + " (it has " +

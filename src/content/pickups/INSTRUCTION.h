@@ -16,7 +16,8 @@ class INSTRUCTION : public Component {
     static inline std::shared_ptr<INSTRUCTION> instance;
 
     float delay = 0.3f;
-    std::vector<std::string> LevelStatement;  // level L's sentence in entry L - 1
+    // Level L's sentence in entry L - 1; empty: each level's own file gives it.
+    std::vector<std::string> LevelStatement;
     std::string currentText;
     ObjectRef writter;
 

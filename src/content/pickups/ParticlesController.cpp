@@ -1,5 +1,6 @@
 #include "content/pickups/ParticlesController.h"
 
+#include "content/levels/LevelSpecs.h"
 #include "content/pickups/BusHold.h"
 #include "content/pickups/LevelContext.h"
 #include "content/pickups/PickupEffects.h"
@@ -11,36 +12,42 @@
 
 namespace bw {
 
-int ParticlesController::letterBound(int level) {
-    switch (level) {
-        case 1:
-            return 3;
-        case 2:
-        case 3:
-        case 4:
-            return 2;
-        case 5:
-            return 4;
-        default:
-            return -1;
-    }
+namespace {
+
+std::shared_ptr<const levels::LevelSpec> spec(const Component& c, int level) {
+    return c.gameObject() ? levels::levelSpecFor(c.gameObject()->world(), level) : nullptr;
 }
 
+}  // namespace
+
+int ParticlesController::letterBound(int level) const {
+    auto s = spec(*this, level);
+    return s && s->letters ? s->letters->take - 1 : -1;
+}
+
+// The panel the level's file names: one of the five of levels 1 to 5 by its field, any other
+// by its name under Pickups/WordPanels. Its word is the file's.
 Object* ParticlesController::wordPanel(int level) const {
-    switch (level) {
-        case 1:
-            return StarsPanel.get();
-        case 2:
-            return BusPanel.get();
-        case 3:
-            return MoonPanel.get();
-        case 4:
-            return CarPanel.get();
-        case 5:
-            return CoachPanel.get();
-        default:
-            return nullptr;
+    auto s = spec(*this, level);
+    if (!s || !s->letters) return nullptr;
+    const std::string& name = s->letters->panel;
+    const std::pair<const char*, const ObjectRef*> known[] = {
+        {"StarsPanel", &StarsPanel}, {"BusPanel", &BusPanel},     {"MoonPanel", &MoonPanel},
+        {"CarPanel", &CarPanel},     {"CoachPanel", &CoachPanel},
+    };
+    Object* panel = nullptr;
+    for (const auto& [field, ref] : known) {
+        if (name == field) panel = ref->get();
     }
+    if (!panel && WordPanels.get()) panel = WordPanels.get()->findChild(name);
+    if (!panel) {
+        logError("ParticlesController: no word panel \"" + name + "\" for level " +
+                 std::to_string(level));
+        return nullptr;
+    }
+    if (auto* word = panel->getComponent<WordPanel>(); word && word->word != s->letters->word)
+        word->word = s->letters->word;
+    return panel;
 }
 
 void ParticlesController::onEnable() {
@@ -121,6 +128,7 @@ void ParticlesController::reflect(ClassBuilder<ParticlesController>& c) {
         .field("MoonPanel", &ParticlesController::MoonPanel)
         .field("CarPanel", &ParticlesController::CarPanel)
         .field("CoachPanel", &ParticlesController::CoachPanel)
+        .field("WordPanels", &ParticlesController::WordPanels)
         .op("CallUiFunction", &ParticlesController::CallUiFunction);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Letter pickups on the bus. Levels 1 to 5 spell a word along the route: each letter tagged
-// "AlfaTextUI" counts while the level's bound allows, the one tagged "LastAlfaParticle" ends
-// the word and shows the level's word panel for five seconds with the bus held still.
-// "UiParticles" zones play their sound and sparkle in every level.
+// Letter pickups on the bus. A level whose file has "letters" (levels 1 to 5) spells a word
+// along the route: each letter tagged "AlfaTextUI" counts while the level's bound allows, the one
+// tagged "LastAlfaParticle" ends the word and shows the level's word panel for five seconds with
+// the bus held still. "UiParticles" zones play their sound and sparkle in every level.
 #include <cstdint>
 #include <memory>
 
@@ -17,10 +17,12 @@ class ParticlesController : public Component {
 
     int32_t CheckParticleNumber = 0;
     ObjectRef StarsPanel, BusPanel, MoonPanel, CarPanel, CoachPanel;
+    ObjectRef WordPanels;  // where the panel of a level past these five is found by name
 
-    // The highest count at which level L (1..5) still takes a letter; -1 for other levels.
-    static int letterBound(int level);
-    Object* wordPanel(int level) const;  // nullptr outside levels 1..5
+    // The highest count at which level L still takes a letter (its file's "take" less one);
+    // -1 for a level without letters.
+    int letterBound(int level) const;
+    Object* wordPanel(int level) const;  // nullptr for a level without letters
 
     void CallUiFunction();
     bool holdingBus() const { return holding_; }

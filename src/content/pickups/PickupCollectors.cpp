@@ -29,6 +29,7 @@ bool PickupCollectors::fit(Object& bus) {
         letters->MoonPanel = root.find("WordPanels/MoonPanel");
         letters->CarPanel = root.find("WordPanels/CarPanel");
         letters->CoachPanel = root.find("WordPanels/CoachPanel");
+        letters->WordPanels = root.find("WordPanels");
         changed = true;
     }
     if (!bus.getComponent<CoinsAddingController>()) {

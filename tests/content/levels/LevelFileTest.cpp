@@ -141,5 +141,101 @@ TEST(LevelFile, EveryShippedLevelReads) {
     }
 }
 
+// The mesh key covers everything the meshes are built from: the same file keeps its key, a
+// change to the road, the look, the route or the scenery gives a new one, and a change to
+// what no mesh shows (the title, the sentence, the intro, the weather) keeps it.
+TEST(LevelFile, TheMeshKeyChangesWithWhatTheMeshesAreBuiltFrom) {
+    nlohmann::json base;
+    ASSERT_TRUE(SceneBuilder::readJson(BUSWAY_SOURCE_DIR "/assets/levels/level1.json", base));
+    auto key = [](const nlohmann::json& doc) {
+        std::string err;
+        auto spec = parseLevel(doc, "level1.json", kPrefabs, err);
+        EXPECT_TRUE(spec) << err;
+        return spec ? spec->geometryKey : 0;
+    };
+    const size_t original = key(base);
+    EXPECT_EQ(key(base), original) << "the same file, the same meshes";
+    struct Edit {
+        const char* what;
+        const char* pointer;  // a JSON pointer into the file
+        nlohmann::json value;
+        bool newMeshes;
+    } edits[] = {
+        {"a wider pavement", "/road/pavement", 4.5, true},
+        {"a new asphalt colour", "/road/asphalt", "#202028", true},
+        {"a solid centre line", "/road/centreSolid", true, true},
+        {"another ground colour", "/look/ground", "#556b2f", true},
+        {"a night look", "/look/night", true, true},
+        {"a longer last straight", "/route/path/6/straight", 300, true},
+        {"another scenery seed", "/scenery/0/seed", 99, true},
+        {"a stop moved", "/stops/1/at", 720, true},
+        {"another title", "/title", "Old Town Two", false},
+        {"another sentence", "/instruction", "Drive.", false},
+        {"the storm", "/weather", "storm", false},
+        {"a longer intro", "/intro/length", 40, false},
+    };
+    for (const Edit& e : edits) {
+        nlohmann::json doc = base;
+        doc[nlohmann::json::json_pointer(e.pointer)] = e.value;
+        EXPECT_EQ(key(doc) != original, e.newMeshes) << e.what;
+    }
+}
+
+// The opening, the weather and the word are the level file's own.
+TEST(LevelFile, TheOpeningWeatherAndWordAreTheFilesOwn) {
+    struct Want {
+        int level;
+        bool intro;
+        float length;
+        const char* ends;
+        bool showInstruction;
+        const char* weather;
+        const char* word;  // "" for none
+    } wants[] = {
+        {1, true, 34.0f, "cutscene", false, "dry", "STARS"},
+        {2, true, 28.0f, "cutscene", false, "dry", "BUS"},
+        {3, true, 34.8f, "skip", true, "dry", "MOON"},
+        {5, true, 31.0f, "skip", false, "dry", "COACH"},
+        {6, false, 0, "", false, "storm", ""},
+        {9, false, 0, "", false, "dry", ""},
+        {10, false, 0, "", false, "storm", ""},
+    };
+    for (const Want& w : wants) {
+        std::string err;
+        auto spec = readLevelFile(std::string(BUSWAY_SOURCE_DIR "/assets/levels/level") +
+                                      std::to_string(w.level) + ".json",
+                                  kPrefabs, err);
+        ASSERT_TRUE(spec) << err;
+        ASSERT_EQ(spec->intro.has_value(), w.intro) << w.level;
+        if (w.intro) {
+            EXPECT_FLOAT_EQ(spec->intro->length, w.length) << w.level;
+            EXPECT_EQ(spec->intro->ends, w.ends) << w.level;
+            EXPECT_EQ(spec->intro->showInstruction, w.showInstruction) << w.level;
+            EXPECT_FALSE(spec->intro->shots.empty()) << w.level;
+            EXPECT_EQ(spec->intro->captions.at(0).text.rfind("Level " + std::to_string(w.level), 0),
+                      0u)
+                << w.level;
+        }
+        EXPECT_EQ(spec->weather, w.weather) << w.level;
+        EXPECT_EQ(spec->letters ? spec->letters->word : "", w.word) << w.level;
+    }
+}
+
+// A file with several faults names each of them, not only the first.
+TEST(LevelFile, EveryFaultIsNamed) {
+    auto doc = nlohmann::json::parse(level(
+        R"({"path": [{"straight": 200}, {"turn": 0, "radius": 30}, {"straight": -4}]})", kStart,
+        kStops, R"(, "intro": {"length": 30, "ends": "never", "shots": [{"kind": "zoom"}]})"));
+    LevelSpec spec;
+    auto faults = checkLevel(doc, "bad.json", kPrefabs, spec);
+    const std::vector<std::string> expected = {
+        "bad.json: route.path[1]: a turn is -180 to 180 degrees, not 0",
+        "bad.json: route.path[2]: a straight piece is longer than 0 m",
+        "bad.json: intro: \"ends\" is \"cutscene\" or \"skip\"",
+        "bad.json: intro.shots[0]: \"kind\" is flyover, orbit or track",
+    };
+    EXPECT_EQ(faults, expected);
+}
+
 }  // namespace
 }  // namespace bw::levels

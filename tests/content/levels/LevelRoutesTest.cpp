@@ -5,6 +5,7 @@
 #include "LevelsFixture.h"
 #include "platform/vehicle/Autopilot.h"
 #include "platform/vehicle/BusVehicle.h"
+#include "support/CatalogueCount.h"
 
 namespace bw::test {
 namespace {
@@ -42,7 +43,7 @@ TEST_P(LevelRoutes, TheAutopilotReachesEveryStop) {
     RecordProperty("seconds", int(driven));
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelRoutes, ::testing::Range(1, 11));
+INSTANTIATE_TEST_SUITE_P(Levels, LevelRoutes, ::testing::Range(1, shippedLevelCount() + 1));
 
 }  // namespace
 }  // namespace bw::test

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/RunBusway.h"
+#include "support/CatalogueCount.h"
 
 namespace bw::test {
 namespace {
@@ -48,7 +49,7 @@ TEST_P(LevelScripts, TheScriptCompletesTheLevel) {
     EXPECT_EQ(r.exitCode, 0) << "level " << n << ":\n" << r.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelScripts, ::testing::Range(1, 11));
+INSTANTIATE_TEST_SUITE_P(Levels, LevelScripts, ::testing::Range(1, shippedLevelCount() + 1));
 
 }  // namespace
 }  // namespace bw::test

@@ -86,8 +86,13 @@ TEST_F(LevelSetup, ZonesCarryTheirTagsMarkersAndTheLegsEndAtTheStops) {
                                      leg->child(i - 1)->transform().position()),
                       10.0f);
     }
+    // Only the level being played is built: the others are empty roots.
+    EXPECT_EQ(find("Levels/Level3")->childCount(), 0u);
+    loadLevel(3);
     EXPECT_EQ(find("Levels/Level3")->findChild("Zones")->findChild("Check")->tag(), "Check");
+    loadLevel(10);
     EXPECT_EQ(find("Levels/Level10/Zones/Light1")->tag(), "Light");
+    loadLevel(1);
     EXPECT_EQ(find("Levels/Level1/Pickups/Letter5")->tag(), "LastAlfaParticle");
     EXPECT_EQ(find("Levels/Level1/Pickups/Letter1")->tag(), "AlfaTextUI");
 }

@@ -44,6 +44,9 @@ class PickupsFixture : public ::testing::Test {
                               assets.dir() / "prefabs",
                               std::filesystem::copy_options::overwrite_existing |
                                   std::filesystem::copy_options::recursive);
+        // Each level's word and letter count come from its level file.
+        std::filesystem::copy(std::filesystem::path(BUSWAY_SOURCE_DIR) / "assets/levels",
+                              assets.dir() / "levels");
         assets.buildList(R"(["level"])");
         assets.scene("level", R"({"objects": []})");
         setStore(Store::inMemory());
