@@ -90,6 +90,8 @@ void buildLook(Tree& t, const LevelSpec& spec) {
     rs->ambientSkyColor = color(l.ambient);
     rs->groundColor = color(l.ground * Vec4(0.6f, 0.6f, 0.6f, 1));
     rs->sunDisc = !l.night;
+    rs->weatherTint = color(l.weatherTint);
+    rs->weatherTint.a = l.weatherTintAmount;
     if (l.fogEnd > 0) {
         rs->fog = true;
         rs->fogStartDistance = l.fogStart;

@@ -171,7 +171,7 @@ struct Parser {
         const std::string w = "look";
         if (!r.object(j, w,
                       {"ground", "skyTop", "skyHorizon", "ambient", "sunColor", "sun", "sunAngles",
-                       "night", "fogStart", "fogEnd"}))
+                       "night", "fogStart", "fogEnd", "weatherTint", "weatherTintAmount"}))
             return;
         LevelLook& l = spec.look;
         l.ground = r.color(j, "ground", l.ground, w);
@@ -184,6 +184,15 @@ struct Parser {
         l.night = r.flag(j, "night", l.night, w);
         l.fogEnd = r.num(j, "fogEnd", l.fogEnd, w);
         l.fogStart = r.num(j, "fogStart", l.fogEnd * 0.25f, w);
+        l.weatherTint = r.color(j, "weatherTint", l.weatherTint, w);
+        l.weatherTintAmount =
+            r.num(j, "weatherTintAmount", j.contains("weatherTint") ? 0.5f : 0.0f, w);
+        if (l.weatherTintAmount < 0 || l.weatherTintAmount > 1) {
+            char text[96];
+            std::snprintf(text, sizeof text, "\"weatherTintAmount\" is %g, outside 0 to 1",
+                          double(l.weatherTintAmount));
+            r.fail(w, text);
+        }
         if (l.fogEnd > 0 && (l.fogStart < 0 || l.fogStart >= l.fogEnd)) {
             char text[96];
             std::snprintf(text, sizeof text, "\"fogStart\" is %g, outside 0 to below fogEnd (%g)",

@@ -40,6 +40,10 @@ struct LevelLook {
     bool night = false;       // lamps lit, headlights weather
     float fogEnd = 0;         // 0: no fog
     float fogStart = 0;       // where the haze begins; a quarter of fogEnd unless given
+    // The colour rain and storm over this level take on, and how much (0: the weather's own
+    // grey), so that each wet level keeps a light of its own.
+    Vec4 weatherTint{0, 0, 0, 1};
+    float weatherTintAmount = 0;
 };
 
 struct Junction {

@@ -61,9 +61,8 @@ void CockpitControls::playClick() {
 void CockpitControls::update() {
     if (engineStarted_) return;
     Object* button = EngineGreenBtn.get();
-    if (!button || !button->activeInHierarchy()) return;
-    if (BusVehicle* bus = BusVehicle::active(); bus && bus->engineRunning())
-        bus->setEngineRunning(false);
+    BusVehicle* bus = BusVehicle::active();
+    if (bus) bus->setAwaitingStart(button && button->activeInHierarchy());
 }
 
 void CockpitControls::EngineStart() {
@@ -76,6 +75,7 @@ void CockpitControls::EngineStart() {
         if (cameraShake* shake = cam ? cam->getComponent<cameraShake>() : nullptr)
             startRoutine(shake->Shake(shakeDuration, shakeMagnitude));
         bus->setEngineRunning(true);
+        bus->setAwaitingStart(false);
         CamSet();
     }
     startRoutine(SoundsSett());

@@ -89,8 +89,9 @@ class CockpitControls : public Component {
     bool headlightsOn() const { return Show; }
 
     void onEnable() override;
-    // Until the player presses the start button, while it shows, the bus's engine is off: no
-    // drive, no engine sound, and the read-out says so.
+    // Until the player presses the start button, while it shows, the bus waits for its start
+    // (BusVehicle::awaitingStart): the player's keys do not drive, the engine is silent and
+    // the read-out says "ENGINE OFF".
     void update() override;
     static void reflect(ClassBuilder<CockpitControls>& c);
 

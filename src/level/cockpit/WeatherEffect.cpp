@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/core/Object.h"
+#include "platform/core/World.h"
+#include "platform/render/RenderSettings.h"
+
 namespace bw {
 
 float WeatherEffect::between(float lo, float hi) {
@@ -10,7 +14,40 @@ float WeatherEffect::between(float lo, float hi) {
     return lo + (std::max(lo, hi) - lo) * u;
 }
 
+namespace {
+
+Color mix(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a};
+}
+
+// The tint keeps the weather's brightness: a storm stays as dark as a storm, in the place's
+// colour.
+Color tinted(Color base, Color tint, float amount) {
+    float lb = 0.3f * base.r + 0.59f * base.g + 0.11f * base.b;
+    float lt = std::max(0.02f, 0.3f * tint.r + 0.59f * tint.g + 0.11f * tint.b);
+    float k = lb / lt;
+    Color scaled{std::min(1.0f, tint.r * k), std::min(1.0f, tint.g * k), std::min(1.0f, tint.b * k),
+                 base.a};
+    return mix(base, scaled, amount);
+}
+
+}  // namespace
+
+void WeatherEffect::tintLook() {
+    auto* look = gameObject()->getComponent<RenderSettings>();
+    if (!look) return;
+    if (!own_)
+        own_ = Own{look->skyTopColor, look->skyHorizonColor, look->ambientSkyColor, look->fogColor};
+    Color tint = RenderSettings::placeTint(gameObject()->world(), look->priority);
+    float amount = std::clamp(tint.a, 0.0f, 1.0f);
+    look->skyTopColor = tinted(own_->skyTop, tint, amount);
+    look->skyHorizonColor = tinted(own_->skyHorizon, tint, amount);
+    look->ambientSkyColor = tinted(own_->ambient, tint, amount);
+    look->fogColor = own_->fog.a > 0 ? tinted(own_->fog, tint, amount) : own_->fog;
+}
+
 void WeatherEffect::onEnable() {
+    tintLook();
     if (AudioSource* s = loopSound.get()) {
         s->loop = true;
         s->play();

@@ -3,8 +3,11 @@
 // the weather comes back (after a pause, say), and a storm strikes lightning now and then,
 // its flash lighting the whole scene, with the thunder following a moment later, as far
 // behind as the strike is away. The look (dark sky, fog, a dimmed sun) is the RenderSettings
-// on the same object; the rain itself its ParticleSystem.
+// on the same object; the rain itself its ParticleSystem. Each time the weather comes on, that
+// look takes on the tint of the place it falls on (the level's look's weatherTint), so rain
+// over a wooded park, a mountain pass and a brick riverside does not read as one grey.
 #include <cstdint>
+#include <optional>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -32,6 +35,11 @@ class WeatherEffect : public Component {
   private:
     Routine Storm();
     float between(float lo, float hi);
+    void tintLook();
+    struct Own {
+        Color skyTop, skyHorizon, ambient, fog;
+    };
+    std::optional<Own> own_;  // the weather's look as the scene set it
     uint32_t seed_ = 0x68E31DA4u;
     int strikes_ = 0, thunders_ = 0;
 };

@@ -22,6 +22,15 @@ const RenderSettings& RenderSettings::activeOf(const World& world) {
     return best ? *best : defaults;
 }
 
+Color RenderSettings::placeTint(const World& world, int priority) {
+    const RenderSettings* best = nullptr;
+    for (const RenderSettings* r : EnabledList<RenderSettings>::of(world)) {
+        if (r->priority >= priority || r->weatherTint.a <= 0) continue;
+        if (!best || r->priority > best->priority) best = r;
+    }
+    return best ? best->weatherTint : Color{0, 0, 0, 0};
+}
+
 float RenderSettings::fogHidesBeyond() const {
     constexpr float kNone = std::numeric_limits<float>::infinity();
     if (!fog) return kNone;
@@ -59,7 +68,8 @@ void RenderSettings::reflect(ClassBuilder<RenderSettings>& c) {
         .field("fogEndDistance", &RenderSettings::fogEndDistance)
         .field("fogDensity", &RenderSettings::fogDensity)
         .field("priority", &RenderSettings::priority)
-        .field("sunIntensityScale", &RenderSettings::sunIntensityScale);
+        .field("sunIntensityScale", &RenderSettings::sunIntensityScale)
+        .field("weatherTint", &RenderSettings::weatherTint);
 }
 
 }  // namespace bw

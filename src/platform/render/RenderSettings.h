@@ -28,6 +28,9 @@ class RenderSettings : public Component {
     float fogDensity = 0.01f;
     int priority = 0;
     float sunIntensityScale = 1;  // the directional sun's light is multiplied by this
+    // A place's look: the colour weather over it takes on, alpha how much (0: none). The
+    // weather's own look reads it through placeTint (WeatherEffect).
+    Color weatherTint{0, 0, 0, 0};
 
     // Metres from the eye beyond which the fog leaves nothing of a surface's own colour (less
     // than half a step of an 8-bit channel), so what lies wholly further needs no drawing;
@@ -36,6 +39,9 @@ class RenderSettings : public Component {
 
     static const RenderSettings& active();  // of the current world, or the defaults
     static const RenderSettings& activeOf(const World& world);
+    // The tint of the enabled look of highest priority below `priority` that carries one;
+    // alpha 0 when none does.
+    static Color placeTint(const World& world, int priority);
 
     void onEnable() override;
     void onDisable() override;

@@ -427,7 +427,7 @@ void BusVehicle::applyAntiRoll() {
 void BusVehicle::update() {
     joinPhysics();  // physics may have been installed after the bus was enabled
     updateIndicators(Time::deltaTime());
-    if (engineRunning_) engineSeconds_ += Time::deltaTime();
+    if (engineRunning_ && !awaitingStart_) engineSeconds_ += Time::deltaTime();
     for (const auto& ref : brakeLights) {
         if (Object* o = ref.get()) o->setActive(braking_);
     }
@@ -458,8 +458,9 @@ void BusVehicle::updateLamps() {
 void BusVehicle::updateEngineSound() {
     AudioSource* a = engineAudio.get();
     if (!a) return;
-    if (engineRunning_ && !a->isPlaying()) a->play();
-    if (!engineRunning_ && a->isPlaying()) a->stop();
+    const bool sounding = engineRunning_ && !awaitingStart_;
+    if (sounding && !a->isPlaying()) a->play();
+    if (!sounding && a->isPlaying()) a->stop();
     float span = std::max(1.0f, driveTrain.maxRpm - driveTrain.idleRpm);
     a->pitch =
         0.7f + 0.8f * std::clamp((driveTrain_.rpm() - driveTrain.idleRpm) / span, 0.0f, 1.0f);

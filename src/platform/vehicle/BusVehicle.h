@@ -50,6 +50,11 @@ class BusVehicle : public Component {
     void setCanControl(bool on) { canControl_ = on; }
     bool engineRunning() const { return engineRunning_; }
     void setEngineRunning(bool on);
+    // While the level waits for the player to press its start button: the player's keys and
+    // on-screen controls do not drive, the engine is silent, the read-out says "ENGINE OFF"
+    // and the time does not count as driving. An autopilot (scripts) still drives.
+    bool awaitingStart() const { return awaitingStart_; }
+    void setAwaitingStart(bool on) { awaitingStart_ = on; }
     // Game seconds the engine has run in this bus's life: how long the player has been
     // driving (a pause, the engine off at the pump, time held under an ad do not count).
     double engineSeconds() const { return engineSeconds_; }
@@ -140,6 +145,7 @@ class BusVehicle : public Component {
     VehicleInput input_;
     bool canControl_ = true;
     bool engineRunning_ = true;
+    bool awaitingStart_ = false;
     double engineSeconds_ = 0;
     bool autopilotEngaged_ = false;
     IndicatorState indicators_ = IndicatorState::Off;

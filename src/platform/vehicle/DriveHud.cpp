@@ -41,8 +41,9 @@ void DriveHud::lateUpdate() {
     show(leftIndicator, lit && s == IndicatorState::Left);
     show(rightIndicator, lit && s == IndicatorState::Right);
     show(headlightsLamp, bus->headlightsOn());
-    show(engineLamp, bus->engineRunning());
-    write(engineText, bus->engineRunning() ? "ENGINE ON" : "ENGINE OFF");
+    const bool running = bus->engineRunning() && !bus->awaitingStart();
+    show(engineLamp, running);
+    write(engineText, running ? "ENGINE ON" : "ENGINE OFF");
 }
 
 void DriveHud::reflect(ClassBuilder<DriveHud>& c) {

@@ -161,7 +161,7 @@ void VehicleControls::update() {
     if (KeyBindings::pressed(Action::Headlights) || Input::getKeyDown(kPadY))
         bus->toggleHeadlights();
     if (bus->autopilotEngaged()) return;
-    last_ = read();
+    last_ = bus->awaitingStart() ? VehicleInput{} : read();
     bus->setInput(last_);
 }
 

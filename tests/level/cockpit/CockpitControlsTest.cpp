@@ -49,19 +49,23 @@ TEST_F(Cockpit, EngineStartShakesTheCameraAndShowsTheControlsAfterOneAndAHalfSec
     EXPECT_TRUE(BusVehicle::active()->engineRunning());
 }
 
-// Until its button is pressed the engine is off: the bus does not drive on the keys and the
-// read-out does not claim it runs.
-TEST_F(Cockpit, TheEngineIsOffWhileTheStartButtonWaits) {
+// Until its button is pressed the bus waits for its start: the keys do not drive it and the
+// read-out does not claim the engine runs.
+TEST_F(Cockpit, TheBusWaitsForItsStartWhileTheStartButtonShows) {
     advance(9);  // the hand-over's instruction, then the start button
     ASSERT_TRUE(shown("Cockpit/EngineStart"));
     BusVehicle* bus = BusVehicle::active();
     ASSERT_NE(bus, nullptr);
-    EXPECT_FALSE(bus->engineRunning());
+    EXPECT_TRUE(bus->awaitingStart());
+    double driven = bus->engineSeconds();
+    advance(1);
+    EXPECT_EQ(bus->engineSeconds(), driven) << "waiting is not driving";
     cockpit().EngineStart();
     advance(0.5);
-    EXPECT_TRUE(bus->engineRunning()) << "on at the press, while the button still fades";
-    advance(1.5);
+    EXPECT_FALSE(bus->awaitingStart()) << "started at the press, while the button still fades";
     EXPECT_TRUE(bus->engineRunning());
+    advance(1.5);
+    EXPECT_FALSE(bus->awaitingStart());
 }
 
 TEST_F(Cockpit, EngineStartWithoutABusStillShowsTheControls) {

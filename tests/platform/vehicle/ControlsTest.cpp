@@ -41,6 +41,18 @@ TEST_F(ControlsTest, KeyboardDrivesTheBusInEveryScheme) {
     }
 }
 
+TEST_F(ControlsTest, ABusAwaitingItsStartIgnoresTheKeys) {
+    BusVehicle& bus = testDrive();
+    bus.setAwaitingStart(true);
+    key(KeyCode::UpArrow, true);
+    d.frames(1);
+    EXPECT_EQ(bus.input().throttle, 0.0f);
+    bus.setAwaitingStart(false);
+    d.frames(1);
+    EXPECT_EQ(bus.input().throttle, 1.0f);
+    key(KeyCode::UpArrow, false);
+}
+
 TEST_F(ControlsTest, GamepadStickSteersAndDrives) {
     BusVehicle& bus = testDrive();
     Input::setGamepadAxis(0, -0.5f);
