@@ -1,6 +1,7 @@
 #include "level/DoorController.h"
 
 #include <string>
+#include <string_view>
 
 #include "level/LevelSelection.h"
 #include "level/PlayerScript.h"
@@ -20,6 +21,9 @@ void playDoorState(const char* state) {
     if (Object* door = bus->Door.get()) {
         if (auto* anim = door->getComponent<Animator>()) anim->play(state);
     }
+    // The door brake holds the bus while the doors stand open.
+    if (BusVehicle* v = BusVehicle::active())
+        v->setDoorsOpen(std::string_view(state) == "DoorOpen");
 }
 
 }  // namespace

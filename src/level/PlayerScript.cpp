@@ -1,5 +1,7 @@
 #include "level/PlayerScript.h"
 
+#include <string_view>
+
 #include "level/DoorController.h"
 #include "level/GameManager.h"
 #include "level/LevelSelection.h"
@@ -101,6 +103,9 @@ void PlayerScript::playDoor(const char* state) {
     if (Object* d = Door.get()) {
         if (auto* anim = d->getComponent<Animator>()) anim->play(state);
     }
+    // The door brake holds the bus while the doors stand open.
+    if (auto* v = getComponent<BusVehicle>())
+        v->setDoorsOpen(std::string_view(state) == "DoorOpen");
 }
 
 // --- the boarding ------------------------------------------------------------------------

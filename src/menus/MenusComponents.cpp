@@ -3,6 +3,7 @@
 #include "menus/AlertMessage.h"
 #include "menus/BusSelection.h"
 #include "menus/LevelMapButtons.h"
+#include "menus/LevelStarMarks.h"
 #include "menus/LevelsLockManager.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuKeys.h"
@@ -17,6 +18,7 @@ void registerMenusComponents(ComponentRegistry& r) {
     r.add<MainMenuManager>("MainMenuManager");
     r.add<BusSelection>("BusSelection");
     r.add<LevelsLockManager>("LevelsLockManager");
+    r.add<LevelStarMarks>("LevelStarMarks");
     r.add<LevelMapButtons>("LevelMapButtons");
     r.add<profileListener>("profileListener");
     r.add<settingListner>("settingListner");

@@ -483,6 +483,29 @@ struct Parser {
         }
     }
 
+    // The two keys the drive's grading reads: a speed limit and minutes per leg (one per stop).
+    void grading(const json& doc) {
+        size_t m = r.mark();
+        spec.speedLimit = r.num(doc, "speedLimit", 0, "speedLimit");
+        if (r.okSince(m) && doc.contains("speedLimit") &&
+            (spec.speedLimit < 10 || spec.speedLimit > 130))
+            r.fail("speedLimit", "should be from 10 to 130 km/h");
+        size_t t = r.mark();
+        const json* table = r.list(doc, "timetable", "timetable");
+        if (!table || !r.okSince(t)) return;
+        for (size_t i = 0; i < table->size(); ++i) {
+            const json& minutes = (*table)[i];
+            if (!minutes.is_number() || minutes.get<double>() <= 0)
+                r.fail("timetable[" + std::to_string(i) + "]", "should be minutes above 0");
+            else
+                spec.timetable.push_back(minutes.get<float>());
+        }
+        if (r.okSince(t) && spec.timetable.size() != spec.stops.size())
+            r.fail("timetable", "has " + std::to_string(spec.timetable.size()) +
+                                    " legs; the route has " + std::to_string(spec.stops.size()) +
+                                    " (one per stop)");
+    }
+
     void shot(const json& j, const std::string& w, IntroShot& out) {
         if (!r.object(j, w,
                       {"start", "duration", "kind", "focus", "from", "to", "height", "distance",
@@ -584,8 +607,8 @@ namespace {
 // Everything of a level file that its meshes are not built from; any other key (and any key
 // added later) counts towards the mesh key.
 const std::set<std::string>& keysOutsideTheMeshes() {
-    static const std::set<std::string> keys = {"title",   "instruction", "intro",
-                                               "weather", "letters",     "place"};
+    static const std::set<std::string> keys = {"title",   "instruction", "intro",      "weather",
+                                               "letters", "place",       "speedLimit", "timetable"};
     return keys;
 }
 
@@ -605,9 +628,10 @@ std::vector<std::string> checkLevel(const json& doc, const std::string& label,
     spec = LevelSpec{};
     spec.file = label;
     Parser p{Reader(label, errors), spec, prefabsDir};
-    if (!p.r.object(doc, "the file",
-                    {"title", "instruction", "look", "road", "route", "start", "stops", "zones",
-                     "place", "scenery", "intro", "weather", "letters", "traffic"}))
+    if (!p.r.object(
+            doc, "the file",
+            {"title", "instruction", "look", "road", "route", "start", "stops", "zones", "place",
+             "scenery", "intro", "weather", "letters", "speedLimit", "timetable", "traffic"}))
         return errors;
     spec.title = p.r.str(doc, "title", "", "title");
     spec.instruction = p.r.str(doc, "instruction", "", "instruction");
@@ -628,6 +652,7 @@ std::vector<std::string> checkLevel(const json& doc, const std::string& label,
             it != doc.end() &&
             !parseTrafficRule(*it, spec.route.length(), label, spec.traffic, trafficError))
             errors.push_back(trafficError);
+        p.grading(doc);
     }
     p.opening(doc);
     p.letters(doc);

@@ -138,7 +138,11 @@ struct LevelSpec {
     std::vector<Placement> places;
     std::vector<SceneryRule> scenery;
     bool arrowsAtTurns = true;
-    TrafficRule traffic;                 // no cars, no people unless the file says
+    TrafficRule traffic;  // no cars, no people unless the file says
+    // For grading the drive (level/score): km/h (0: the grader's default) and the minutes
+    // each leg should take (empty: no timetable).
+    float speedLimit = 0;
+    std::vector<float> timetable;
     std::optional<IntroSpec> intro;      // none: the hand-over
     std::string weather = "dry";         // "storm": rain and thunder once the bus is handed over
     std::optional<LettersSpec> letters;  // none: the level has no word to find

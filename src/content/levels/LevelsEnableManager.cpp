@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/render/DestinationSign.h"
 #include "platform/vehicle/BusVehicle.h"
 #include "shell/LaunchRequest.h"
 #include "shell/LevelCatalogue.h"
@@ -51,7 +52,12 @@ void LevelsEnableManager::selectLevel() {
     }
     root->setActive(true);
     if (levelFailed(*root)) return;
-    if (auto* builder = root->getComponent<LevelBuilder>()) builder->buildGeometry();
+    if (auto* builder = root->getComponent<LevelBuilder>()) {
+        builder->buildGeometry();
+        // The buses' destination displays show the route being driven.
+        if (const auto* spec = builder->spec())
+            DestinationSign::setDestination(std::to_string(level) + " " + spec->title);
+    }
     placeBus(*root, level);
 }
 

@@ -32,6 +32,7 @@ constexpr std::array kSpecs{
     ClipLengthEntry{"rain", 4.0},
     ClipLengthEntry{"thunder", 3.5},
     ClipLengthEntry{"indicator", 0.8},
+    ClipLengthEntry{"brake", 1.1},
     ClipLengthEntry{"music1", kMusic1Seconds},
     ClipLengthEntry{"music2", kMusic2Seconds},
 };
@@ -232,6 +233,27 @@ std::vector<float> indicator() {
     return s;
 }
 
+// A heavy bus pulling up: the shoes' squeal, wavering and dying away, then the air let out.
+std::vector<float> brake() {
+    auto s = buffer(1.1);
+    Noise noise(31);
+    LowPass lp(5000), lpLow(1200);
+    double phase = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        double t = double(i) / kRate;
+        double f = 2900 + 120 * std::sin(kTau * 7 * t) - 300 * t;
+        phase += kTau * f / kRate;
+        float squeal = float(std::sin(phase) + 0.25 * std::sin(2 * phase)) *
+                       float(std::min(1.0, t / 0.05)) * env(t - 0.05, 0.0, 0.25);
+        double hissAt = 0.6;
+        float hiss =
+            (lp(noise.white()) - lpLow(noise.white()) * 0.6f) * env(t - hissAt, 0.01, 0.15);
+        s[i] = squeal * 0.5f + hiss * 1.2f;
+    }
+    normalize(s, 0.6f);
+    return s;
+}
+
 // --- music ---------------------------------------------------------------------------------
 
 double midiHz(int note) {
@@ -357,7 +379,7 @@ std::vector<float> music2() {
 using Maker = std::vector<float> (*)();
 
 Maker makerFor(std::string_view name) {
-    static const std::array<std::pair<std::string_view, Maker>, 11> makers{{
+    static const std::array<std::pair<std::string_view, Maker>, 12> makers{{
         {"engine", engine},
         {"horn", horn},
         {"click", click},
@@ -367,6 +389,7 @@ Maker makerFor(std::string_view name) {
         {"rain", rain},
         {"thunder", thunder},
         {"indicator", indicator},
+        {"brake", brake},
         {"music1", music1},
         {"music2", music2},
     }};

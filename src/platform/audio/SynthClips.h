@@ -6,6 +6,7 @@
 //   coin       two bright notes           typing     a loop of key clicks
 //   rain       a loop of falling rain     thunder    a long rumble
 //   indicator  the tick-tock of the turn signal, looping
+//   brake      a heavy bus pulling up: the brakes' squeal, then the air let out
 //   music1     an upbeat 8-bar loop       music2     a calmer 8-bar loop
 #include <cstddef>
 #include <cstdint>

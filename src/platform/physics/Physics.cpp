@@ -1,5 +1,6 @@
 #include "platform/physics/Physics.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/ModuleHooks.h"
@@ -104,6 +105,30 @@ ColliderRec* PhysicsWorld::Impl::colliderAt(const btCollisionObject* object, int
         return b->solids.size() == 1 ? b->solids[0] : nullptr;
     }
     return b->solids[size_t(childIndex)];
+}
+
+std::vector<Collider*> PhysicsWorld::touching(const Rigidbody& rb) const {
+    std::vector<Collider*> out;
+    const BodyRec* b = impl_->body(rb);
+    if (!b || !b->body || !b->inWorld) return out;
+    const btCollisionObject* own = b->body.get();
+    auto& dispatcher = const_cast<btCollisionDispatcher&>(impl_->dispatcher);
+    for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+        bool first = manifold->getBody0() == own;
+        if (!first && manifold->getBody1() != own) continue;
+        const btCollisionObject* other = first ? manifold->getBody1() : manifold->getBody0();
+        for (int p = 0; p < manifold->getNumContacts(); ++p) {
+            const btManifoldPoint& point = manifold->getContactPoint(p);
+            if (point.getDistance() > btScalar(0.01)) continue;
+            ColliderRec* rec = impl_->colliderAt(other, first ? point.m_index1 : point.m_index0);
+            if (rec && rec->collider && !rec->trigger &&
+                std::find(out.begin(), out.end(), rec->collider) == out.end())
+                out.push_back(rec->collider);
+            break;
+        }
+    }
+    return out;
 }
 
 bool PhysicsWorld::Impl::rayCast(const Vec3& from, const Vec3& to, float length, RaycastHit& hit,

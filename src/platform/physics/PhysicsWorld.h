@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/core/Math.h"
 
@@ -36,6 +37,11 @@ class PhysicsWorld {
     void setGravity(const Vec3& g);
     // Takes every moved collider and body to its object's pose now, not at the next step.
     void syncTransforms();
+
+    // The colliders the body's solid colliders touch after the last step (Bullet's contact
+    // points at or inside the surface), each once; triggers never touch. A bus grazing a
+    // wall reads it here.
+    std::vector<Collider*> touching(const Rigidbody& body) const;
 
     size_t colliderCount() const;
     size_t triggerContactCount() const;  // collider pairs inside a trigger right now

@@ -23,6 +23,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshCells.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/MirrorCamera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/ProceduralMesh.h"
 #include "platform/render/ProceduralTexture.h"
@@ -255,6 +256,13 @@ struct SceneRenderer::Impl {
         for (auto& [n, t] : textures)
             glDeleteTextures(1, &t.id);
         textures.clear();
+        for (auto& [n, m] : mirrorTargets) {
+            glDeleteFramebuffers(1, &m.fbo);
+            glDeleteTextures(1, &m.color);
+            glDeleteRenderbuffers(1, &m.depth);
+        }
+        mirrorTargets.clear();
+        mirrorTextures.clear();
         for (GLuint* t : {&white.id, &particleDot.id, &shadowTexture, &movingTexture}) {
             if (*t) glDeleteTextures(1, t);
             *t = 0;
@@ -328,6 +336,9 @@ struct SceneRenderer::Impl {
 
     const GpuTexture& texture(const std::string& name) {
         if (name.empty()) return white;
+        if (auto it = mirrorTextures.find(name); it != mirrorTextures.end()) return it->second;
+        // A mirror not drawn yet (its view is off until the cab is looked from) shows plain.
+        if (name.rfind("mirror-", 0) == 0) return white;
         if (auto it = textures.find(name); it != textures.end()) return it->second;
         std::shared_ptr<const ImageData> img = proceduralTexture(name);
         if (!img) {
@@ -468,8 +479,9 @@ struct SceneRenderer::Impl {
     // shadowBox: the light's frustum planes, or none when nothing casts shadows this frame.
     // What the fog hides wholly (beyond hiddenBeyond metres) is not drawn, though it may still
     // cast a shadow onto what is.
+    // casting: collect the shadow casters too (the main view; a mirror casts no shadows).
     void gather(const World& world, const std::array<Vec4, 6>& view, const Vec3& cameraPos,
-                const std::array<Vec4, 6>* shadowBox, float hiddenBeyond) {
+                const std::array<Vec4, 6>* shadowBox, float hiddenBeyond, bool casting = true) {
         opaque.clear();
         casters.clear();
         movingCasters.clear();
@@ -488,7 +500,7 @@ struct SceneRenderer::Impl {
                                     glm::length(Vec3(model[2]))});
             Instance base;
             base.model = model;
-            bool casts = r->castShadows && !mesh->flat;
+            bool casts = casting && r->castShadows && !mesh->flat;
             bool still = false;
             if (casts) {
                 auto last = casterModels.find(r);
@@ -703,26 +715,112 @@ struct SceneRenderer::Impl {
         }
     }
 
+    // Where a pass looks from: the main camera, or a mirror.
+    struct ViewSpec {
+        Mat4 view, proj;
+        Vec3 position, forward;
+        CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+        Color background;
+        bool main = true;       // the window's view: shadows, and the casters' frame count
+        bool mirrored = false;  // the image reversed: front faces wind the other way
+    };
+
+    struct MirrorTarget {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+    };
+    std::map<std::string, MirrorTarget, std::less<>> mirrorTargets;
+    std::map<std::string, GpuTexture, std::less<>> mirrorTextures;
+    int64_t mirrorFrame = 0;
+
+    MirrorTarget& mirrorTarget(const std::string& name, int w, int h) {
+        MirrorTarget& m = mirrorTargets[name];
+        if (m.fbo && m.width == w && m.height == h) return m;
+        if (!m.fbo) {
+            glGenFramebuffers(1, &m.fbo);
+            glGenTextures(1, &m.color);
+            glGenRenderbuffers(1, &m.depth);
+        }
+        m.width = w;
+        m.height = h;
+        glBindTexture(GL_TEXTURE_2D, m.color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindRenderbuffer(GL_RENDERBUFFER, m.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m.color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m.depth);
+        GpuTexture t;
+        t.id = m.color;
+        mirrorTextures[name] = t;
+        return m;
+    }
+
+    // The mirrors whose turn it is this frame, into their own textures.
+    void renderMirrors(const World& world) {
+        ++mirrorFrame;
+        std::vector<MirrorCamera*> list = EnabledList<MirrorCamera>::of(world);
+        for (size_t i = 0; i < list.size(); ++i) {
+            const MirrorCamera& m = *list[i];
+            int every = std::max(1, m.interval);
+            bool first = !mirrorTargets.count(m.texture);
+            // Spread over the interval, so that mirrors of one interval take different frames.
+            int64_t offset = int64_t(i) * every / int64_t(list.size());
+            if (m.texture.empty() || (!first && (mirrorFrame + offset) % every != 0)) continue;
+            int w = std::clamp(m.width, 8, 1024), h = std::clamp(m.height, 8, 1024);
+            MirrorTarget& t = mirrorTarget(m.texture, w, h);
+            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+            ViewSpec v;
+            v.view = m.viewMatrix();
+            v.proj = m.projectionMatrix();
+            v.position = m.transform().position();
+            v.forward = m.transform().forward();
+            v.main = false;
+            v.mirrored = true;
+            drawView(world, v, w, h, t.fbo);
+            ++stats.mirrors;
+        }
+    }
+
     void render(const World& world, int width, int height) {
         stats = {};
         assetsDir = world.assetsDir();
         // Into the framebuffer bound on entry: the window's, or a scaled scene target.
         GLint target = 0;
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
-        glViewport(0, 0, width, height);
-        glDepthMask(GL_TRUE);
         Camera* cam = Camera::mainOf(world);
         if (!cam || width <= 0 || height <= 0) {
+            glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+            glViewport(0, 0, width, height);
+            glDepthMask(GL_TRUE);
             glClearColor(0.07f, 0.08f, 0.1f, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             return;
         }
+        renderMirrors(world);
+        ViewSpec v;
+        v.view = cam->viewMatrix();
+        v.proj = cam->projectionMatrix(float(width) / float(height));
+        v.position = cam->transform().position();
+        v.forward = cam->transform().forward();
+        v.clearFlags = cam->clearFlags;
+        v.background = cam->backgroundColor;
+        drawView(world, v, width, height, GLuint(target));
+    }
+
+    void drawView(const World& world, const ViewSpec& cam, int width, int height, GLuint target) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, width, height);
+        glDepthMask(GL_TRUE);
         const RenderSettings& look = RenderSettings::activeOf(world);
-        Mat4 view = cam->viewMatrix();
-        Mat4 proj = cam->projectionMatrix(float(width) / float(height));
+        Mat4 view = cam.view;
+        Mat4 proj = cam.proj;
         Mat4 viewProj = proj * view;
-        Vec3 camPos = cam->transform().position();
+        Vec3 camPos = cam.position;
 
         float flash = 0;
         for (const ParticleSystem* ps : EnabledList<ParticleSystem>::of(world)) {
@@ -738,25 +836,26 @@ struct SceneRenderer::Impl {
             sun ? toVec3(sun->color) * sun->intensity * std::max(0.0f, look.sunIntensityScale)
                 : Vec3(0);
 
-        bool shadows = sun && sun->shadows != LightShadows::None && toSun.y > 0.02f;
+        bool shadows = cam.main && sun && sun->shadows != LightShadows::None && toSun.y > 0.02f;
         Mat4 lightViewProj(1.0f);
         std::array<Vec4, 6> shadowBox{};
         if (shadows) {
-            lightViewProj = shadowMatrix(toSun, camPos, cam->transform().forward());
+            lightViewProj = shadowMatrix(toSun, camPos, cam.forward);
             shadowBox = frustumPlanes(lightViewProj);
         }
         // Wholly fogged, a surface is the fog's colour; it may go undrawn only where what is
         // behind it has that colour too: the sky's horizon, or a clear colour the same.
         Vec3 fogShade = look.fogColor.a > 0 ? toVec3(look.fogColor) : toVec3(look.skyHorizonColor);
         bool fogIsBackground = false;
-        if (cam->clearFlags == CameraClearFlags::Skybox) {
+        if (cam.clearFlags == CameraClearFlags::Skybox) {
             fogIsBackground = sameShade(fogShade, toVec3(look.skyHorizonColor));
-        } else if (cam->clearFlags == CameraClearFlags::SolidColor) {
-            fogIsBackground = sameShade(fogShade, toVec3(cam->backgroundColor));
+        } else if (cam.clearFlags == CameraClearFlags::SolidColor) {
+            fogIsBackground = sameShade(fogShade, toVec3(cam.background));
         }
         gather(world, frustumPlanes(viewProj), camPos, shadows ? &shadowBox : nullptr,
-               fogIsBackground ? look.fogHidesBeyond() : std::numeric_limits<float>::infinity());
-        casterModels.swap(nextCasterModels);
+               fogIsBackground ? look.fogHidesBeyond() : std::numeric_limits<float>::infinity(),
+               cam.main);
+        if (cam.main) casterModels.swap(nextCasterModels);
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -764,20 +863,20 @@ struct SceneRenderer::Impl {
         glDisable(GL_SCISSOR_TEST);
         if (shadows) {
             shadowPass(lightViewProj, sun->shadows == LightShadows::Soft);
-            glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+            glBindFramebuffer(GL_FRAMEBUFFER, target);
             glViewport(0, 0, width, height);
         }
 
-        Color bg = cam->backgroundColor;
+        Color bg = cam.background;
         glClearColor(bg.r, bg.g, bg.b, 1);
         GLbitfield clear = GL_DEPTH_BUFFER_BIT;
-        if (cam->clearFlags == CameraClearFlags::SolidColor) clear |= GL_COLOR_BUFFER_BIT;
-        if (cam->clearFlags != CameraClearFlags::Nothing) glClear(clear);
+        if (cam.clearFlags == CameraClearFlags::SolidColor) clear |= GL_COLOR_BUFFER_BIT;
+        if (cam.clearFlags != CameraClearFlags::Nothing) glClear(clear);
         // The sky in place of a colour clear, before everything else and with no depth test:
         // on a CPU rasterizer one plain pass over the screen costs less than a depth-tested
         // one after the opaque geometry (which reads the depth of every pixel to find the
         // few it may still colour), and what is drawn next covers it all the same.
-        if (cam->clearFlags == CameraClearFlags::Skybox) {
+        if (cam.clearFlags == CameraClearFlags::Skybox) {
             sky.use();
             sky.set("uInverseViewProj", glm::inverse(viewProj));
             sky.set("uTop", toVec3(look.skyTopColor));
@@ -873,7 +972,7 @@ struct SceneRenderer::Impl {
         // The view mirrors x (left-handed), so front faces wind clockwise on screen.
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        glFrontFace(GL_CW);
+        glFrontFace(cam.mirrored ? GL_CCW : GL_CW);
         // A software rasterizer starts on what it was given only when it is flushed, and the
         // thread that submits also works out the vertices: handed over in parts, the first
         // parts are shaded on its threads while the rest are still being submitted, instead
@@ -901,7 +1000,7 @@ struct SceneRenderer::Impl {
             drawPart(key, 1);
         }
         glDisable(GL_CULL_FACE);
-        drawParticles(world, view, proj);
+        if (cam.main) drawParticles(world, view, proj);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);

@@ -22,6 +22,7 @@ struct RenderStats {
     bool shadowReused = false;  // the map of still casters was kept (moving ones drawn over a copy)
     int particles = 0;
     int lights = 0;
+    int mirrors = 0;  // mirror views drawn this frame (their draws are in drawCalls)
 };
 
 class SceneRenderer {

@@ -67,6 +67,10 @@ void Autopilot::drivePath(std::vector<Vec3> points) {
     points.insert(points.begin(), b->transform().position());
     follower_.setPath(std::move(points));
     speedIntegral_ = 0;
+    reference_ = std::abs(b->speed());
+    throttle_ = brake_ = 0;
+    pullingOut_ = std::abs(b->speed()) < 0.5f;
+    setOffFrom_ = b->transform().position();
     state_ = State::Driving;
     engage(true);
 }
@@ -92,6 +96,7 @@ void Autopilot::stop() {
 void Autopilot::engage(bool on) {
     BusVehicle* b = bus();
     if (!b) return;
+    if (!on) setSignal(*b, IndicatorState::Off);
     b->setAutopilotEngaged(on);
     if (!on) b->setInput(VehicleInput{});
 }
@@ -119,7 +124,10 @@ void Autopilot::fixedUpdate() {
         return;
     }
     last_ = steerAndPace(*b);
-    if (driving()) b->setInput(last_);
+    if (driving()) {
+        b->setInput(last_);
+        signal(*b);
+    }
 }
 
 VehicleInput Autopilot::steerAndPace(BusVehicle& bus) {
@@ -148,9 +156,14 @@ VehicleInput Autopilot::steerAndPace(BusVehicle& bus) {
     // Pure pursuit: the arc through a point on the path a speed-dependent distance ahead.
     float look =
         std::clamp(lookAheadMin + lookAheadPerSpeed * std::abs(v), lookAheadMin, kMaxLookAhead);
-    Vec3 local = glm::inverse(t.rotation()) * (follower_.pointAhead(look) - pos);
+    // Steering about the rear axle, as the geometry of pure pursuit has it: steered from its
+    // middle, a long bus's rear wheels cut across the inside kerb of a tight corner.
+    // Halfway to it, and back to the middle over the last metres, so the bus ends on its goal.
+    float pivot = 0.5f * bus.rearAxleZ() * std::clamp((remaining - 3.0f) / 10.0f, 0.0f, 1.0f);
+    Vec3 rear = pos + t.forward() * pivot;
+    Vec3 local = glm::inverse(t.rotation()) * (follower_.pointAhead(look) - rear);
     float alpha = std::atan2(local.x, local.z);
-    float curvature = 2.0f * std::sin(alpha) / look;
+    float curvature = 2.0f * std::sin(alpha) / std::max(1.0f, glm::length(Vec2(local.x, local.z)));
     float wheelDeg = glm::degrees(std::atan(bus.wheelbase() * curvature));
     in.steer = std::clamp(wheelDeg / std::max(1.0f, bus.steerLimit(v)), -1.0f, 1.0f);
 
@@ -179,21 +192,63 @@ VehicleInput Autopilot::steerAndPace(BusVehicle& bus) {
     float room = roomAhead(bus);
     yielding_ = room < 1e8f && std::sqrt(2 * kYieldDecel * std::max(0.0f, room)) < wanted;
     if (yielding_) wanted = room < 0.3f ? 0 : std::sqrt(2 * kYieldDecel * room);
-    float error = wanted - v;
     float dt = Time::fixedDeltaTime();
+    // The aim rises gently toward the wanted speed and never runs far ahead of the bus (held
+    // at a stop, say), so the throttle opens slowly; it drops at once for corners and stops,
+    // whose braking is already planned at brakeDecel.
+    reference_ = std::min(reference_ + accelLimit * dt, wanted);
+    reference_ = std::clamp(reference_, std::min(v, wanted), v + 1.0f);
+    float error = reference_ - v;
     speedIntegral_ = std::clamp(speedIntegral_ + error * dt, -2.0f, 4.0f);
-    if (error > -0.2f) in.throttle = std::clamp(0.35f * error + 0.08f * speedIntegral_, 0.0f, 1.0f);
+    float throttle = 0, brake = 0;
+    if (error > -0.2f) throttle = std::clamp(0.35f * error + 0.08f * speedIntegral_, 0.0f, 1.0f);
     if (error < -0.4f) {
-        in.throttle = 0;
-        in.brake = std::clamp(-0.3f * error, 0.0f, 1.0f);
+        throttle = 0;
+        brake = std::clamp(-0.3f * error, 0.0f, 1.0f);
         speedIntegral_ = std::min(speedIntegral_, 0.0f);
     }
+    float step = pedalRate * dt;
+    throttle_ = std::clamp(throttle, throttle_ - step * 3, throttle_ + step);
+    brake_ = std::clamp(brake, brake_ - step * 3, brake_ + step);
+    in.throttle = throttle_;
+    in.brake = brake_;
     if (yielding_ && wanted < 0.05f) {
+        // Held for what stands in the way: the brake on, whatever the pedals were doing.
+        throttle_ = 0;
+        brake_ = 1;
         in.throttle = 0;
         in.brake = 1;
         speedIntegral_ = 0;
     }
     return in;
+}
+
+void Autopilot::setSignal(BusVehicle& bus, IndicatorState want) {
+    if (want == signal_) return;
+    signal_ = want;
+    bus.setIndicators(want);
+}
+
+void Autopilot::signal(BusVehicle& bus) {
+    if (!useIndicators) return;
+    Vec3 pos = bus.transform().position();
+    Vec3 moved = pos - setOffFrom_;
+    if (pullingOut_ && glm::length(Vec2(moved.x, moved.z)) > pullOutDistance) pullingOut_ = false;
+    float ahead = follower_.headingChange(0, indicateAhead);
+    // A path that ends inside a bend (a stop in it) turns as sharply over what is left of it.
+    float left = std::min(indicateAhead, follower_.remaining());
+    float turnThreshold = std::max(10.0f, indicateTurn * left / std::max(1.0f, indicateAhead));
+    float around = follower_.headingChange(-10, indicateAhead * 0.6f);
+    // Pulling out comes first, as a driver leaving a stop just before a turn signals the
+    // pull-out, then the turn.
+    IndicatorState want = IndicatorState::Off;
+    if (pullingOut_ && (pullOutSide == 1 || pullOutSide == 2))
+        want = IndicatorState(pullOutSide);
+    else if (std::abs(ahead) >= turnThreshold)
+        want = ahead > 0 ? IndicatorState::Right : IndicatorState::Left;
+    else if (signal_ != IndicatorState::Off && std::abs(around) >= indicateTurn / 2)
+        want = signal_;  // still in the turn
+    setSignal(bus, want);
 }
 
 void Autopilot::reflect(ClassBuilder<Autopilot>& c) {
@@ -207,6 +262,13 @@ void Autopilot::reflect(ClassBuilder<Autopilot>& c) {
         .field("lookAheadPerSpeed", &Autopilot::lookAheadPerSpeed)
         .field("driveOnStart", &Autopilot::driveOnStart)
         .field("loop", &Autopilot::loop)
+        .field("accelLimit", &Autopilot::accelLimit)
+        .field("pedalRate", &Autopilot::pedalRate)
+        .field("useIndicators", &Autopilot::useIndicators)
+        .field("indicateAhead", &Autopilot::indicateAhead)
+        .field("indicateTurn", &Autopilot::indicateTurn)
+        .field("pullOutSide", &Autopilot::pullOutSide)
+        .field("pullOutDistance", &Autopilot::pullOutDistance)
         .op("DrivePath", ArgKind::None,
             [](Autopilot& a, const OpArg&) {
                 if (Object* p = a.path.get()) a.drivePath(*p);

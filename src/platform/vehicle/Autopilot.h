@@ -9,12 +9,11 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Registry.h"
+#include "platform/vehicle/BusVehicle.h"
 #include "platform/vehicle/PathFollower.h"
 #include "platform/vehicle/VehicleInput.h"
 
 namespace bw {
-
-class BusVehicle;
 
 class Autopilot : public Component {
   public:
@@ -31,6 +30,18 @@ class Autopilot : public Component {
     float lookAheadPerSpeed = 0.7f;  // extra metres of look-ahead per m/s
     bool driveOnStart = false;       // start along path when the component starts
     bool loop = false;               // go round the path again instead of stopping
+    // Passengers' comfort: the speed it aims for rises at most this fast, and the pedals move
+    // at most this much a second, so it sets off and changes gear without a jolt.
+    float accelLimit = 1.0f;  // m/s²
+    float pedalRate = 0.8f;   // of full travel per second
+    // Indicators, as a bus driver sets them: toward a turn of at least indicateTurn degrees
+    // within indicateAhead metres, and, setting off from a standstill, toward pullOutSide
+    // (1 left, 2 right, 0 none) for the first pullOutDistance metres.
+    bool useIndicators = true;
+    float indicateAhead = 45;
+    float indicateTurn = 30;
+    int pullOutSide = 1;
+    float pullOutDistance = 15;
 
     // Drives through points (from where the bus is now) and stops at the last one.
     void drivePath(std::vector<Vec3> points);
@@ -65,10 +76,17 @@ class Autopilot : public Component {
   private:
     void engage(bool on);
     VehicleInput steerAndPace(BusVehicle& bus);
+    void signal(BusVehicle& bus);
+    void setSignal(BusVehicle& bus, IndicatorState want);
     PathFollower follower_;
     std::vector<Vec3> waypoints_;  // as given, for loops
     State state_ = State::Idle;
     float speedIntegral_ = 0;
+    float reference_ = 0;  // the speed aimed for now, rising toward the wanted one
+    float throttle_ = 0, brake_ = 0;
+    bool pullingOut_ = false;
+    Vec3 setOffFrom_{0};
+    IndicatorState signal_ = IndicatorState::Off;  // what this autopilot set
     VehicleInput last_;
     bool yielding_ = false;
     float roomAhead(BusVehicle& bus) const;

@@ -280,6 +280,12 @@ float BusVehicle::steerLimit(float v) const {
     return maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * t;
 }
 
+float BusVehicle::steerRateAt(float v) const {
+    // Slower hands at speed, so a tap on a key at 80 km/h is a lane change, not a swerve.
+    float t = std::clamp(std::abs(v) / std::max(0.1f, steerLimitSpeed), 0.0f, 1.0f);
+    return steerRate + (std::min(highSpeedSteerRate, steerRate) - steerRate) * t;
+}
+
 int BusVehicle::wheelsOnGround() const {
     if (!simulated()) return 0;
     int n = 0;
@@ -287,6 +293,15 @@ int BusVehicle::wheelsOnGround() const {
         n += sim_->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
     }
     return n;
+}
+
+bool BusVehicle::wheelContact(int i, Vec3& point) const {
+    if (!simulated() || i < 0 || i >= sim_->vehicle->getNumWheels()) return false;
+    const btWheelInfo::RaycastInfo& ray = sim_->vehicle->getWheelInfo(i).m_raycastInfo;
+    if (!ray.m_isInContact) return false;
+    point = Vec3(float(ray.m_contactPointWS.x()), float(ray.m_contactPointWS.y()),
+                 float(ray.m_contactPointWS.z()));
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -311,9 +326,14 @@ void BusVehicle::preStep(double dt) {
 void BusVehicle::applyDrive(float dt) {
     btRaycastVehicle& vehicle = *sim_->vehicle;
     VehicleInput in = canControl_ ? input_ : VehicleInput{};
+    bool held = doorsOpen_ || parkingBrake_;
+    if (held) {
+        in.throttle = 0;
+        in.brakeReverses = false;
+    }
     float v = speed();
     float throttle = clamp01(in.throttle), brake = clamp01(in.brake);
-    float drive = 0, brakePedal = canControl_ ? 0.0f : 1.0f;
+    float drive = 0, brakePedal = canControl_ && !doorsOpen_ ? 0.0f : 1.0f;
     if (throttle > 0) {
         if (v < -0.5f) {
             brakePedal = throttle;  // still rolling backwards: stop first
@@ -340,7 +360,7 @@ void BusVehicle::applyDrive(float dt) {
     if (direction_ > 0 && throttle <= 0 && brake <= 0 && v < -0.5f) direction_ = -1;
     // An automatic bus holds itself at a standstill rather than creep.
     if (drive <= 0 && std::abs(v) < 0.4f) brakePedal = std::max(brakePedal, 0.25f);
-    bool handbrake = in.handbrake || !canControl_;
+    bool handbrake = in.handbrake || !canControl_ || held;
 
     float force = driveTrain_.step(driveTrain, engineRunning_ ? direction_ : 0, drive,
                                    v * float(direction_), wheelRadius, dt);
@@ -369,7 +389,7 @@ void BusVehicle::applyDrive(float dt) {
 
 void BusVehicle::applySteering(const VehicleInput& in, float v, float dt) {
     float target = std::clamp(in.steer, -1.0f, 1.0f) * steerLimit(v);
-    float stepDeg = steerRate * dt;
+    float stepDeg = steerRateAt(v) * dt;
     steerAngle_ += std::clamp(target - steerAngle_, -stepDeg, stepDeg);
     btRaycastVehicle& vehicle = *sim_->vehicle;
     float delta = glm::radians(steerAngle_);
@@ -432,6 +452,24 @@ void BusVehicle::update() {
         if (Object* o = ref.get()) o->setActive(braking_);
     }
     updateEngineSound();
+    updateBrakeSound();
+}
+
+void BusVehicle::setDoorsOpen(bool open) {
+    if (open != doorsOpen_) {
+        if (AudioSource* a = doorAudio.get()) a->play();  // the doors' air
+    }
+    doorsOpen_ = open;
+}
+
+void BusVehicle::updateBrakeSound() {
+    // The squeal of pulling up: once, as a bus braking from speed comes to a halt.
+    float v = std::abs(speed());
+    if (v > 5) brakeSquealArmed_ = true;
+    if (brakeSquealArmed_ && braking_ && v < 2.5f) {
+        brakeSquealArmed_ = false;
+        if (AudioSource* a = brakeAudio.get()) a->play();
+    }
 }
 
 void BusVehicle::updateIndicators(float dt) {
@@ -515,6 +553,7 @@ void BusVehicle::reflect(ClassBuilder<BusVehicle>& c) {
         .field("highSpeedSteerAngle", &BusVehicle::highSpeedSteerAngle)
         .field("steerLimitSpeed", &BusVehicle::steerLimitSpeed)
         .field("steerRate", &BusVehicle::steerRate)
+        .field("highSpeedSteerRate", &BusVehicle::highSpeedSteerRate)
         .field("isPlayerVehicle", &BusVehicle::isPlayerVehicle)
         .field("canControl", &BusVehicle::canControl_)
         .field("engineRunning", &BusVehicle::engineRunning_)
@@ -525,6 +564,8 @@ void BusVehicle::reflect(ClassBuilder<BusVehicle>& c) {
         .field("brakeLights", &BusVehicle::brakeLights)
         .field("engineAudio", &BusVehicle::engineAudio)
         .field("indicatorAudio", &BusVehicle::indicatorAudio)
+        .field("brakeAudio", &BusVehicle::brakeAudio)
+        .field("doorAudio", &BusVehicle::doorAudio)
         .op("IndicatorLeft", ArgKind::None,
             [](BusVehicle& b, const OpArg&) { b.setIndicators(IndicatorState::Left); })
         .op("IndicatorRight", ArgKind::None,

@@ -65,6 +65,14 @@ class BusVehicle : public Component {
     void setHeadlights(bool on);
     bool headlightsOn() const;
     void toggleHeadlights() { setHeadlights(!headlightsOn()); }
+    // The door brake: while a door stands open the accelerator does nothing and the brakes
+    // hold the bus, as a real bus's door interlock does. The game says when its doors open.
+    bool doorsOpen() const { return doorsOpen_; }
+    void setDoorsOpen(bool open);  // plays doorAudio when it changes
+    // The parking brake: no drive, the rear wheels held, until it is let off.
+    bool parkingBrake() const { return parkingBrake_; }
+    void setParkingBrake(bool on) { parkingBrake_ = on; }
+    bool braking() const { return braking_; }  // the brake lights are lit
 
     // --- driving ----------------------------------------------------------------------------
     void setInput(const VehicleInput& input) { input_ = input; }
@@ -82,9 +90,14 @@ class BusVehicle : public Component {
     float engineRpm() const { return driveTrain_.rpm(); }
     float steerAngle() const { return steerAngle_; }  // degrees of the average front wheel, + right
     float steerLimit(float speed) const;              // degrees allowed at that speed
+    float steerRateAt(float speed) const;             // degrees per second at that speed
     float wheelbase() const { return wheelbase_; }
+    float rearAxleZ() const { return rearAxleZ_; }  // the (middle) rear axle, in the bus's frame
     int wheelCount() const { return int(wheels.size()); }
     int wheelsOnGround() const;
+    // Where wheel i's ray meets the ground, in world coordinates; false when it is in the air
+    // (or the bus is not simulated). A kerb shows as this point climbing a step.
+    bool wheelContact(int i, Vec3& point) const;
     bool simulated() const;  // the raycast vehicle is running
 
     // --- tuning (scene fields) --------------------------------------------------------------
@@ -108,7 +121,8 @@ class BusVehicle : public Component {
     float maxSteerAngle = 38;          // degrees at a standstill
     float highSpeedSteerAngle = 9;     // degrees at steerLimitSpeed and above
     float steerLimitSpeed = 22;        // m/s
-    float steerRate = 110;             // degrees per second the wheels can turn
+    float steerRate = 110;             // degrees per second the wheels can turn, standing
+    float highSpeedSteerRate = 45;     // degrees per second at steerLimitSpeed and above
     bool isPlayerVehicle = true;
     std::vector<ObjectRef> leftIndicators;
     std::vector<ObjectRef> rightIndicators;
@@ -117,6 +131,8 @@ class BusVehicle : public Component {
     std::vector<ObjectRef> brakeLights;
     Ref<AudioSource> engineAudio;
     Ref<AudioSource> indicatorAudio;
+    Ref<AudioSource> brakeAudio;  // played as the bus pulls up from speed
+    Ref<AudioSource> doorAudio;   // played as the doors open and close
 
     void awake() override;
     void onEnable() override;
@@ -140,6 +156,7 @@ class BusVehicle : public Component {
     void updateIndicators(float dt);
     void updateLamps();
     void updateEngineSound();
+    void updateBrakeSound();
     void measureAxles();
 
     VehicleInput input_;
@@ -148,6 +165,9 @@ class BusVehicle : public Component {
     bool awaitingStart_ = false;
     double engineSeconds_ = 0;
     bool autopilotEngaged_ = false;
+    bool doorsOpen_ = false;
+    bool parkingBrake_ = false;
+    bool brakeSquealArmed_ = false;
     IndicatorState indicators_ = IndicatorState::Off;
     bool lampsLit_ = false;
     float blinkTimer_ = 0;

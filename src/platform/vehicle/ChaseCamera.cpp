@@ -66,6 +66,14 @@ void ChaseCamera::lateUpdate() {
         Input::getKeyDown(KeyCode(int(KeyCode::JoystickButton0) + 8)))  // right stick click
         nextView();
     freeLook(dt);
+    bool back = lookBack || Input::getKey(KeyCode('b')) ||
+                Input::getKey(KeyCode(int(KeyCode::JoystickButton0) + 2));  // pad X
+    if (back != back_) placed_ = false;  // turn round at once, not in a slow swing
+    back_ = back;
+    if (Object* mirrors = mirrorViews.empty() ? nullptr : bus->find(mirrorViews)) {
+        bool on = view == View::Cockpit;
+        if (mirrors->activeSelf() != on) mirrors->setActive(on);
+    }
     if (view == View::Cockpit && bus->find(cockpitAnchor)) {
         cockpit(*bus);
     } else {
@@ -88,8 +96,8 @@ void ChaseCamera::freeLook(float dt) {
 void ChaseCamera::cockpit(Object& bus) {
     Object* anchor = bus.find(cockpitAnchor);
     transform().setPosition(anchor->transform().position());
-    Quat look =
-        glm::angleAxis(orbitYaw_, Vec3(0, 1, 0)) * glm::angleAxis(orbitPitch_, Vec3(1, 0, 0));
+    float yaw = orbitYaw_ + (back_ ? glm::pi<float>() : 0.0f);
+    Quat look = glm::angleAxis(yaw, Vec3(0, 1, 0)) * glm::angleAxis(orbitPitch_, Vec3(1, 0, 0));
     transform().setRotation(anchor->transform().rotation() * look);
 }
 
@@ -112,7 +120,7 @@ void ChaseCamera::chase(Object& bus, float dt) {
     } else {
         yaw_ = wrapAngle(yaw_ + wrapAngle(busYaw - yaw_) * ease(turnSharpness, dt));
     }
-    float yaw = yaw_ + orbitYaw_;
+    float yaw = yaw_ + orbitYaw_ + (back_ ? glm::pi<float>() : 0.0f);
     Vec3 back(std::sin(yaw), 0, std::cos(yaw));
     Vec3 up(0, 1, 0);
     const float z = zoom();
@@ -143,7 +151,9 @@ void ChaseCamera::chase(Object& bus, float dt) {
 
     Vec3 ahead = velocity * lookAheadTime;
     if (glm::length(ahead) > 8.0f) ahead = glm::normalize(ahead) * 8.0f;
-    Vec3 look = pivot + ahead + fwd * lookForward + bt.right() * (steer * turnLookAhead);
+    Vec3 lead = ahead + fwd * lookForward;
+    if (back_) lead = -lead;  // looking back: at the road behind, past the bus
+    Vec3 look = pivot + lead + bt.right() * (steer * turnLookAhead);
     transform().lookAt(look);
 }
 
@@ -162,6 +172,8 @@ void ChaseCamera::reflect(ClassBuilder<ChaseCamera>& c) {
         .field("freeLookSpeed", &ChaseCamera::freeLookSpeed)
         .field("view", &ChaseCamera::view)
         .field("cockpitAnchor", &ChaseCamera::cockpitAnchor)
+        .field("lookBack", &ChaseCamera::lookBack)
+        .field("mirrorViews", &ChaseCamera::mirrorViews)
         .op("NextView", ArgKind::None, [](ChaseCamera& cam, const OpArg&) { cam.nextView(); })
         .op("Snap", ArgKind::None, [](ChaseCamera& cam, const OpArg&) { cam.snap(); });
 }

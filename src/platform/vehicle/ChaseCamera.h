@@ -4,7 +4,8 @@
 // the wheels are steering, and pulls in at once when a wall stands between it and the bus
 // (a sphere cast from the bus outwards), easing back out when the view clears. It moves in
 // the after-update pass. Views: chase, and a cockpit view from the bus's "CockpitView" child;
-// holding the right mouse button looks around in either.
+// holding the right mouse button looks around in either, holding B (or the pad's X)
+// looks back: from ahead of the bus, or over the driver's shoulder.
 #include <string>
 
 #include "platform/core/Component.h"
@@ -34,14 +35,19 @@ class ChaseCamera : public Component {
     float freeLookSpeed = 4;    // degrees per unit of mouse movement
     View view = View::Chase;
     std::string cockpitAnchor = "CockpitView";
+    // Shown only in the cockpit view: the bus's mirror views, so that they cost nothing
+    // while nobody sits in the cab.
+    std::string mirrorViews = "Interior/Cab/MirrorViews";
 
     // The player's zoom of the chase view (the [camera] settings): distance and height are
     // multiplied by it, 0.6 to 1.6.
     static void setZoom(float zoom);
     static float zoom();
 
-    void nextView();  // chase -> cockpit -> chase
-    void snap();      // no easing on the next move (after a teleport)
+    void nextView();        // chase -> cockpit -> chase
+    bool lookBack = false;  // held by code or a script; the B key holds it too
+    bool lookingBack() const { return back_; }
+    void snap();  // no easing on the next move (after a teleport)
     // How far from the bus's look point the camera is allowed to be, after walls.
     float allowedDistance() const { return pulled_; }
 
@@ -58,6 +64,7 @@ class ChaseCamera : public Component {
     float yaw_ = 0;
     float pulled_ = 0;
     float orbitYaw_ = 0, orbitPitch_ = 0;
+    bool back_ = false;
 };
 
 }  // namespace bw

@@ -34,7 +34,15 @@ void DriveHud::lateUpdate() {
     bool driving = bus && Input::drivingClaimsArrows();
     show(panel, driving);
     if (!driving) return;
-    write(speedText, std::to_string(int(std::lround(std::abs(bus->speedKmh())))));
+    int kmh = int(std::lround(std::abs(bus->speedKmh())));
+    write(speedText, std::to_string(kmh));
+    show(limitSign, speedLimitKmh > 0);
+    if (speedLimitKmh > 0) write(limitText, std::to_string(int(std::lround(speedLimitKmh))));
+    if (Text* t = speedText.get()) {
+        // Over the limit as the grading counts it: the speed itself, not the rounded figure.
+        bool over = speedLimitKmh > 0 && std::abs(bus->speedKmh()) > speedLimitKmh;
+        t->color = over ? overColor : speedColor;
+    }
     write(gearText, gearName(bus->gear()));
     IndicatorState s = bus->indicators();
     bool lit = bus->indicatorLampsLit();
@@ -55,7 +63,12 @@ void DriveHud::reflect(ClassBuilder<DriveHud>& c) {
         .field("rightIndicator", &DriveHud::rightIndicator)
         .field("headlightsLamp", &DriveHud::headlightsLamp)
         .field("engineLamp", &DriveHud::engineLamp)
-        .field("engineText", &DriveHud::engineText);
+        .field("engineText", &DriveHud::engineText)
+        .field("speedLimitKmh", &DriveHud::speedLimitKmh)
+        .field("limitSign", &DriveHud::limitSign)
+        .field("limitText", &DriveHud::limitText)
+        .field("speedColor", &DriveHud::speedColor)
+        .field("overColor", &DriveHud::overColor);
 }
 
 }  // namespace bw

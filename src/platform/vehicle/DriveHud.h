@@ -23,6 +23,13 @@ class DriveHud : public Component {
     ObjectRef headlightsLamp;                 // lit while the headlights are on
     ObjectRef engineLamp;                     // lit while the engine runs
     Ref<Text> engineText;                     // "ENGINE ON" / "ENGINE OFF"
+    // The road's speed limit, set by the level (0: none, the sign hidden); the speed turns
+    // to overColor above it.
+    float speedLimitKmh = 0;
+    ObjectRef limitSign;  // shown while there is a limit
+    Ref<Text> limitText;  // "50"
+    Color speedColor{1, 1, 1, 1};
+    Color overColor{1, 0.33f, 0.25f, 1};
 
     void lateUpdate() override;
     static void reflect(ClassBuilder<DriveHud>& c);

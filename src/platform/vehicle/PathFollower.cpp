@@ -79,6 +79,19 @@ Vec3 PathFollower::pointAhead(float distance) const {
     return pointAt(progress_ + distance);
 }
 
+float PathFollower::headingChange(float from, float to) const {
+    auto heading = [&](float d) {
+        Vec3 dir = pointAhead(d + 1.5f) - pointAhead(d - 1.5f);
+        return std::atan2(dir.x, dir.z);
+    };
+    float change = glm::degrees(heading(to) - heading(from));
+    while (change > 180)
+        change -= 360;
+    while (change < -180)
+        change += 360;
+    return change;
+}
+
 float PathFollower::cornerSpeed(float lateralAccel, float decel, float lookDistance) const {
     float best = std::numeric_limits<float>::infinity();
     for (size_t i = 1; i + 1 < points_.size(); ++i) {

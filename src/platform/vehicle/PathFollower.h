@@ -24,6 +24,9 @@ class PathFollower {
     // The highest speed now from which every corner within lookDistance can still be taken at
     // lateralAccel, braking at decel on the way.
     float cornerSpeed(float lateralAccel, float decel, float lookDistance) const;
+    // How far the path turns between the points from and to metres past the progress marker:
+    // degrees, + to the right (0 on a straight).
+    float headingChange(float from, float to) const;
 
   private:
     Vec3 pointAt(float along) const;

@@ -4,6 +4,7 @@
 #include "platform/core/Registry.h"
 #include "platform/vehicle/Autopilot.h"
 #include "platform/vehicle/BusVehicle.h"
+#include "platform/vehicle/CabGauges.h"
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/DriveCommands.h"
 #include "platform/vehicle/DriveHud.h"
@@ -19,6 +20,7 @@ void registerVehicleComponents(ComponentRegistry& registry) {
     registry.add<ChaseCamera>("ChaseCamera");
     registry.add<DriveHud>("DriveHud");
     registry.add<Autopilot>("Autopilot");
+    registry.add<CabGauges>("CabGauges");
     registerDriveCommands();
 }
 

@@ -98,5 +98,45 @@ TEST_F(ChaseCameraTest, CockpitViewSitsAtTheDriversEyes) {
     EXPECT_GT(glm::length(cam.transform().position() - eyes->transform().position()), 5.0f);
 }
 
+// Looking back: from ahead of the bus, facing it and the road behind, in the chase view; over
+// the driver's shoulder in the cab; let go, the view is the usual one at once.
+TEST_F(ChaseCameraTest, LookBackTurnsTheViewRoundWhileHeld) {
+    BusVehicle& bus = spawn();
+    ChaseCamera& cam = camera();
+    d.frames(2);
+    Vec3 fwd = bus.transform().forward();
+    auto ahead = [&] {
+        return glm::dot(cam.transform().position() - bus.transform().position(), fwd);
+    };
+    EXPECT_LT(ahead(), -5.0f);
+    cam.lookBack = true;
+    d.frames(1);
+    EXPECT_TRUE(cam.lookingBack());
+    EXPECT_GT(ahead(), 5.0f);
+    EXPECT_LT(glm::dot(cam.transform().forward(), fwd), -0.5f);
+    cam.nextView();
+    d.frames(1);
+    EXPECT_LT(glm::dot(cam.transform().forward(), fwd), -0.999f);
+    cam.lookBack = false;
+    d.frames(1);
+    EXPECT_GT(glm::dot(cam.transform().forward(), fwd), 0.999f);
+}
+
+// The bus's mirror views are shown only while the cab is looked from.
+TEST_F(ChaseCameraTest, MirrorViewsAreShownOnlyInTheCockpitView) {
+    BusVehicle& bus = spawn();
+    ChaseCamera& cam = camera();
+    Object* views = bus.gameObject()->find(cam.mirrorViews);
+    ASSERT_NE(views, nullptr);
+    d.frames(1);
+    EXPECT_FALSE(views->activeSelf());
+    cam.nextView();
+    d.frames(1);
+    EXPECT_TRUE(views->activeSelf());
+    cam.nextView();
+    d.frames(1);
+    EXPECT_FALSE(views->activeSelf());
+}
+
 }  // namespace
 }  // namespace bw::test

@@ -43,9 +43,10 @@ std::string describe(const LapEnd& e) {
 }
 
 TEST(LapDeterminism, TheTestDriveLapEndsAtItsKnownPose) {
-    const LapEnd known{3599,
-                       {-0.01182f, -0.11451f, -30.11444f},
-                       Quat(0.999998f, -0.001652f, 0.001314f, 0.000007f)};
+    // The autopilot sets off at 1 m/s² and steers about a point toward the rear axle.
+    const LapEnd known{3819,
+                       {-0.03072f, -0.11451f, -30.11411f},
+                       Quat(0.999990f, -0.001651f, 0.004062f, 0.000031f)};
     LapEnd end = driveTheLap();
     SCOPED_TRACE("this run: " + describe(end));
     EXPECT_EQ(end.frames, known.frames);

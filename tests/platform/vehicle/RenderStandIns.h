@@ -1,6 +1,6 @@
 #pragma once
-// Inert classes under the renderer's class names, so that scenes made for the window (the
-// test-drive scene, the bus prefabs) load in tests that do not link the renderer. Each
+// Inert classes under the renderer's (and the bus paint's) class names, so that scenes made for the
+// window (the test-drive scene, the bus prefabs) load in tests that do not link the renderer. Each
 // accepts the renderer's field names and ignores their values.
 #include <string>
 #include <vector>
@@ -23,6 +23,12 @@ inline void registerRenderStandIns(ComponentRegistry& registry) {
           "orthographic", "orthographicSize"}},
         {"Light",
          {"lightType", "color", "intensity", "range", "spotAngle", "shadows", "shadowStrength"}},
+        {"BusModel", {"shape"}},
+        {"DestinationSign", {"text", "maxWidth"}},
+        {"MirrorCamera",
+         {"texture", "width", "height", "fieldOfView", "nearClipPlane", "farClipPlane",
+          "interval"}},
+        {"ChangeTexture", {"Bus1", "Bus2", "Bus3", "Bus4"}},
     };
     for (const auto& c : classes) {
         ClassInfo& info = registry.add<RenderStandIn>(c.name);
