@@ -5,7 +5,7 @@
 // with the frame cap off, and reads back the frames after the script's "driving" mark: median,
 // 95th and 99th percentile of the whole present-to-present interval, the time from process
 // start to its first frame shown, and its peak memory. Run it on two cores:
-//   taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench_frames
+//   taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench/bench_frames
 // Targets on two cores: median < 8 ms, p99 < 16.7 ms, first frame < 125 ms, peak < 120 MB.
 // BUSWAY_BENCH_SECONDS sets how long each case runs (default 25 s, intro included);
 // BUSWAY_BENCH_SETTINGS adds lines to the settings file (say "[render]\nscale = 1").

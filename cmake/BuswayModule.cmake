@@ -80,12 +80,20 @@ function(busway_module)
   endif()
 endfunction()
 
-# busway_test(NAME <name> [SERIAL] SOURCES <files...> DEPS <targets...>)
-# One GoogleTest executable per test folder, registered with CTest. SERIAL tests run alone:
-# the window tests draw with the software rasterizer and time real frames, so they must not
-# share the two cores with other tests.
+# busway_test(NAME <name> [WINDOW] [LONG] [SOURCES <files...>] DEPS <targets...>)
+# One GoogleTest executable per test folder (or per SOURCES set), registered with CTest.
+# WINDOW: the tests open windows on the one display and time real frames drawn by the software
+# rasterizer, so they take turns on the display (the resource lock "display") and each keeps
+# a few of ctest's job slots to itself; every other test runs beside them on the other cores.
+# LONG: the tests take tens of seconds each (whole games played), so ctest starts them first
+# (a first run has no times of its own to go by); window tests start early for the same reason,
+# as they run one after another.
 function(busway_test)
-  cmake_parse_arguments(T "SERIAL" "NAME" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(T "WINDOW;LONG" "NAME" "SOURCES;DEPS" ${ARGN})
+  if(T_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "busway_test(${T_NAME}): unknown arguments ${T_UNPARSED_ARGUMENTS} "
+                        "(window tests say WINDOW)")
+  endif()
   if(NOT T_SOURCES)
     file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -99,10 +107,20 @@ function(busway_test)
                         GTest::gtest_main busway_warnings)
   target_compile_definitions(test_${T_NAME} PRIVATE
     BUSWAY_SOURCE_DIR="${PROJECT_SOURCE_DIR}" BUSWAY_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # The game's libraries are built as the preset says (the sanitizer build at -O1, where the
+  # game runs at a usable speed); the test sources themselves at -O0 there: they only call
+  # into the game, and GoogleTest's macros take twice as long to compile optimised.
+  if(BUSWAY_SANITIZE)
+    target_compile_options(test_${T_NAME} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  endif()
   include(GoogleTest)
-  set(serial FALSE)
-  if(T_SERIAL)
-    set(serial TRUE)
+  set(scheduling)
+  if(T_WINDOW)
+    # The window's frame, the rasterizer's threads and the X server: three slots.
+    list(APPEND scheduling RESOURCE_LOCK display PROCESSORS 3 LABELS window COST 100)
+  endif()
+  if(T_LONG)
+    list(APPEND scheduling COST 1000)
   endif()
   # The leak suppressions go with every test, not only with `ctest --preset`: the run tests
   # start the window program, whose display libraries leak on their own.
@@ -110,5 +128,5 @@ function(busway_test)
     PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy"
                ENVIRONMENT_MODIFICATION
                "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0"
-               RUN_SERIAL ${serial})
+               ${scheduling})
 endfunction()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The play command installs what building and playing need and nothing of the test tools;
-# the test command installs both.
+# the test command installs both; packaging needs what playing needs.
 set -euo pipefail
 root="$1"
 fail() { echo "deps_test: $*" >&2; exit 1; }
@@ -22,5 +22,7 @@ done <<<"$play"
 
 grep -qx 'tools/deps.sh play' "$root/tools/play.sh" || fail "tools/play.sh does not install the play set"
 grep -qx 'tools/deps.sh test' "$root/tools/test.sh" || fail "tools/test.sh does not install the test set"
+# Packing the game builds what playing builds: no test tools.
+grep -qx 'tools/deps.sh play' "$root/tools/package.sh" || fail "tools/package.sh does not install the play set"
 if "$root/tools/deps.sh" everything --list >/dev/null 2>&1; then fail "an unknown set is accepted"; fi
 echo "deps_test: ok"
