@@ -68,6 +68,8 @@ options:
   --watch             (with --level-file) build the level again each time the file is
                       saved, the bus back at its start
   --bus B             with bus B (0 to 3; default 0), as if picked in the garage
+  --traffic D         the levels' traffic for this run: off, light, normal or busy
+                      (default: the traffic.density setting; off gives the empty roads)
   --data-dir DIR      where the store, logs and analytics go
                       (default $XDG_DATA_HOME/busway)
   --config FILE       the settings file (default $XDG_CONFIG_HOME/busway/settings.toml)
@@ -145,6 +147,12 @@ Result<CommandLine> parseCommandLine(int argc, char** argv) {
                 return Error{"--bus: expected a bus number from 0 to 3, found '" + *v + "'"};
             }
             cl.bus = int(n);
+        } else if (a == "--traffic") {
+            auto v = value(a);
+            if (!v) return v.failure();
+            if (*v != "off" && *v != "light" && *v != "normal" && *v != "busy")
+                return Error{"--traffic: expected off, light, normal or busy, found '" + *v + "'"};
+            cl.traffic = *v;
         } else if (a == "--data-dir" || a == "--config" || a == "--assets" || a == "--scene" ||
                    a == "--script" || a == "--screenshot" || a == "--frame-log" ||
                    a == "--level-file") {

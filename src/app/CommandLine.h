@@ -27,6 +27,7 @@ struct CommandLine {
     std::string frameLog;      // --frame-log FILE: a line of times per frame
     std::optional<int> level;  // --level N: start straight into level N (1 to the catalogue's)
     std::optional<int> bus;    // --bus B: with bus B (0 to 3)
+    std::string traffic;       // --traffic off|light|normal|busy: for this run, over the setting
     std::string levelFile;     // --level-file PATH: play that level file
     bool watch = false;        // --watch: build the --level-file level again when it is saved
     // `busway level check PATH...`

@@ -34,6 +34,7 @@ void installUserSettings(const Settings& s, const std::string& configFile) {
     fill("window.vsync", s.vsync ? "true" : "false");
     fill("controls.scheme", s.controlScheme);
     fill("controls.steering_sensitivity", std::to_string(s.steeringSensitivity));
+    fill("traffic.density", s.trafficDensity);
     for (const auto& a : KeyBindings::actions())
         current["controls." + std::string(a.name)] = KeyBindings::text(a.action);
     UserSettings::Writer writer;

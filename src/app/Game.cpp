@@ -15,6 +15,7 @@
 #include "content/levels/LevelsComponents.h"
 #include "content/orbit/OrbitComponents.h"
 #include "content/pickups/PickupsComponents.h"
+#include "content/traffic/TrafficComponents.h"
 #include "level/LevelComponents.h"
 #include "level/cockpit/CockpitComponents.h"
 #include "menus/MenuLinks.h"
@@ -51,6 +52,7 @@ void registerGameComponents() {
     registerGuideComponents(r);
     registerLevelsComponents(r);
     registerPickupsComponents(r);
+    registerTrafficComponents(r);
     registerLevelComponents(r);
     registerOrbitComponents(r);
 }

@@ -153,6 +153,7 @@ const std::vector<KeySpec>& settingKeys() {
          oneOf(&Settings::controlScheme,
                {"auto", "keyboard", "gamepad", "touch_buttons", "tilt", "steering_wheel"})},
         {"controls.steering_sensitivity", between(&Settings::steeringSensitivity, 0.25, 2.0)},
+        {"traffic.density", oneOf(&Settings::trafficDensity, {"off", "light", "normal", "busy"})},
     };
     return s;
 }

@@ -50,6 +50,9 @@ struct Settings {
     double steeringSensitivity = 1.0;                // 0.25 .. 2
     std::map<std::string, std::string> keyBindings;  // action -> "up, w" (only those set)
 
+    // [traffic]
+    std::string trafficDensity = "normal";  // off | light | normal | busy
+
     // Every key read from the file, as text, for modules that look up their own.
     std::map<std::string, std::string> raw;
 };

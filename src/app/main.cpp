@@ -18,6 +18,7 @@
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "app/Version.h"
+#include "content/traffic/TrafficDensity.h"
 #include "platform/core/FrameLog.h"
 #include "platform/core/Log.h"
 #include "platform/core/ModuleHooks.h"
@@ -239,5 +240,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "busway: %s\n", filled.error().c_str());
         return 2;
     }
+    if (!cl->traffic.empty()) bw::setTrafficDensityOverride(bw::trafficDensityNamed(cl->traffic));
     return runGame(*cl);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "content/traffic/TrafficController.h"
 #include "level/GameManager.h"
 #include "level/LevelSelection.h"
 #include "level/PlayerScript.h"
@@ -61,6 +62,10 @@ void LevelFailWatch::update() {
     if (!gm || !bus || !bus->gameObject() || gm->failed() || gm->finished() || gm->paused()) {
         return;
     }
+    const traffic::TrafficCounts hits = TrafficController::collisions();
+    if (hits.pedestrians > 0) return failWith("the bus hit a pedestrian");
+    if (carCrashes > 0 && hits.cars >= carCrashes)
+        return failWith("the bus crashed into " + std::to_string(hits.cars) + " cars");
     auto* rb = bus->getComponent<Rigidbody>();
     if (rb && rb->isKinematic()) {  // parked at a stop or frozen: nothing to judge
         turnedOver_ = offRoute_ = 0;
@@ -93,6 +98,7 @@ void LevelFailWatch::reflect(ClassBuilder<LevelFailWatch>& c) {
         .field("turnedOverSeconds", &LevelFailWatch::turnedOverSeconds)
         .field("offRouteDistance", &LevelFailWatch::offRouteDistance)
         .field("offRouteSeconds", &LevelFailWatch::offRouteSeconds)
+        .field("carCrashes", &LevelFailWatch::carCrashes)
         .field("routeFormat", &LevelFailWatch::routeFormat)
         .field("reasonText", &LevelFailWatch::reasonText);
 }

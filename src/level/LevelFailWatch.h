@@ -1,7 +1,8 @@
 #pragma once
-// What loses a level: the bus falling off the world, lying turned over, or standing far off
-// the level's route for a while. It calls `GameManager::LevelFail` once, and only while the
-// player drives (not at a stop, in the pause or after the level has ended).
+// What loses a level: the bus falling off the world, lying turned over, standing far off
+// the level's route for a while, hitting a pedestrian, or crashing into carCrashes cars
+// (the traffic's counts, TrafficController::collisions()). It calls `GameManager::LevelFail` once,
+// and only while the player drives (not at a stop, in the pause or after the level has ended).
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ class LevelFailWatch : public Component {
     float turnedOverSeconds = 3;                       // on its side or roof this long
     float offRouteDistance = 35;                       // metres from the nearest part of the route
     float offRouteSeconds = 12;                        // that far off this long
+    int carCrashes = 3;                                // cars hit that lose the level (0: never)
     std::string routeFormat = "Levels/Level%d/Route";  // %d: the level number
     Ref<Text> reasonText;                              // the fail panel's line saying why
 

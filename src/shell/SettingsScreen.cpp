@@ -1,6 +1,7 @@
 #include "shell/SettingsScreen.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -87,6 +88,7 @@ void SettingsScreen::awake() {
     height_ = settingInt("window.height", 720);
     fullscreen_ = settingBool("window.fullscreen", false);
     vsync_ = settingBool("window.vsync", true);
+    traffic_ = UserSettings::get("traffic.density").value_or("normal");
     scheme_ = UserSettings::get("controls.scheme").value_or("auto");
     try {
         sensitivity_ = std::stof(UserSettings::get("controls.steering_sensitivity").value_or("1"));
@@ -143,6 +145,19 @@ void SettingsScreen::showDisplay() {
     setText(windowSizeText, std::to_string(width_) + " x " + std::to_string(height_));
     setText(fullscreenText, fullscreen_ ? "On" : "Off");
     setText(vsyncText, vsync_ ? "On" : "Off");
+    std::string label = traffic_;
+    if (!label.empty()) label[0] = char(std::toupper(static_cast<unsigned char>(label[0])));
+    setText(trafficText, label);
+}
+
+void SettingsScreen::NextTraffic() {
+    static const char* kDensities[] = {"off", "light", "normal", "busy"};
+    int at = 2;
+    for (int i = 0; i < 4; ++i)
+        if (traffic_ == kDensities[i]) at = i;
+    traffic_ = kDensities[(at + 1) % 4];
+    report(UserSettings::setText("traffic.density", traffic_));
+    showDisplay();
 }
 
 void SettingsScreen::applyDisplay() {
@@ -330,6 +345,7 @@ void SettingsScreen::reflect(ClassBuilder<SettingsScreen>& c) {
         .field("windowSizeText", &S::windowSizeText)
         .field("fullscreenText", &S::fullscreenText)
         .field("vsyncText", &S::vsyncText)
+        .field("trafficText", &S::trafficText)
         .field("masterSlider", &S::masterSlider)
         .field("musicSlider", &S::musicSlider)
         .field("effectsSlider", &S::effectsSlider)
@@ -348,6 +364,7 @@ void SettingsScreen::reflect(ClassBuilder<SettingsScreen>& c) {
         .op("PreviousWindowSize", &S::PreviousWindowSize)
         .op("ToggleFullscreen", &S::ToggleFullscreen)
         .op("ToggleVsync", &S::ToggleVsync)
+        .op("NextTraffic", &S::NextTraffic)
         .op("SetMaster", &S::SetMaster)
         .op("SetMusic", &S::SetMusic)
         .op("SetEffects", &S::SetEffects)

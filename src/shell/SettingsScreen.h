@@ -22,6 +22,7 @@ class SettingsScreen : public Component {
     std::vector<ObjectRef> pages;     // Display, Sound, Controls
     std::vector<ObjectRef> tabMarks;  // the highlight of each page's tab
     Ref<Text> windowSizeText, fullscreenText, vsyncText;
+    Ref<Text> trafficText;  // the levels' traffic: Off, Light, Normal, Busy ("traffic.density")
     Ref<Slider> masterSlider, musicSlider, effectsSlider;
     Ref<Text> masterText, musicText, effectsText;
     Ref<Text> schemeText;
@@ -40,6 +41,7 @@ class SettingsScreen : public Component {
     void PreviousWindowSize();
     void ToggleFullscreen();
     void ToggleVsync();
+    void NextTraffic();  // off, light, normal, busy, and round again; the next level plays it
     void SetMaster(float v);
     void SetMusic(float v);
     void SetEffects(float v);
@@ -74,6 +76,7 @@ class SettingsScreen : public Component {
     bool open_ = false;
     int width_ = 1280, height_ = 720;
     bool fullscreen_ = false, vsync_ = true;
+    std::string traffic_ = "normal";
     std::string scheme_ = "auto";
     float sensitivity_ = 1;
     int waiting_ = -1;

@@ -87,6 +87,30 @@ TEST(LaunchOptions, OnlyAPlayersWindowRunIsToldInAMessageBox) {
     }
 }
 
+TEST(LaunchOptions, TrafficTakesOneOfItsDensities) {
+    struct Case {
+        const char* line;
+        const char* error;    // nullptr: accepted
+        const char* traffic;  // what the run plays
+    } cases[] = {
+        {"--traffic off", nullptr, "off"},
+        {"--traffic busy --headless", nullptr, "busy"},
+        {"--headless", nullptr, ""},
+        {"--traffic heavy", "--traffic: expected off, light, normal or busy, found 'heavy'", ""},
+        {"--traffic", "--traffic needs a value", ""},
+    };
+    for (const auto& c : cases) {
+        auto cl = parse(c.line);
+        if (!c.error) {
+            ASSERT_TRUE(cl) << c.line << ": " << cl.error();
+            EXPECT_EQ(cl->traffic, c.traffic) << c.line;
+        } else {
+            EXPECT_FALSE(cl) << c.line;
+            EXPECT_NE(cl.error().find(c.error), std::string::npos) << c.line << ": " << cl.error();
+        }
+    }
+}
+
 // A level file from anywhere is played as one level past the catalogue's, or in place of the
 // level --level names; --watch only makes sense with it.
 TEST(LaunchOptions, ALevelFileIsPlayedPastTheCatalogueOrInPlaceOfALevel) {

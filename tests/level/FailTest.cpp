@@ -3,6 +3,7 @@
 #include "shell/MenuAlert.h"
 
 #include "content/levels/LevelsEnableManager.h"
+#include "content/traffic/TrafficController.h"
 #include "menus/AlertMessage.h"
 
 namespace bw::test {
@@ -61,6 +62,55 @@ TEST_F(Failing, WhatLosesALevelAndWhatDoesNot) {
             EXPECT_EQ(at("HUD/FailPanel/Box/Reason")->getComponent<Text>()->text,
                       "The " + watch().reason().substr(4) + ".")
                 << c.what;
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+// A pedestrian hit loses the level at once; cars only at the third.
+TEST_F(Failing, HittingAPedestrianOrThreeCarsLosesTheLevel) {
+    struct Case {
+        const char* what;
+        int cars;
+        bool pedestrian;
+        bool fails;
+    } cases[] = {
+        {"a pedestrian on a zebra", 0, true, true},
+        {"two cars", 2, false, false},
+        {"three cars", 3, false, true},
+    };
+    for (const auto& c : cases) {
+        // The game's own level 1, traffic and all.
+        loadLevelFrom(std::filesystem::path(BUSWAY_SOURCE_DIR) / "assets", 1);
+        frames(20);
+        auto traffic = TrafficController::Instance;
+        ASSERT_TRUE(traffic && traffic->sim()) << "level 1 has traffic";
+        traffic::TrafficSim& sim = *traffic->sim();
+        sim.setSpawning(false);
+        const Quat heading = bus().transform().rotation();
+        const traffic::LaneGraph& g = sim.graph();
+        // Level 1's first zebra lies across its first straight, at 90 m.
+        if (c.pedestrian) {
+            sim.addWalkerOnCrossing(0, 0.5f);
+            const traffic::Crossing& x = g.crossings()[0];
+            vehicle().resetTo((x.a + x.b) * 0.5f + Vec3(0, 0.3f, 0), heading);
+        }
+        for (int k = 0; k < c.cars; ++k) {
+            // A standing car in the bus's lane, and the bus put down on it.
+            float s = g.mainS(g.mainForward(), 150 + 40 * float(k));
+            ASSERT_TRUE(sim.addCar(g.mainForward(), s, 0));
+            const_cast<traffic::Car&>(sim.cars().back()).desired = 0;
+            vehicle().resetTo(g.pose(g.mainForward(), s).position + Vec3(0, 0.3f, 0), heading);
+            wait(0.3);
+        }
+        wait(0.5);
+        EXPECT_EQ(TrafficController::collisions().cars, c.cars) << c.what;
+        EXPECT_EQ(TrafficController::collisions().pedestrians, c.pedestrian ? 1 : 0) << c.what;
+        EXPECT_EQ(gm().failed(), c.fails) << c.what << ": " << watch().reason();
+        if (c.fails) {
+            EXPECT_EQ(watch().reason(),
+                      c.pedestrian ? "the bus hit a pedestrian" : "the bus crashed into 3 cars");
         }
         TearDown();
         SetUp();

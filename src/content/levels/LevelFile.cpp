@@ -632,9 +632,10 @@ std::vector<std::string> checkLevel(const json& doc, const std::string& label,
     spec = LevelSpec{};
     spec.file = label;
     Parser p{Reader(label, errors), spec, prefabsDir};
-    if (!p.r.object(doc, "the file",
-                    {"title", "instruction", "look", "road", "route", "start", "stops", "zones",
-                     "place", "scenery", "intro", "weather", "letters", "speedLimit", "timetable"}))
+    if (!p.r.object(
+            doc, "the file",
+            {"title", "instruction", "look", "road", "route", "start", "stops", "zones", "place",
+             "scenery", "intro", "weather", "letters", "speedLimit", "timetable", "traffic"}))
         return errors;
     spec.title = p.r.str(doc, "title", "", "title");
     spec.instruction = p.r.str(doc, "instruction", "", "instruction");
@@ -650,6 +651,11 @@ std::vector<std::string> checkLevel(const json& doc, const std::string& label,
         p.start(doc);
         p.placements(doc);
         p.scenery(doc);
+        std::string trafficError;
+        if (auto it = doc.find("traffic");
+            it != doc.end() &&
+            !parseTrafficRule(*it, spec.route.length(), label, spec.traffic, trafficError))
+            errors.push_back(trafficError);
         p.grading(doc);
     }
     p.opening(doc);

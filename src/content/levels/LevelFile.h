@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/levels/RouteLine.h"
+#include "content/levels/TrafficRule.h"
 #include "platform/core/Math.h"
 
 namespace bw::levels {
@@ -137,6 +138,7 @@ struct LevelSpec {
     std::vector<Placement> places;
     std::vector<SceneryRule> scenery;
     bool arrowsAtTurns = true;
+    TrafficRule traffic;  // no cars, no people unless the file says
     // For grading the drive (level/score): km/h (0: the grader's default) and the minutes
     // each leg should take (empty: no timetable).
     float speedLimit = 0;

@@ -146,7 +146,11 @@ void buildArm(const LevelSpec& spec, const Junction& j, int side, RoadGeometry& 
     // Zebra crossing at the mouth.
     for (float c = -w + 0.6f; c + 0.5f < w - 0.4f; c += 1.0f)
         flat(h + 0.8f, h + 3.8f, c, c + 0.5f, kPaint, r.lines, false);
-    flat(h + 4.2f, h + 4.5f, 0, w - 0.3f, kPaint, r.lines, false);  // give-way line
+    // The give-way line across the lane out of the arm: on the driver's right of the way out
+    // (ahead along the route for a right arm, behind it for a left one).
+    float way = float(side);
+    flat(h + 4.2f, h + 4.5f, std::min(0.0f, way * (w - 0.3f)), std::max(0.0f, way * (w - 0.3f)),
+         kPaint, r.lines, false);
     Vec4 kerbFace = r.pavementColor * Vec4(0.85f, 0.85f, 0.85f, 1);
     for (float s : {-1.0f, 1.0f}) {
         float in = s * w, outer = s * (w + p);

@@ -15,7 +15,29 @@ constexpr float kMaxLookAhead = 25;
 constexpr float kCornerLookDistance = 60;
 constexpr float kCreepSpeed = 0.7f;  // so the bus never stalls short of its stop
 constexpr float kStoppedSpeed = 0.05f;
+constexpr float kYieldDecel = 2.5f;   // m/s² the bus slows with for what is in its way
+constexpr float kRoadAheadLook = 40;  // metres of path the probe is shown
+
+Autopilot::RoadAhead& roadAheadProbe() {
+    static Autopilot::RoadAhead probe;
+    return probe;
+}
 }  // namespace
+
+void Autopilot::setRoadAhead(RoadAhead probe) {
+    roadAheadProbe() = std::move(probe);
+}
+
+float Autopilot::roomAhead(BusVehicle& bus) const {
+    const RoadAhead& probe = roadAheadProbe();
+    if (!probe) return 1e9f;
+    std::vector<Vec3> path;
+    float look = std::min(kRoadAheadLook, follower_.remaining() + 2);
+    path.push_back(bus.transform().position());
+    for (float d = 2; d <= look; d += 2)
+        path.push_back(follower_.pointAhead(d));
+    return probe(bus, path);
+}
 
 BusVehicle* Autopilot::bus() const {
     if (BusVehicle* v = vehicle.get()) return v;
@@ -166,6 +188,10 @@ VehicleInput Autopilot::steerAndPace(BusVehicle& bus) {
         wanted = std::min(wanted, std::sqrt(2 * brakeDecel * std::max(0.0f, remaining - 0.15f)));
         if (remaining > 0.4f) wanted = std::max(wanted, std::min(kCreepSpeed, targetSpeed));
     }
+    // Whatever stands in the way: stop short of it, and hold the brake while it is there.
+    float room = roomAhead(bus);
+    yielding_ = room < 1e8f && std::sqrt(2 * kYieldDecel * std::max(0.0f, room)) < wanted;
+    if (yielding_) wanted = room < 0.3f ? 0 : std::sqrt(2 * kYieldDecel * room);
     float dt = Time::fixedDeltaTime();
     // The aim rises gently toward the wanted speed and never runs far ahead of the bus (held
     // at a stop, say), so the throttle opens slowly; it drops at once for corners and stops,
@@ -186,6 +212,14 @@ VehicleInput Autopilot::steerAndPace(BusVehicle& bus) {
     brake_ = std::clamp(brake, brake_ - step * 3, brake_ + step);
     in.throttle = throttle_;
     in.brake = brake_;
+    if (yielding_ && wanted < 0.05f) {
+        // Held for what stands in the way: the brake on, whatever the pedals were doing.
+        throttle_ = 0;
+        brake_ = 1;
+        in.throttle = 0;
+        in.brake = 1;
+        speedIntegral_ = 0;
+    }
     return in;
 }
 

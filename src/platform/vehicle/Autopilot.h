@@ -3,6 +3,7 @@
 // and stops at the path's end within half a metre, all through the same VehicleInput a
 // player's controls fill. It drives the tests, the drive-to and drive-path script commands
 // and the menu's attract mode.
+#include <functional>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -59,6 +60,14 @@ class Autopilot : public Component {
     // The autopilot of that bus: the one on its object, added when there is none.
     static Autopilot* forVehicle(BusVehicle& bus);
 
+    // What stands in the bus's way (a car ahead, people on a zebra): given the path ahead of
+    // the bus (from its middle on, a point every 2 m), the metres it may still go before it
+    // must stand. Every autopilot keeps short of it; an empty probe (the default) sees a clear
+    // road. Whoever sets one clears it before it goes away.
+    using RoadAhead = std::function<float(const BusVehicle& bus, const std::vector<Vec3>& path)>;
+    static void setRoadAhead(RoadAhead probe);
+    bool yielding() const { return yielding_; }  // held by what the probe saw
+
     void start() override;
     void fixedUpdate() override;
     void onDisable() override;
@@ -79,6 +88,8 @@ class Autopilot : public Component {
     Vec3 setOffFrom_{0};
     IndicatorState signal_ = IndicatorState::Off;  // what this autopilot set
     VehicleInput last_;
+    bool yielding_ = false;
+    float roomAhead(BusVehicle& bus) const;
 };
 
 }  // namespace bw

@@ -1,0 +1,6 @@
+#pragma once
+namespace bw {
+class ComponentRegistry;
+// TrafficController.
+void registerTrafficComponents(ComponentRegistry& registry);
+}  // namespace bw
