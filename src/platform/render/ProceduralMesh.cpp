@@ -479,6 +479,15 @@ size_t definedMeshCount() {
     return n;
 }
 
+std::vector<std::string> definedMeshNames() {
+    std::lock_guard lock(madeMutex());
+    std::vector<std::string> out;
+    for (const auto& [name, entry] : madeMeshes()) {
+        if (entry.defined) out.push_back(name);
+    }
+    return out;
+}
+
 const MeshData* proceduralMesh(std::string_view name) {
     std::lock_guard lock(madeMutex());
     auto& made = madeMeshes();

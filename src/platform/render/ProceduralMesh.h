@@ -57,6 +57,7 @@ int addMeshReleaseListener(std::function<void(const MeshData&)> listener);
 void removeMeshReleaseListener(int id);
 // Meshes defined by game code and not freed: a level's meshes go with the level.
 size_t definedMeshCount();
+std::vector<std::string> definedMeshNames();
 std::vector<std::string> proceduralMeshNames();
 
 }  // namespace bw

@@ -127,8 +127,17 @@ std::set<std::string> levelMeshes(World& world, int level) {
 // The level scene holds only the level being played: a closed level's road and scenery
 // meshes go with its scene (they used to stay for the rest of the run, 4 MB a level and more
 // on the graphics card), a reloaded level keeps one set, and the menu holds none.
+// The meshes defined now that a level's builder made (buses and cars bring meshes of their own,
+// which stay from scene to scene as the prefabs' do).
+size_t definedLevelMeshes() {
+    size_t n = 0;
+    for (const auto& name : definedMeshNames())
+        n += name.rfind("level:", 0) == 0;
+    return n;
+}
+
 TEST_F(LevelSetup, AClosedLevelsMeshesGoWithItsScene) {
-    const size_t before = definedMeshCount();
+    const size_t before = definedLevelMeshes();
     std::set<std::string> previous;
     for (int level : {1, 2, 6, 6, 10, 3}) {
         SCOPED_TRACE("level " + std::to_string(level));
@@ -147,7 +156,7 @@ TEST_F(LevelSetup, AClosedLevelsMeshesGoWithItsScene) {
         }
         const std::set<std::string> shown = levelMeshes(*world, level);
         ASSERT_GT(shown.size(), 1u) << "a road and its scenery";
-        EXPECT_EQ(definedMeshCount(), before + shown.size()) << "the shown level's meshes only";
+        EXPECT_EQ(definedLevelMeshes(), before + shown.size()) << "the shown level's meshes only";
         for (const auto& mesh : shown)
             EXPECT_NE(proceduralMesh(mesh), nullptr) << mesh;
         if (shown != previous) {
@@ -158,7 +167,7 @@ TEST_F(LevelSetup, AClosedLevelsMeshesGoWithItsScene) {
     }
     ASSERT_TRUE(world->loadSceneNow("menu"));
     frames(1);
-    EXPECT_EQ(definedMeshCount(), before);
+    EXPECT_EQ(definedLevelMeshes(), before);
 }
 
 // Wherever the road offers another way (a turn, a junction's side streets), a set of arrows
