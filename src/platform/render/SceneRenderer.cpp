@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -28,50 +29,18 @@
 #include "platform/render/ProceduralMesh.h"
 #include "platform/render/ProceduralTexture.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/SceneExtract.h"
 #include "platform/render/SceneShaders.h"
 
 namespace bw {
 
 namespace {
 
-constexpr float kShadowDistance = 60;   // metres in front of the camera that get shadows
-constexpr float kShadowStep = 8;        // metres the shadow box moves at a time across the sun
-constexpr float kShadowDepthStep = 16;  // and along it (its depth range has room to spare)
-constexpr int kStillFrames = 20;        // frames a caster stands before it counts as still
-constexpr float kCellSize = 32;         // metres a side of the cells that large meshes are cut into
-constexpr size_t kOpaqueParts = 4;      // the opaque draws are handed to the rasterizer in parts
+constexpr int kStillFrames = 20;    // frames a caster stands before it counts as still
+constexpr size_t kOpaqueParts = 4;  // the opaque draws are handed to the rasterizer in parts
+static_assert(shaders::kMaxLights == kMaxFrameLights);
 
-// Colours that show the same on an 8-bit screen.
-bool sameShade(const Vec3& a, const Vec3& b) {
-    Vec3 d = glm::abs(a - b);
-    return std::max({d.x, d.y, d.z}) < 0.5f / 255;
-}
-
-// The distance bands of BatchKey::band, in metres from the eye: fine near, where a wall hides
-// the most, coarse far away. Each band costs a draw more for a mesh that has copies in it.
-uint8_t distanceBand(float metres) {
-    constexpr float kBandEnds[] = {25, 60, 120, 250};
-    uint8_t band = 0;
-    for (float end : kBandEnds)
-        band += metres >= end ? 1 : 0;
-    return band;
-}
-
-struct Instance {
-    Mat4 model;
-    Vec4 color;
-    Vec4 emission;     // rgb, unlit flag
-    Vec4 uvTransform;  // scale xy, offset zw
-    Vec4 extra;        // receives shadows, smoothness
-};
-static_assert(sizeof(Instance) == 32 * sizeof(float));
-
-struct ParticleInstance {
-    Vec4 positionSize;
-    Vec4 color;
-    Vec4 velocityAngle;
-    Vec4 shape;
-};
+using Instance = FrameInstance;
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -82,49 +51,11 @@ struct GpuTexture {
     bool alpha = false;
 };
 
-struct BatchKey {
-    const MeshData* mesh;
-    uint32_t cell;
-    uint32_t part;
-    GLuint texture;
-    bool shadowed;  // some of it can lie in a shadow: drawn by a variant that samples the map
-    // How far from the eye (distanceBand): a mesh placed all over a level is drawn once a band,
-    // near to far, so its far copies are not shaded before the near walls that hide them.
-    uint8_t band = 0;
-    bool operator<(const BatchKey& o) const {
-        return std::tie(mesh, cell, part, texture, shadowed, band) <
-               std::tie(o.mesh, o.cell, o.part, o.texture, o.shadowed, o.band);
-    }
-};
-
 // A cell of a mesh (MeshCells.h): what casts shadows is listed by it.
 using CellKey = std::pair<const MeshData*, uint32_t>;
 
-struct TransparentDraw {
-    BatchKey key;
-    Instance instance;
-    float distance;
-};
-
-Vec3 toVec3(const Color& c) {
-    return {c.r, c.g, c.b};
-}
-
-// Planes (normal, d) of a view-projection's frustum; a point p is inside when dot(n,p)+d >= 0.
-std::array<Vec4, 6> frustumPlanes(const Mat4& m) {
-    Mat4 t = glm::transpose(m);
-    std::array<Vec4, 6> p = {t[3] + t[0], t[3] - t[0], t[3] + t[1],
-                             t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-    for (auto& plane : p)
-        plane /= glm::length(Vec3(plane));
-    return p;
-}
-
-bool sphereVisible(const std::array<Vec4, 6>& planes, const Vec3& c, float r) {
-    for (const auto& p : planes) {
-        if (glm::dot(Vec3(p), c) + p.w < -r) return false;
-    }
-    return true;
+int lightCount(uint8_t mask) {
+    return std::popcount(unsigned(mask));
 }
 
 }  // namespace
@@ -140,14 +71,16 @@ struct SceneRenderer::Impl {
     GlShader shadow, sky, particle;
     std::map<int, std::unique_ptr<GlShader>> litPrograms;
     std::map<int, int64_t> litSetUp;  // program key -> frame its per-frame uniforms were set
+    std::map<int, int> litLights;     // program key -> the light mask its light uniforms hold
     int64_t frameNumber = 0;
     LitFeatures frameFeatures;
-    std::function<void(GlShader&)> frameUniforms;
+    const RenderFrame* frame = nullptr;     // the one being drawn
+    std::vector<GpuTexture> frameTextures;  // its textures, by DrawKey::texture
     GLuint skyVao = 0, skyVbo = 0, skyIbo = 0, particleVao = 0, particleVbo = 0, instanceVbo = 0;
     GLsizei skyIndices = 0;
     size_t instanceCapacity = 0, particleCapacity = 0;
     std::unordered_map<const MeshData*, GpuMesh> meshes;
-    std::unordered_map<const MeshData*, MeshCells> meshCells;
+    ExtractCache cache;  // the meshes' cells, kept from frame to frame
     // Meshes freed by game code (a closed level's) leave these at once, so that a new mesh made
     // at the same address is uploaded anew; their buffers are deleted at the next render,
     // where the context is current.
@@ -165,12 +98,10 @@ struct SceneRenderer::Impl {
     // unchanged casters under an unchanged light is drawn again only when something moves.
     std::vector<float> shadowSignature, nextSignature;
     bool shadowValid = false;
-    std::set<std::string, std::less<>> reported;
     RenderStats stats;
     std::filesystem::path assetsDir;
 
-    // This frame's work.
-    std::map<BatchKey, std::vector<Instance>> opaque;
+    // This frame's shadow casters, by cell: those that stand still and those that move.
     std::map<CellKey, std::vector<Instance>> casters, movingCasters;
     // Each caster's model matrix last frame and how many frames it has kept it: one that moved
     // casts into the moving map. A caster joins the still map only after kStillFrames frames
@@ -181,16 +112,14 @@ struct SceneRenderer::Impl {
         int stillFrames;
     };
     std::unordered_map<const MeshRenderer*, CasterState> casterModels, nextCasterModels;
-    std::vector<TransparentDraw> transparent;
     std::vector<Instance> upload;
-    std::vector<ParticleInstance> particles;
 
     ~Impl() {
         if (releaseListener) removeMeshReleaseListener(releaseListener);
     }
 
     void forgetMesh(const MeshData& m) {
-        meshCells.erase(&m);
+        cache.forget(m);
         if (auto it = meshes.find(&m); it != meshes.end()) {
             releasedBuffers.push_back(it->second);
             meshes.erase(it);
@@ -281,7 +210,7 @@ struct SceneRenderer::Impl {
             deleteBuffers(g);
         meshes.clear();
         deleteReleasedBuffers();
-        meshCells.clear();
+        cache.clear();
         for (auto& [n, t] : textures)
             glDeleteTextures(1, &t.id);
         textures.clear();
@@ -325,27 +254,63 @@ struct SceneRenderer::Impl {
         return litPrograms.emplace(f.key(), std::move(program)).first->second.get();
     }
 
-    // The lit program for a draw, with this frame's uniforms set on first use.
-    GlShader* useLit(const BatchKey& key) {
+    // The lit program for a draw, with this frame's uniforms set on first use and the lights of
+    // the draw's mask in its light uniforms.
+    GlShader* useLit(const DrawKey& key) {
         LitFeatures f = frameFeatures;
-        f.textured = key.texture != white.id;
+        f.textured = frameTextures[key.texture].id != white.id;
         f.shadows = f.shadows && key.shadowed;
+        f.lights = lightCount(key.lights);
         auto program = litProgram(f);
         if (!program) {
-            reportOnce("lit:" + std::to_string(f.key()), "render: " + program.error());
+            cache.reportOnce("lit:" + std::to_string(f.key()), "render: " + program.error());
             return nullptr;
         }
         GlShader* p = *program;
         p->use();
         if (litSetUp[f.key()] != frameNumber) {
             litSetUp[f.key()] = frameNumber;
-            frameUniforms(*p);
+            litLights[f.key()] = -1;
+            setFrameUniforms(*p);
+        }
+        if (f.lights > 0 && litLights[f.key()] != key.lights) {
+            litLights[f.key()] = key.lights;
+            setLightUniforms(*p, key.lights);
         }
         return p;
     }
 
-    void reportOnce(const std::string& key, const std::string& text) {
-        if (reported.insert(key).second) logError(text);
+    void setFrameUniforms(GlShader& lit) {
+        const RenderFrame& fr = *frame;
+        lit.set("uViewProj", fr.view.proj * fr.view.view);
+        lit.set("uTexture", 0);
+        lit.set("uShadowMap", 1);
+        lit.set("uShadowStrength", fr.shadowStrength);
+        lit.set("uShadowMatrix", fr.lightViewProj);
+        lit.set("uShadowBias", 1.5f * kShadowDistance / float(shadowSize));
+        lit.set("uSunDirection", fr.toSun);
+        lit.set("uSunColor", fr.sunColor);
+        lit.set("uAmbientSky", fr.ambientSky);
+        lit.set("uAmbientGround", fr.ambientGround);
+        lit.set("uCameraPosition", fr.view.position);
+        lit.set("uFog", Vec4(0, fr.fogStart, fr.fogEnd, fr.fogDensity));
+        lit.set("uFogColor", fr.fogColor);
+    }
+
+    // The frame's lights picked by a mask, in the order of the frame's list.
+    void setLightUniforms(GlShader& lit, uint8_t mask) {
+        Vec4 pos[kMaxFrameLights], col[kMaxFrameLights], dir[kMaxFrameLights];
+        int n = 0;
+        for (size_t i = 0; i < frame->lights.size(); ++i) {
+            if (!(mask & (1u << i))) continue;
+            pos[n] = frame->lights[i].position;
+            col[n] = frame->lights[i].color;
+            dir[n] = frame->lights[i].direction;
+            ++n;
+        }
+        lit.setArray("uLightPosition[0]", pos, n);
+        lit.setArray("uLightColor[0]", col, n);
+        lit.setArray("uLightDirection[0]", dir, n);
     }
 
     GpuTexture makeTexture(const ImageData& img, bool clamp) {
@@ -379,21 +344,17 @@ struct SceneRenderer::Impl {
             if (file) {
                 img = std::make_shared<const ImageData>(std::move(file).value());
             } else {
-                reportOnce("texture:" + name,
-                           "render: texture \"" + name +
-                               "\" is neither a procedural texture nor a readable file (" +
-                               file.error() + "); drawing the material untextured");
+                cache.reportOnce("texture:" + name,
+                                 "render: texture \"" + name +
+                                     "\" is neither a procedural texture nor a readable file (" +
+                                     file.error() + "); drawing the material untextured");
                 return textures.emplace(name, white).first->second;
             }
         }
         return textures.emplace(name, makeTexture(*img, false)).first->second;
     }
 
-    const MeshCells& cellsOf(const MeshData& m) {
-        auto it = meshCells.find(&m);
-        if (it == meshCells.end()) it = meshCells.emplace(&m, cutIntoCells(m, kCellSize)).first;
-        return it->second;
-    }
+    const MeshCells& cellsOf(const MeshData& m) { return cache.cellsOf(m); }
 
     GpuMesh& gpuMesh(const MeshData& m) {
         auto it = meshes.find(&m);
@@ -495,7 +456,7 @@ struct SceneRenderer::Impl {
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), upload.data());
     }
 
-    void drawPart(const BatchKey& key, GLsizei count) {
+    void drawPart(const DrawKey& key, GLsizei count) {
         const MeshPart& p = cellsOf(*key.mesh).cells[key.cell].parts[key.part];
         glDrawElementsInstanced(GL_TRIANGLES, GLsizei(p.indexCount), GL_UNSIGNED_INT,
                                 reinterpret_cast<void*>(size_t(p.firstIndex) * sizeof(uint32_t)),
@@ -505,114 +466,39 @@ struct SceneRenderer::Impl {
         stats.triangles += int(p.indexCount / 3) * count;
     }
 
-    // shadowBox: the light's frustum planes, or none when nothing casts shadows this frame.
-    // What the fog hides wholly (beyond hiddenBeyond metres) is not drawn, though it may still
-    // cast a shadow onto what is.
-    // casting: collect the shadow casters too (the main view; a mirror casts no shadows).
-    void gather(const World& world, const std::array<Vec4, 6>& view, const Vec3& cameraPos,
-                const std::array<Vec4, 6>* shadowBox, float hiddenBeyond, bool casting = true) {
-        opaque.clear();
+    // Sorts the frame's casters into those standing still and those moving. A caster joins
+    // the still map only after kStillFrames frames without moving, so that one that stops and
+    // goes (a door, a bus at a stop) does not have that map drawn again each time.
+    void sortCasters(const RenderFrame& f) {
         casters.clear();
         movingCasters.clear();
         nextCasterModels.clear();
-        transparent.clear();
-        for (MeshRenderer* r : EnabledList<MeshRenderer>::of(world)) {
-            const MeshData* mesh = proceduralMesh(r->mesh);
-            if (!mesh) {
-                reportOnce("mesh:" + r->mesh, "render: '" + r->gameObject()->path() +
-                                                  "' names the mesh \"" + r->mesh +
-                                                  "\", which is not a procedural mesh");
-                continue;
-            }
-            Mat4 model = r->transform().worldMatrix();
-            float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
-                                    glm::length(Vec3(model[2]))});
-            Instance base;
-            base.model = model;
-            bool casts = casting && r->castShadows && !mesh->flat;
-            bool still = false;
-            if (casts) {
-                auto last = casterModels.find(r);
-                int frames = last != casterModels.end() && last->second.model == model
+        for (const FrameCaster& c : f.casters) {
+            auto known = nextCasterModels.find(c.owner);
+            if (known == nextCasterModels.end()) {
+                auto last = casterModels.find(c.owner);
+                int frames = last != casterModels.end() && last->second.model == c.model
                                  ? last->second.stillFrames + 1
                                  : 0;
-                still = frames >= kStillFrames;
-                nextCasterModels.emplace(r, CasterState{model, std::min(frames, kStillFrames)});
+                known = nextCasterModels
+                            .emplace(c.owner, CasterState{c.model, std::min(frames, kStillFrames)})
+                            .first;
             }
-            const std::vector<MeshCell>& cells = cellsOf(*mesh).cells;
-            for (uint32_t c = 0; c < cells.size(); ++c) {
-                const MeshCell& cell = cells[c];
-                Vec3 center = Vec3(model * Vec4(cell.center, 1));
-                float radius = cell.radius * scale;
-                float distance = glm::length(center - cameraPos);
-                if (casts && distance < kShadowDistance * 2 + radius)
-                    (still ? casters : movingCasters)[{mesh, c}].push_back(base);
-                if (distance - radius > hiddenBeyond || !sphereVisible(view, center, radius))
-                    continue;
-                // What lies outside the shadow map's box is lit by the sun all over, so it
-                // is drawn without looking up the map.
-                bool shadowed =
-                    r->receiveShadows && shadowBox && sphereVisible(*shadowBox, center, radius);
-                addDraws(*r, base, {mesh, c, 0, 0, shadowed, distanceBand(distance)}, distance);
-            }
+            Instance in;
+            in.model = c.model;
+            bool still = known->second.stillFrames >= kStillFrames;
+            (still ? casters : movingCasters)[{c.mesh, c.cell}].push_back(in);
         }
+        casterModels.swap(nextCasterModels);
     }
 
-    // The draws of each part of a mesh's cell that has triangles.
-    void addDraws(const MeshRenderer& r, const Instance& base, BatchKey key, float distance) {
-        static const Material kDefault;
-        const MeshCell& cell = cellsOf(*key.mesh).cells[key.cell];
-        for (key.part = 0; key.part < key.mesh->parts.size(); ++key.part) {
-            if (cell.parts[key.part].indexCount == 0) continue;
-            const Material& mat = key.part < r.materials.size() ? r.materials[key.part] : kDefault;
-            const GpuTexture& tex = texture(mat.texture);
-            Instance in = base;
-            in.color = Vec4(mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-            in.emission = Vec4(toVec3(mat.emission), mat.unlit ? 1.0f : 0.0f);
-            in.uvTransform = Vec4(mat.mainTextureScale, mat.mainTextureOffset);
-            in.extra = Vec4(r.receiveShadows ? 1 : 0, std::clamp(mat.smoothness, 0.0f, 1.0f), 0, 0);
-            key.texture = tex.id;
-            if (mat.color.a < 0.999f || tex.alpha) {
-                transparent.push_back({key, in, distance});
-            } else {
-                opaque[key].push_back(in);
-            }
-        }
-    }
-
-    // The light's view-projection for a shadow box in front of the camera. The box moves in
-    // steps of kShadowStep metres, not with every texel the camera moves, and is that much
-    // larger: while it stands, the map of what stands still is drawn once and kept.
-    Mat4 shadowMatrix(const Vec3& toSun, const Vec3& camPos, const Vec3& camForward) {
-        float radius = kShadowDistance * 0.5f + kShadowStep;
-        Vec3 center = camPos + camForward * kShadowDistance * 0.4f;
-        Vec3 up = std::abs(toSun.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-        Mat4 view = glm::lookAtLH(Vec3(0), -toSun, up);
-        Vec3 c = Vec3(view * Vec4(center, 1));
-        c = glm::floor(c / Vec3(kShadowStep, kShadowStep, kShadowDepthStep)) *
-            Vec3(kShadowStep, kShadowStep, kShadowDepthStep);
-        Mat4 proj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
-                                    c.z - radius * 4, c.z + radius * 2);
-        return proj * view;
-    }
-
-    // The casters of a list inside the light's box, as runs of the upload buffer.
+    // The casters of a list as runs of the upload buffer.
     using CasterRuns = std::vector<std::pair<CellKey, std::pair<size_t, size_t>>>;
-    CasterRuns cullCasters(std::map<CellKey, std::vector<Instance>>& list,
-                           const std::array<Vec4, 6>& planes) {
+    CasterRuns casterRuns(const std::map<CellKey, std::vector<Instance>>& list) {
         CasterRuns runs;
-        for (auto& [where, instances] : list) {
-            size_t first = upload.size();
-            const MeshCell& cell = cellsOf(*where.first).cells[where.second];
-            Vec3 centerLocal = cell.center;
-            float r0 = cell.radius;
-            for (const auto& in : instances) {
-                Vec3 c = Vec3(in.model * Vec4(centerLocal, 1));
-                float s = std::max({glm::length(Vec3(in.model[0])), glm::length(Vec3(in.model[1])),
-                                    glm::length(Vec3(in.model[2]))});
-                if (sphereVisible(planes, c, r0 * s)) upload.push_back(in);
-            }
-            if (upload.size() > first) runs.push_back({where, {first, upload.size() - first}});
+        for (const auto& [where, instances] : list) {
+            runs.push_back({where, {upload.size(), instances.size()}});
+            upload.insert(upload.end(), instances.begin(), instances.end());
         }
         return runs;
     }
@@ -645,10 +531,9 @@ struct SceneRenderer::Impl {
     void shadowPass(const Mat4& lightViewProj, bool soft) {
         ensureShadowMap();
         setShadowFilter(soft);
-        std::array<Vec4, 6> planes = frustumPlanes(lightViewProj);
         upload.clear();
-        CasterRuns still = cullCasters(casters, planes);
-        CasterRuns moving = cullCasters(movingCasters, planes);
+        CasterRuns still = casterRuns(casters);
+        CasterRuns moving = casterRuns(movingCasters);
         stats.shadowCasters = int(upload.size());
         nextSignature.assign(&lightViewProj[0][0], &lightViewProj[0][0] + 16);
         for (const auto& [where, range] : still) {
@@ -677,50 +562,9 @@ struct SceneRenderer::Impl {
         drawCasters(movingFbo, lightViewProj, moving, false);
     }
 
-    std::vector<Vec4> lightPos, lightCol, lightDir;
-
-    void gatherLights(const World& world, const Vec3& camPos) {
-        std::vector<const Light*> locals;
-        for (const Light* l : EnabledList<Light>::of(world)) {
-            if (l->type != LightType::Directional && l->intensity > 0 && l->range > 0)
-                locals.push_back(l);
-        }
-        std::sort(locals.begin(), locals.end(), [&](const Light* a, const Light* b) {
-            return glm::length(a->transform().position() - camPos) - a->range <
-                   glm::length(b->transform().position() - camPos) - b->range;
-        });
-        int n = std::min(int(locals.size()), shaders::kMaxLights);
-        lightPos.assign(size_t(n), Vec4(0));
-        lightCol.assign(size_t(n), Vec4(0));
-        lightDir.assign(size_t(n), Vec4(0));
-        for (int i = 0; i < n; ++i) {
-            const Light* l = locals[size_t(i)];
-            lightPos[size_t(i)] = Vec4(l->transform().position(), l->range);
-            float half = glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f);
-            bool spot = l->type == LightType::Spot;
-            lightCol[size_t(i)] =
-                Vec4(toVec3(l->color) * l->intensity, spot ? std::cos(half) : -2.0f);
-            lightDir[size_t(i)] =
-                Vec4(l->transform().forward(), spot ? std::cos(half * 0.75f) : 1.0f);
-        }
-        stats.lights = n;
-    }
-
-    void drawParticles(const World& world, const Mat4& view, const Mat4& proj) {
-        for (bool additive : {false, true}) {
-            particles.clear();
-            for (const ParticleSystem* ps : EnabledList<ParticleSystem>::of(world)) {
-                if (ps->additive() != additive) continue;
-                float shape = float(int(ps->shape()));
-                for (const Particle& p : ps->particles()) {
-                    float life = std::clamp(p.age / std::max(p.lifetime, 1e-3f), 0.0f, 1.0f);
-                    float fade = additive ? 1 - life * life : std::min(1.0f, (1 - life) * 4);
-                    float streak = glm::length(p.velocity) * 0.045f;
-                    particles.push_back({Vec4(p.position, p.size),
-                                         Vec4(p.color.r, p.color.g, p.color.b, p.color.a * fade),
-                                         Vec4(p.velocity, p.angle), Vec4(shape, streak, 0, 0)});
-                }
-            }
+    void drawParticles(const RenderFrame& f) {
+        for (int additive = 0; additive < 2; ++additive) {
+            const std::vector<ParticleInstance>& particles = f.particles[additive];
             if (particles.empty()) continue;
             stats.particles += int(particles.size());
             glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
@@ -732,8 +576,8 @@ struct SceneRenderer::Impl {
                             GLsizeiptr(particles.size() * sizeof(ParticleInstance)),
                             particles.data());
             particle.use();
-            particle.set("uView", view);
-            particle.set("uProjection", proj);
+            particle.set("uView", f.view.view);
+            particle.set("uProjection", f.view.proj);
             particle.set("uTexture", 0);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, particleDot.id);
@@ -743,16 +587,6 @@ struct SceneRenderer::Impl {
             ++stats.drawCalls;
         }
     }
-
-    // Where a pass looks from: the main camera, or a mirror.
-    struct ViewSpec {
-        Mat4 view, proj;
-        Vec3 position, forward;
-        CameraClearFlags clearFlags = CameraClearFlags::Skybox;
-        Color background;
-        bool main = true;       // the window's view: shadows, and the casters' frame count
-        bool mirrored = false;  // the image reversed: front faces wind the other way
-    };
 
     struct MirrorTarget {
         GLuint fbo = 0, color = 0, depth = 0;
@@ -803,14 +637,7 @@ struct SceneRenderer::Impl {
             int w = std::clamp(m.width, 8, 1024), h = std::clamp(m.height, 8, 1024);
             MirrorTarget& t = mirrorTarget(m.texture, w, h);
             glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-            ViewSpec v;
-            v.view = m.viewMatrix();
-            v.proj = m.projectionMatrix();
-            v.position = m.transform().position();
-            v.forward = m.transform().forward();
-            v.main = false;
-            v.mirrored = true;
-            drawView(world, v, w, h, t.fbo);
+            drawView(world, mirrorView(m), w, h, t.fbo);
             ++stats.mirrors;
         }
     }
@@ -822,8 +649,8 @@ struct SceneRenderer::Impl {
         // Into the framebuffer bound on entry: the window's, or a scaled scene target.
         GLint target = 0;
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-        Camera* cam = Camera::mainOf(world);
-        if (!cam || width <= 0 || height <= 0) {
+        std::optional<FrameView> view = mainView(world, width, height);
+        if (!view) {
             glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
             glViewport(0, 0, width, height);
             glDepthMask(GL_TRUE);
@@ -832,210 +659,129 @@ struct SceneRenderer::Impl {
             return;
         }
         renderMirrors(world);
-        ViewSpec v;
-        v.view = cam->viewMatrix();
-        v.proj = cam->projectionMatrix(float(width) / float(height));
-        v.position = cam->transform().position();
-        v.forward = cam->transform().forward();
-        v.clearFlags = cam->clearFlags;
-        v.background = cam->backgroundColor;
-        drawView(world, v, width, height, GLuint(target));
+        drawView(world, *view, width, height, GLuint(target));
     }
 
-    void drawView(const World& world, const ViewSpec& cam, int width, int height, GLuint target) {
-        glBindFramebuffer(GL_FRAMEBUFFER, target);
-        glViewport(0, 0, width, height);
-        glDepthMask(GL_TRUE);
-        const RenderSettings& look = RenderSettings::activeOf(world);
-        Mat4 view = cam.view;
-        Mat4 proj = cam.proj;
-        Mat4 viewProj = proj * view;
-        Vec3 camPos = cam.position;
+    // A view of the world: worked out by extract, then drawn.
+    void drawView(const World& world, const FrameView& view, int width, int height, GLuint target) {
+        ExtractOptions options;
+        options.seeThrough = [this](const std::string& name) { return texture(name).alpha; };
+        RenderFrame f = extract(world, view, cache, options);
+        drawFrame(f, width, height, target);
+    }
 
-        float flash = 0;
-        for (const ParticleSystem* ps : EnabledList<ParticleSystem>::of(world)) {
-            flash = std::max(flash, ps->flashIntensity());
-        }
-        const Light* sun = nullptr;
-        for (const Light* l : EnabledList<Light>::of(world)) {
-            if (l->type == LightType::Directional && (!sun || l->intensity > sun->intensity))
-                sun = l;
-        }
-        Vec3 toSun = sun ? -sun->transform().forward() : glm::normalize(Vec3(0.3f, 1, -0.4f));
-        Vec3 sunColor =
-            sun ? toVec3(sun->color) * sun->intensity * std::max(0.0f, look.sunIntensityScale)
-                : Vec3(0);
-
-        bool shadows = cam.main && sun && sun->shadows != LightShadows::None && toSun.y > 0.02f;
-        Mat4 lightViewProj(1.0f);
-        std::array<Vec4, 6> shadowBox{};
-        if (shadows) {
-            lightViewProj = shadowMatrix(toSun, camPos, cam.forward);
-            shadowBox = frustumPlanes(lightViewProj);
-        }
-        // Wholly fogged, a surface is the fog's colour; it may go undrawn only where what is
-        // behind it has that colour too: the sky's horizon, or a clear colour the same.
-        Vec3 fogShade = look.fogColor.a > 0 ? toVec3(look.fogColor) : toVec3(look.skyHorizonColor);
-        bool fogIsBackground = false;
-        if (cam.clearFlags == CameraClearFlags::Skybox) {
-            fogIsBackground = sameShade(fogShade, toVec3(look.skyHorizonColor));
-        } else if (cam.clearFlags == CameraClearFlags::SolidColor) {
-            fogIsBackground = sameShade(fogShade, toVec3(cam.background));
-        }
-        gather(world, frustumPlanes(viewProj), camPos, shadows ? &shadowBox : nullptr,
-               fogIsBackground ? look.fogHidesBeyond() : std::numeric_limits<float>::infinity(),
-               cam.main);
-        if (cam.main) casterModels.swap(nextCasterModels);
-
+    void drawFrame(const RenderFrame& f, int width, int height, GLuint target) {
+        frame = &f;
+        ++frameNumber;
+        frameTextures.clear();
+        for (const std::string& name : f.textures)
+            frameTextures.push_back(texture(name));
+        frameFeatures = {};
+        frameFeatures.shadows = f.shadows;
+        frameFeatures.fog = f.fogMode;
+        stats.lights = std::max(stats.lights, int(f.lights.size()));
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
-        if (shadows) {
-            shadowPass(lightViewProj, sun->shadows == LightShadows::Soft);
-            glBindFramebuffer(GL_FRAMEBUFFER, target);
-            glViewport(0, 0, width, height);
+        if (f.shadows) {
+            sortCasters(f);
+            shadowPass(f.lightViewProj, f.softShadows);
         }
-
-        Color bg = cam.background;
-        glClearColor(bg.r, bg.g, bg.b, 1);
-        GLbitfield clear = GL_DEPTH_BUFFER_BIT;
-        if (cam.clearFlags == CameraClearFlags::SolidColor) clear |= GL_COLOR_BUFFER_BIT;
-        if (cam.clearFlags != CameraClearFlags::Nothing) glClear(clear);
-        // The sky in place of a colour clear, before everything else and with no depth test:
-        // on a CPU rasterizer one plain pass over the screen costs less than a depth-tested
-        // one after the opaque geometry (which reads the depth of every pixel to find the
-        // few it may still colour), and what is drawn next covers it all the same.
-        if (cam.clearFlags == CameraClearFlags::Skybox) {
-            sky.use();
-            sky.set("uInverseViewProj", glm::inverse(viewProj));
-            sky.set("uTop", toVec3(look.skyTopColor));
-            sky.set("uHorizon", toVec3(look.skyHorizonColor));
-            sky.set("uGround", toVec3(look.groundColor));
-            sky.set("uSunDirection", toSun);
-            sky.set("uSunColor", sun ? toVec3(sun->color) : Vec3(0));
-            sky.set("uSunDisc", look.sunDisc && sun ? 1.0f : 0.0f);
-            sky.set("uFlash", flash);
-            glDepthMask(GL_FALSE);
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_CULL_FACE);
-            glBindVertexArray(skyVao);
-            glDrawElements(GL_TRIANGLES, skyIndices, GL_UNSIGNED_SHORT, nullptr);
-            ++stats.drawCalls;
-            glDepthMask(GL_TRUE);
-            glEnable(GL_DEPTH_TEST);
-        }
-
-        // Opaque: one instanced draw per mesh part and texture.
-        // Near to far, and what lies flat on the ground last: hidden pixels then fail the depth
-        // test before they are shaded.
-        upload.clear();
-        std::vector<std::pair<const BatchKey*, std::pair<size_t, size_t>>> runs;
-        auto distance = [&](const Instance& in) { return glm::length(Vec3(in.model[3]) - camPos); };
-        for (auto& [key, list] : opaque) {
-            std::sort(list.begin(), list.end(), [&](const Instance& a, const Instance& b) {
-                return distance(a) < distance(b);
-            });
-        }
-        // A run is as near as its nearest instance's cell (a cut mesh's cells lie apart).
-        struct Run {
-            const BatchKey* key;
-            std::vector<Instance>* list;
-            float distance;
-        };
-        std::vector<Run> ordered;
-        for (auto& [key, list] : opaque) {
-            Vec3 center = cellsOf(*key.mesh).cells[key.cell].center;
-            ordered.push_back(
-                {&key, &list, glm::length(Vec3(list.front().model * Vec4(center, 1)) - camPos)});
-        }
-        std::stable_sort(ordered.begin(), ordered.end(), [&](const Run& a, const Run& b) {
-            if (a.key->mesh->flat != b.key->mesh->flat) return !a.key->mesh->flat;
-            return a.distance < b.distance;
-        });
-        for (const Run& run : ordered) {
-            runs.push_back({run.key, {upload.size(), run.list->size()}});
-            upload.insert(upload.end(), run.list->begin(), run.list->end());
-        }
-        std::sort(transparent.begin(), transparent.end(),
-                  [](const TransparentDraw& a, const TransparentDraw& b) {
-                      return a.distance > b.distance;
-                  });
-        size_t transparentFirst = upload.size();
-        for (const auto& t : transparent)
-            upload.push_back(t.instance);
-        uploadInstances();
-
-        ++frameNumber;
-        gatherLights(world, camPos);
-        frameFeatures = {};
-        frameFeatures.shadows = shadows;
-        frameFeatures.fog = look.fog ? std::clamp(int(look.fogMode), 1, 3) : 0;
-        frameFeatures.lights = int(lightPos.size());
-        float amb = std::max(0.0f, look.ambientIntensity) + flash * 1.5f;
-        frameUniforms = [&, shadows, amb, fogShade](GlShader& lit) {
-            lit.set("uViewProj", viewProj);
-            lit.set("uTexture", 0);
-            lit.set("uShadowMap", 1);
-            lit.set("uShadowStrength", sun ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0.0f);
-            lit.set("uShadowMatrix", lightViewProj);
-            lit.set("uShadowBias", 1.5f * kShadowDistance / float(shadowSize));
-            lit.set("uSunDirection", toSun);
-            lit.set("uSunColor", sunColor);
-            lit.set("uAmbientSky", toVec3(look.ambientSkyColor) * amb);
-            lit.set("uAmbientGround", toVec3(look.groundColor) * amb * 0.6f);
-            lit.set("uCameraPosition", camPos);
-            lit.set("uFog", Vec4(0, look.fogStartDistance, look.fogEndDistance, look.fogDensity));
-            lit.set("uFogColor", fogShade);
-            int n = int(lightPos.size());
-            if (n > 0) {
-                lit.setArray("uLightPosition[0]", lightPos.data(), n);
-                lit.setArray("uLightColor[0]", lightCol.data(), n);
-                lit.setArray("uLightDirection[0]", lightDir.data(), n);
-            }
-            (void)shadows;
-        };
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, width, height);
+        glDepthMask(GL_TRUE);
+        clearView(f);
+        uploadFrameInstances(f);
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadows ? frameShadowTexture : 0);
+        glBindTexture(GL_TEXTURE_2D, f.shadows ? frameShadowTexture : 0);
         glActiveTexture(GL_TEXTURE0);
-
         // The view mirrors x (left-handed), so front faces wind clockwise on screen.
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        glFrontFace(cam.mirrored ? GL_CCW : GL_CW);
-        // A software rasterizer starts on what it was given only when it is flushed, and the
-        // thread that submits also works out the vertices: handed over in parts, the first
-        // parts are shaded on its threads while the rest are still being submitted, instead
-        // of all of it after the whole frame's submission.
-        const size_t parts = std::min<size_t>(kOpaqueParts, std::max<size_t>(1, runs.size() / 4));
-        for (size_t i = 0; i < runs.size(); ++i) {
-            if (i > 0 && i * parts / runs.size() != (i - 1) * parts / runs.size()) glFlush();
-            auto& [key, range] = runs[i];
-            GpuMesh& g = gpuMesh(*key->mesh);
-            if (!useLit(*key)) continue;
-            bindInstances(g, range.first);
-            glBindTexture(GL_TEXTURE_2D, key->texture);
-            drawPart(*key, GLsizei(range.second));
-        }
-
+        glFrontFace(f.view.mirrored ? GL_CCW : GL_CW);
+        drawOpaque(f);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (size_t i = 0; i < transparent.size(); ++i) {
-            const BatchKey& key = transparent[i].key;
-            if (!useLit(key)) continue;
-            GpuMesh& g = gpuMesh(*key.mesh);
-            bindInstances(g, transparentFirst + i);
-            glBindTexture(GL_TEXTURE_2D, key.texture);
-            drawPart(key, 1);
-        }
+        drawTransparent(f);
         glDisable(GL_CULL_FACE);
-        if (cam.main) drawParticles(world, view, proj);
+        if (f.view.main) drawParticles(f);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
         glBindVertexArray(0);
         glFrontFace(GL_CCW);
+        frame = nullptr;
+    }
+
+    // The clear the camera asks for, and the sky in place of a colour clear, before everything
+    // else and with no depth test: on a CPU rasterizer one plain pass over the screen costs
+    // less than a depth-tested one after the opaque geometry (which reads the depth of every
+    // pixel to find the few it may still colour), and what is drawn next covers it all the
+    // same.
+    void clearView(const RenderFrame& f) {
+        Color bg = f.view.background;
+        glClearColor(bg.r, bg.g, bg.b, 1);
+        GLbitfield clear = GL_DEPTH_BUFFER_BIT;
+        if (f.view.clearFlags == CameraClearFlags::SolidColor) clear |= GL_COLOR_BUFFER_BIT;
+        if (f.view.clearFlags != CameraClearFlags::Nothing) glClear(clear);
+        if (f.view.clearFlags != CameraClearFlags::Skybox) return;
+        sky.use();
+        sky.set("uInverseViewProj", glm::inverse(f.view.proj * f.view.view));
+        sky.set("uTop", f.skyTop);
+        sky.set("uHorizon", f.skyHorizon);
+        sky.set("uGround", f.skyGround);
+        sky.set("uSunDirection", f.toSun);
+        sky.set("uSunColor", f.sunDiscColor);
+        sky.set("uSunDisc", f.sunDisc ? 1.0f : 0.0f);
+        sky.set("uFlash", f.flash);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(skyVao);
+        glDrawElements(GL_TRIANGLES, skyIndices, GL_UNSIGNED_SHORT, nullptr);
+        ++stats.drawCalls;
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+    }
+
+    // The opaque runs' instances, then the see-through draws' (one each).
+    void uploadFrameInstances(const RenderFrame& f) {
+        upload.assign(f.instances.begin(), f.instances.end());
+        for (const TransparentDraw& t : f.transparent)
+            upload.push_back(t.instance);
+        uploadInstances();
+    }
+
+    // One instanced draw per run. A software rasterizer starts on what it was given only when
+    // it is flushed, and the thread that submits also works out the vertices: handed over in
+    // parts, the first parts are shaded on its threads while the rest are still being
+    // submitted, instead of all of it after the whole frame's submission.
+    void drawOpaque(const RenderFrame& f) {
+        const std::vector<DrawRun>& runs = f.opaque;
+        const size_t parts = std::min<size_t>(kOpaqueParts, std::max<size_t>(1, runs.size() / 4));
+        for (size_t i = 0; i < runs.size(); ++i) {
+            if (i > 0 && i * parts / runs.size() != (i - 1) * parts / runs.size()) glFlush();
+            const DrawRun& run = runs[i];
+            GpuMesh& g = gpuMesh(*run.key.mesh);
+            if (!useLit(run.key)) continue;
+            bindInstances(g, run.first);
+            glBindTexture(GL_TEXTURE_2D, frameTextures[run.key.texture].id);
+            drawPart(run.key, GLsizei(run.count));
+        }
+    }
+
+    void drawTransparent(const RenderFrame& f) {
+        const size_t first = f.instances.size();
+        for (size_t i = 0; i < f.transparent.size(); ++i) {
+            const DrawKey& key = f.transparent[i].key;
+            if (!useLit(key)) continue;
+            GpuMesh& g = gpuMesh(*key.mesh);
+            bindInstances(g, first + i);
+            glBindTexture(GL_TEXTURE_2D, frameTextures[key.texture].id);
+            drawPart(key, 1);
+        }
     }
 };
 
