@@ -29,6 +29,8 @@
 #include "platform/ui/UiModule.h"
 #include "platform/ui/UiRenderer.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/window/FramePacer.h"
+#include "platform/window/FrameProfile.h"
 #include "platform/window/SdlEvents.h"
 
 namespace bw {
@@ -112,21 +114,6 @@ class SdlWindow {
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
 };
-
-// "rss N MB (peak M MB)", from /proc/self/status.
-std::string residentMemory() {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return "rss unknown";
-    char line[256];
-    long rss = 0, peak = 0;
-    while (std::fgets(line, sizeof line, f)) {
-        std::sscanf(line, "VmRSS: %ld", &rss);
-        std::sscanf(line, "VmHWM: %ld", &peak);
-    }
-    std::fclose(f);
-    return "rss " + std::to_string(rss / 1024) + " MB (peak " + std::to_string(peak / 1024) +
-           " MB)";
-}
 
 Status saveFramebuffer(const std::string& path, int w, int h) {
     std::vector<unsigned char> pixels(size_t(w) * size_t(h) * 4);
@@ -337,93 +324,35 @@ bool vsyncHolds(const SdlWindow& window, const WindowOptions& o) {
 
 }  // namespace
 
-int runWindow(World& world, const WindowOptions& opts, std::function<bool()> afterFrame) {
-    RunningFlag running;
-    fitSoftwareRasterizerToCpus();
-    const bool profile = envIs("BUSWAY_FRAME_PROFILE", "1");
-    Uint64 t0 = SDL_GetPerformanceCounter();
-    auto since = [&] {
-        return double(SDL_GetPerformanceCounter() - t0) * 1000.0 /
-               double(SDL_GetPerformanceFrequency());
-    };
-    auto milestone = [&](const char* what) {
-        if (profile) {
-            logInfo("start-up: " + std::string(what) + " at " + std::to_string(since()) + " ms, " +
-                    residentMemory());
-        }
-    };
-    // Glyphs are made on workers while the window opens.
-    GlyphAtlas::shared().startBuilding(world.assetsDir());
-    SdlWindow window;
-    if (auto opened = window.open(opts); !opened) {
-        logError("window: " + opened.error());
-        return 1;
-    }
-    milestone("window and GL context");
-    Input::setKeyboardFirst(true);
-    showFirstFrame(window, opts);
-    milestone("first frame (start-up screen) shown");
-    if (opts.frameLog) opts.frameLog->note("first frame shown", since());
-    if (opts.setUp) {
-        if (std::optional<int> code = opts.setUp()) return *code;
-        milestone("set-up after the first frame");
-    }
-    // The interface's icons, those of the scene now loaded, are made on workers too.
-    IconCache::shared().prefetch(spriteNamesIn(world));
-    bool vsyncHeld = opts.vsync && opts.fixedStep <= 0 && vsyncHolds(window, opts);
+namespace {
+
+// The renderers of a window's scene and interface, and how the scene is drawn into it.
+struct WindowRenderers {
     SceneRenderer scene;
     SceneTarget sceneTarget;
-    scene.setShadowMapSize(opts.shadowMapSize);
-    const float renderScale = std::clamp(opts.renderScale, 0.5f, 1.0f);
-    const int msaa = SceneTarget::supportedSamples(opts.msaa);
-    const bool smoothEdges =
-        opts.smoothEdges == WindowOptions::Smoothing::On ||
-        (opts.smoothEdges == WindowOptions::Smoothing::Auto && !softwareRasterizer());
-    if (opts.msaa > 1 && msaa != opts.msaa)
-        logInfo("render: multisampling at " + std::to_string(msaa) + " samples (" +
-                std::to_string(opts.msaa) + " asked)");
     UiRenderer ui;
-    if (auto ready = scene.init(); !ready) {
-        logError("window: " + ready.error());
-        return 1;
-    }
-    milestone("scene renderer");
-    if (auto ready = ui.init(world.assetsDir()); !ready) {
-        logError("window: " + ready.error());
-        return 1;
-    }
-    milestone("interface renderer and glyphs");
-    UiSystem::instance().setClipboard(
-        [] {
-            char* t = SDL_GetClipboardText();
-            std::string s = t ? t : "";
-            SDL_free(t);
-            return s;
-        },
-        [](const std::string& s) { SDL_SetClipboardText(s.c_str()); });
+    float renderScale = 1;
+    int msaa = 0;
+    bool smoothEdges = false;
 
-    WindowState state;
-    state.toggleStats = false;
-    bool stats = opts.stats;
-    bool help = false;
-    window.sizes(state);
-    Screen::setSize(state.drawableWidth, state.drawableHeight);
-    FrameRecord lastFrame;
-    double now = 0;
-    // BUSWAY_FRAME_PROFILE=1 waits for the GPU after each part of a frame and logs where the
-    // time went every 120 frames (slower frames, truer split), and the start-up milestones.
-    double phase[4] = {0, 0, 0, 0};  // scene, interface, swap, rest
-    auto mark = [&](int i, Uint64& from) {
-        if (!profile) return;
-        glFinish();
-        Uint64 t = SDL_GetPerformanceCounter();
-        phase[i] += double(t - from) * 1000.0 / double(SDL_GetPerformanceFrequency());
-        from = t;
-    };
-    Uint64 phaseFrom = SDL_GetPerformanceCounter();
-    world.hooks().render = [&] {
-        mark(3, phaseFrom);
-        int w = state.drawableWidth, h = state.drawableHeight;
+    Status init(const World& world, const WindowOptions& opts, const FrameProfile& profile) {
+        scene.setShadowMapSize(opts.shadowMapSize);
+        renderScale = std::clamp(opts.renderScale, 0.5f, 1.0f);
+        msaa = SceneTarget::supportedSamples(opts.msaa);
+        smoothEdges = opts.smoothEdges == WindowOptions::Smoothing::On ||
+                      (opts.smoothEdges == WindowOptions::Smoothing::Auto && !softwareRasterizer());
+        if (opts.msaa > 1 && msaa != opts.msaa)
+            logInfo("render: multisampling at " + std::to_string(msaa) + " samples (" +
+                    std::to_string(opts.msaa) + " asked)");
+        if (auto ready = scene.init(); !ready) return ready;
+        profile.milestone("scene renderer");
+        if (auto ready = ui.init(world.assetsDir()); !ready) return ready;
+        profile.milestone("interface renderer and glyphs");
+        return {};
+    }
+
+    // The 3-D scene at w x h: straight into the window, or through a scaled or smoothed target.
+    void drawScene(const World& world, int w, int h) {
         if ((renderScale < 1 || msaa > 0 || smoothEdges) && w > 0 && h > 0) {
             int sw = std::max(1, int(float(w) * renderScale + 0.5f));
             int sh = std::max(1, int(float(h) * renderScale + 0.5f));
@@ -433,157 +362,251 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
         } else {
             scene.render(world, w, h);
         }
-        mark(0, phaseFrom);
-        ui.render(world, state.drawableWidth, state.drawableHeight, now);
-        mark(1, phaseFrom);
-    };
-    ui.setOverlay([&] {
-        if (stats) drawStats(scene, ui, lastFrame, state.drawableHeight);
-        if (help) drawHelp(state.drawableWidth, state.drawableHeight);
-    });
+    }
 
-    AudioOutput audio;
-    if (opts.audio) audio.open();
+    void shutdown() {
+        ui.shutdown();
+        sceneTarget.shutdown();
+        scene.shutdown();
+    }
+};
 
-    int targetFrames = opts.screenshotPath.empty() ? opts.frames : std::max(1, opts.frames);
-    Uint64 freq = SDL_GetPerformanceFrequency();
-    Uint64 start = SDL_GetPerformanceCounter(), last = start, lastPresent = start;
-    using PaceClock = std::chrono::steady_clock;
-    PaceClock::time_point deadline = PaceClock::now();
-    double waitedMs = 0;
-    auto ms = [&](Uint64 a, Uint64 b) { return double(b - a) * 1000.0 / double(freq); };
-    FrameLog::setActive(opts.frameLog);
-    int frames = 0;
-    int result = 0;
-    bool controllersStarted = false;
-    while (!state.quit) {
+// The frames asked for by F12 and by requestScreenshot, and the one --screenshot asks for at
+// the end; written from the back buffer before the swap.
+void writeRequestedScreenshots(WindowState& state, const WindowOptions& opts) {
+    if (state.screenshotKey) {
+        state.screenshotKey = false;
+        std::string path = screenshotFileName(opts.screenshotDir);
+        requestScreenshot(path, [path](bool ok) {
+            if (ok) logInfo("window: screenshot written to " + path);
+        });
+    }
+    auto requests = std::move(screenshotRequests());
+    screenshotRequests().clear();
+    for (auto& r : requests) {
+        Status saved = saveFramebuffer(r.path, state.drawableWidth, state.drawableHeight);
+        if (!saved) logError("window: " + saved.error());
+        if (r.done) r.done(saved.ok());
+    }
+}
+
+// One run of the window: its frames from the first scene frame to the last.
+class WindowRun {
+  public:
+    WindowRun(World& world, const WindowOptions& opts, SdlWindow& window,
+              WindowRenderers& renderers, FrameProfile& profile, bool vsyncHeld)
+        : world_(world),
+          opts_(opts),
+          window_(window),
+          r_(renderers),
+          profile_(profile),
+          vsyncHeld_(vsyncHeld) {
+        state_.toggleStats = false;
+        stats_ = opts.stats;
+        window_.sizes(state_);
+        Screen::setSize(state_.drawableWidth, state_.drawableHeight);
+        targetFrames_ = opts.screenshotPath.empty() ? opts.frames : std::max(1, opts.frames);
+        freq_ = SDL_GetPerformanceFrequency();
+        start_ = last_ = lastPresent_ = SDL_GetPerformanceCounter();
+    }
+
+    int run(const std::function<bool()>& afterFrame) {
+        installHooks();
+        if (opts_.audio) audio_.open();
+        FrameLog::setActive(opts_.frameLog);
+        profile_.beginFrames();
+        while (!state_.quit) {
+            if (!takeEvents()) break;
+            update();
+            bool last = targetFrames_ > 0 && frames_ >= targetFrames_;
+            writeRequestedScreenshots(state_, opts_);
+            if (last && !opts_.screenshotPath.empty()) writeFinalScreenshot();
+            present();
+            startControllers();
+            if (afterFrame && !afterFrame()) break;
+            if (last) break;
+            if (opts_.seconds >= 0 && now_ >= opts_.seconds) break;
+            waitedMs_ = pacer_.wait(paceRate(paceRequest()));
+        }
+        finish();
+        return result_;
+    }
+
+  private:
+    void installHooks() {
+        world_.hooks().render = [this] {
+            profile_.mark(FrameProfile::Rest);
+            r_.drawScene(world_, state_.drawableWidth, state_.drawableHeight);
+            profile_.mark(FrameProfile::Scene);
+            r_.ui.render(world_, state_.drawableWidth, state_.drawableHeight, now_);
+            profile_.mark(FrameProfile::Interface);
+        };
+        r_.ui.setOverlay([this] {
+            if (stats_) drawStats(r_.scene, r_.ui, lastFrame_, state_.drawableHeight);
+            if (help_) drawHelp(state_.drawableWidth, state_.drawableHeight);
+        });
+    }
+
+    // The window's events, F3, a display change asked for and the size; false on quitting.
+    bool takeEvents() {
         SDL_Event e;
         while (SDL_PollEvent(&e))
-            handleSdlEvent(e, state);
-        if (state.quit) break;
-        if (state.toggleStats) {
-            stats = !stats;
-            state.toggleStats = false;
+            handleSdlEvent(e, state_);
+        if (state_.quit) return false;
+        if (state_.toggleStats) {
+            stats_ = !stats_;
+            state_.toggleStats = false;
         }
         if (auto mode = Screen::takeModeRequest()) {
-            window.apply(*mode, opts.fixedStep > 0);
-            vsyncHeld = mode->vsync && opts.fixedStep <= 0 && vsyncHolds(window, opts);
+            window_.apply(*mode, opts_.fixedStep > 0);
+            vsyncHeld_ = mode->vsync && opts_.fixedStep <= 0 && vsyncHolds(window_, opts_);
         }
-        window.sizes(state);
-        Screen::setSize(state.drawableWidth, state.drawableHeight);
+        window_.sizes(state_);
+        Screen::setSize(state_.drawableWidth, state_.drawableHeight);
+        return true;
+    }
 
+    // Input, the world's frame (which draws through the render hook) and the audio.
+    void update() {
         Uint64 t = SDL_GetPerformanceCounter();
-        double dt = opts.fixedStep > 0
-                        ? opts.fixedStep
-                        : std::min(kMaxFrameSeconds, double(t - last) / double(freq));
-        last = t;
-        now = double(t - start) / double(freq);
-        runInputStep(world, dt);
-        if (Input::getKeyDown(KeyCode::F1)) help = !help;  // scripts can open it too
-        world.frame(secondsToTicks(dt));
-        audio.update(world);
-        ++frames;
+        double dt = opts_.fixedStep > 0
+                        ? opts_.fixedStep
+                        : std::min(kMaxFrameSeconds, double(t - last_) / double(freq_));
+        last_ = t;
+        now_ = double(t - start_) / double(freq_);
+        runInputStep(world_, dt);
+        if (Input::getKeyDown(KeyCode::F1)) help_ = !help_;  // scripts can open it too
+        world_.frame(secondsToTicks(dt));
+        audio_.update(world_);
+        ++frames_;
+    }
 
-        if (state.screenshotKey) {
-            state.screenshotKey = false;
-            std::string path = screenshotFileName(opts.screenshotDir);
-            requestScreenshot(path, [path](bool ok) {
-                if (ok) logInfo("window: screenshot written to " + path);
-            });
-        }
-        auto requests = std::move(screenshotRequests());
-        screenshotRequests().clear();
-        for (auto& r : requests) {
-            Status saved = saveFramebuffer(r.path, state.drawableWidth, state.drawableHeight);
-            if (!saved) logError("window: " + saved.error());
-            if (r.done) r.done(saved.ok());
-        }
-        bool done = targetFrames > 0 && frames >= targetFrames;
-        if (done && !opts.screenshotPath.empty()) {
-            if (auto saved =
-                    saveFramebuffer(opts.screenshotPath, state.drawableWidth, state.drawableHeight);
-                !saved) {
-                logError("window: " + saved.error());
-                result = 1;
-            }
-        }
-        Uint64 beforeSwap = SDL_GetPerformanceCounter();
-        window.swap();
-        mark(2, phaseFrom);
-        Uint64 presented = SDL_GetPerformanceCounter();
-        const FramePhases& phases = world.lastPhases();
-        lastFrame = {frames,
-                     ms(start, presented) / 1000.0,
-                     ms(lastPresent, presented),
-                     phases.update,
-                     phases.physics,
-                     phases.render,
-                     ms(beforeSwap, presented),
-                     waitedMs};
-        lastPresent = presented;
-        if (opts.frameLog) opts.frameLog->record(lastFrame);
-        if (frames == 1) {
-            milestone("first scene frame shown");
-            if (opts.frameLog) opts.frameLog->note("first scene frame shown", since());
-        }
-        if (profile && frames % 120 == 0) {
-            char line[256];
-            std::snprintf(line, sizeof line,
-                          "frame profile (ms per frame): scene %.2f (%d draws, shadow map %s), "
-                          "interface %.2f (%.0fk px, %d vertices), swap %.2f, rest %.2f",
-                          phase[0] / 120, scene.stats().drawCalls,
-                          scene.stats().shadowReused ? "kept" : "drawn", phase[1] / 120,
-                          ui.lastCoveredPixels() / 1000, ui.lastVertexCount(), phase[2] / 120,
-                          phase[3] / 120);
-            logInfo(line);
-            std::fill(std::begin(phase), std::end(phase), 0.0);
-        }
-        if (!controllersStarted) {
-            // Gamepads are looked for after the first frame is up, not before it.
-            controllersStarted = true;
-            SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-        }
-        if (afterFrame && !afterFrame()) break;
-        if (done) break;
-        if (opts.seconds >= 0 && now >= opts.seconds) break;
-        int fps = 0;  // 0: no limit
-        if (opts.fixedStep <= 0 && opts.maxFps >= 0) {
-            int target = world.clock().targetFrameRate;
-            int display = window.refreshRate();
-            if (opts.paced) {
-                fps = opts.maxFps > 0 ? opts.maxFps : display;
-                if (target > 0) fps = std::min(fps, target);
-                if (vsyncHeld && fps >= display) fps = 0;  // the display paces already
-            } else if (!opts.vsync) {
-                fps = target;
-            }
-        }
-        waitedMs = 0;
-        if (fps > 0) {
-            // Frames keep to a deadline a period after the last one, not to a sleep of what a
-            // frame left over, so the rate holds on average where sleeps come back late.
-            auto period = std::chrono::duration_cast<PaceClock::duration>(
-                std::chrono::duration<double>(1.0 / fps));
-            PaceClock::time_point nowPace = PaceClock::now();
-            deadline += period;
-            // A frame that ran late starts the chain again from now rather than hurrying the
-            // next ones.
-            if (deadline < nowPace - period) deadline = nowPace;
-            if (deadline > nowPace + std::chrono::microseconds(300)) {
-                std::this_thread::sleep_until(deadline);
-                waitedMs =
-                    std::chrono::duration<double, std::milli>(PaceClock::now() - nowPace).count();
-            }
+    void writeFinalScreenshot() {
+        if (auto saved =
+                saveFramebuffer(opts_.screenshotPath, state_.drawableWidth, state_.drawableHeight);
+            !saved) {
+            logError("window: " + saved.error());
+            result_ = 1;
         }
     }
-    world.hooks().render = nullptr;
-    FrameLog::setActive(nullptr);
-    audio.close();
-    UiSystem::instance().setClipboard(nullptr, nullptr);
-    ui.shutdown();
-    sceneTarget.shutdown();
-    scene.shutdown();
-    if (state.controller) SDL_GameControllerClose(state.controller);
+
+    // The swap, and the frame's record: the frame log, the first scene frame's note, the
+    // profile.
+    void present() {
+        Uint64 beforeSwap = SDL_GetPerformanceCounter();
+        window_.swap();
+        profile_.mark(FrameProfile::Swap);
+        Uint64 presented = SDL_GetPerformanceCounter();
+        const FramePhases& phases = world_.lastPhases();
+        lastFrame_ = {frames_,
+                      ms(start_, presented) / 1000.0,
+                      ms(lastPresent_, presented),
+                      phases.update,
+                      phases.physics,
+                      phases.render,
+                      ms(beforeSwap, presented),
+                      waitedMs_};
+        lastPresent_ = presented;
+        if (opts_.frameLog) opts_.frameLog->record(lastFrame_);
+        if (frames_ == 1) {
+            profile_.milestone("first scene frame shown");
+            if (opts_.frameLog)
+                opts_.frameLog->note("first scene frame shown", profile_.sinceStartMs());
+        }
+        profile_.report(frames_, r_.scene.stats().drawCalls, r_.scene.stats().shadowReused,
+                        r_.ui.lastCoveredPixels(), r_.ui.lastVertexCount());
+    }
+
+    // Gamepads are looked for after the first frame is up, not before it.
+    void startControllers() {
+        if (controllersStarted_) return;
+        controllersStarted_ = true;
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+
+    PaceRequest paceRequest() const {
+        PaceRequest p;
+        p.fixedStep = opts_.fixedStep;
+        p.maxFps = opts_.maxFps;
+        p.paced = opts_.paced;
+        p.vsync = opts_.vsync;
+        p.vsyncHolds = vsyncHeld_;
+        p.sceneFrameRate = world_.clock().targetFrameRate;
+        p.displayRate = window_.refreshRate();
+        return p;
+    }
+
+    void finish() {
+        world_.hooks().render = nullptr;
+        FrameLog::setActive(nullptr);
+        audio_.close();
+        UiSystem::instance().setClipboard(nullptr, nullptr);
+        if (state_.controller) SDL_GameControllerClose(state_.controller);
+    }
+
+    double ms(Uint64 a, Uint64 b) const { return double(b - a) * 1000.0 / double(freq_); }
+
+    World& world_;
+    const WindowOptions& opts_;
+    SdlWindow& window_;
+    WindowRenderers& r_;
+    FrameProfile& profile_;
+    bool vsyncHeld_;
+    WindowState state_;
+    bool stats_ = false, help_ = false, controllersStarted_ = false;
+    FrameRecord lastFrame_;
+    double now_ = 0, waitedMs_ = 0;
+    long frames_ = 0;
+    int targetFrames_ = 0, result_ = 0;
+    Uint64 freq_ = 1, start_ = 0, last_ = 0, lastPresent_ = 0;
+    AudioOutput audio_;
+    FramePacer pacer_;
+};
+
+void shareClipboard() {
+    UiSystem::instance().setClipboard(
+        [] {
+            char* t = SDL_GetClipboardText();
+            std::string s = t ? t : "";
+            SDL_free(t);
+            return s;
+        },
+        [](const std::string& s) { SDL_SetClipboardText(s.c_str()); });
+}
+
+}  // namespace
+
+int runWindow(World& world, const WindowOptions& opts, std::function<bool()> afterFrame) {
+    RunningFlag running;
+    fitSoftwareRasterizerToCpus();
+    FrameProfile profile;
+    // Glyphs are made on workers while the window opens.
+    GlyphAtlas::shared().startBuilding(world.assetsDir());
+    SdlWindow window;
+    if (auto opened = window.open(opts); !opened) {
+        logError("window: " + opened.error());
+        return 1;
+    }
+    profile.milestone("window and GL context");
+    Input::setKeyboardFirst(true);
+    showFirstFrame(window, opts);
+    profile.milestone("first frame (start-up screen) shown");
+    if (opts.frameLog) opts.frameLog->note("first frame shown", profile.sinceStartMs());
+    if (opts.setUp) {
+        if (std::optional<int> code = opts.setUp()) return *code;
+        profile.milestone("set-up after the first frame");
+    }
+    // The interface's icons, those of the scene now loaded, are made on workers too.
+    IconCache::shared().prefetch(spriteNamesIn(world));
+    bool vsyncHeld = opts.vsync && opts.fixedStep <= 0 && vsyncHolds(window, opts);
+    WindowRenderers renderers;
+    if (auto ready = renderers.init(world, opts, profile); !ready) {
+        logError("window: " + ready.error());
+        return 1;
+    }
+    shareClipboard();
+    int result = WindowRun(world, opts, window, renderers, profile, vsyncHeld).run(afterFrame);
+    renderers.shutdown();
     return result;
 }
 
