@@ -63,8 +63,10 @@ int lightCount(uint8_t mask) {
 // What a lit draw needs compiled in.
 struct LitFeatures {
     bool textured = false, shadows = false;
-    int fog = 0, lights = 0;
-    int key() const { return int(textured) | int(shadows) << 1 | fog << 2 | lights << 4; }
+    int fog = 0, lights = 0, spots = 0;
+    int key() const {
+        return int(textured) | int(shadows) << 1 | fog << 2 | lights << 4 | spots << 8;
+    }
 };
 
 struct SceneRenderer::Impl {
@@ -76,6 +78,7 @@ struct SceneRenderer::Impl {
     LitFeatures frameFeatures;
     const RenderFrame* frame = nullptr;     // the one being drawn
     std::vector<GpuTexture> frameTextures;  // its textures, by DrawKey::texture
+    uint8_t frameSpots = 0;                 // its lights that are spot lights, as a mask
     GLuint skyVao = 0, skyVbo = 0, skyIbo = 0, particleVao = 0, particleVbo = 0, instanceVbo = 0;
     GLsizei skyIndices = 0;
     size_t instanceCapacity = 0, particleCapacity = 0;
@@ -243,10 +246,11 @@ struct SceneRenderer::Impl {
     Result<GlShader*> litProgram(const LitFeatures& f) {
         auto it = litPrograms.find(f.key());
         if (it != litPrograms.end()) return it->second.get();
-        std::string head =
-            "#version 330 core\n#define TEXTURED " + std::to_string(int(f.textured)) +
-            "\n#define SHADOWS " + std::to_string(int(f.shadows)) + "\n#define FOG " +
-            std::to_string(f.fog) + "\n#define LIGHTS " + std::to_string(f.lights) + "\n";
+        std::string head = "#version 330 core\n#define TEXTURED " +
+                           std::to_string(int(f.textured)) + "\n#define SHADOWS " +
+                           std::to_string(int(f.shadows)) + "\n#define FOG " +
+                           std::to_string(f.fog) + "\n#define LIGHTS " + std::to_string(f.lights) +
+                           "\n#define SPOTS " + std::to_string(f.spots) + "\n";
         auto program = std::make_unique<GlShader>();
         std::string vs = head + shaders::kLitVertex, fs = head + shaders::kLitFragment;
         if (auto built = program->build("lit", vs.c_str(), fs.c_str()); !built)
@@ -261,6 +265,7 @@ struct SceneRenderer::Impl {
         f.textured = frameTextures[key.texture].id != white.id;
         f.shadows = f.shadows && key.shadowed;
         f.lights = lightCount(key.lights);
+        f.spots = lightCount(key.lights & frameSpots);
         auto program = litProgram(f);
         if (!program) {
             cache.reportOnce("lit:" + std::to_string(f.key()), "render: " + program.error());
@@ -297,16 +302,20 @@ struct SceneRenderer::Impl {
         lit.set("uFogColor", fr.fogColor);
     }
 
-    // The frame's lights picked by a mask, in the order of the frame's list.
+    // The frame's lights picked by a mask, spot lights first (the shader tells them apart by
+    // place), with the reciprocal of their range.
     void setLightUniforms(GlShader& lit, uint8_t mask) {
         Vec4 pos[kMaxFrameLights], col[kMaxFrameLights], dir[kMaxFrameLights];
         int n = 0;
-        for (size_t i = 0; i < frame->lights.size(); ++i) {
-            if (!(mask & (1u << i))) continue;
-            pos[n] = frame->lights[i].position;
-            col[n] = frame->lights[i].color;
-            dir[n] = frame->lights[i].direction;
-            ++n;
+        for (uint8_t pick : {uint8_t(mask & frameSpots), uint8_t(mask & ~frameSpots)}) {
+            for (size_t i = 0; i < frame->lights.size(); ++i) {
+                if (!(pick & (1u << i))) continue;
+                const FrameLight& l = frame->lights[i];
+                pos[n] = Vec4(Vec3(l.position), 1.0f / l.position.w);
+                col[n] = l.color;
+                dir[n] = l.direction;
+                ++n;
+            }
         }
         lit.setArray("uLightPosition[0]", pos, n);
         lit.setArray("uLightColor[0]", col, n);
@@ -679,6 +688,10 @@ struct SceneRenderer::Impl {
         frameFeatures = {};
         frameFeatures.shadows = f.shadows;
         frameFeatures.fog = f.fogMode;
+        frameSpots = 0;
+        for (size_t i = 0; i < f.lights.size(); ++i) {
+            if (f.lights[i].color.w > -1.5f) frameSpots |= uint8_t(1u << i);
+        }
         stats.lights = std::max(stats.lights, int(f.lights.size()));
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);

@@ -3,8 +3,9 @@
 namespace bw::shaders {
 
 // The lit program comes in variants, chosen by #defines put in front of these sources:
-// TEXTURED, SHADOWS, FOG (1 linear, 2 exponential, 3 exponential squared) and LIGHTS (the
-// number of point and spot lights, 0..8). A CPU rasterizer runs both sides of every branch and
+// TEXTURED, SHADOWS, FOG (1 linear, 2 exponential, 3 exponential squared), LIGHTS (the
+// number of point and spot lights that reach the draw, 0..8) and SPOTS (how many of them,
+// first in the list, are spot lights). A CPU rasterizer runs both sides of every branch and
 // pays for a loop even when it runs no times, so what a scene does not use is not compiled in.
 //
 // Per instance: model matrix (locations 4-7), colour (8), emission rgb + unlit flag (9),
@@ -118,9 +119,10 @@ uniform sampler2DShadow uShadowMap;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vSurface;
-uniform vec4 uLightPosition[LIGHTS];  // xyz, range
-uniform vec4 uLightColor[LIGHTS];     // rgb * intensity, cos of the outer cone (-2: point light)
-uniform vec4 uLightDirection[LIGHTS]; // xyz, cos of the inner cone
+// The draw's own lights (those that reach it), its SPOTS spot lights first.
+uniform vec4 uLightPosition[LIGHTS];  // xyz, 1 / range
+uniform vec4 uLightColor[LIGHTS];     // rgb * intensity, cos of the outer cone (spots)
+uniform vec4 uLightDirection[LIGHTS]; // xyz, cos of the inner cone (spots)
 #endif
 out vec4 fragColor;
 void main() {
@@ -130,16 +132,19 @@ void main() {
 #endif
 #if LIGHTS > 0
     vec3 n = normalize(vNormal);
+    vec3 local = vec3(0.0);
     for (int i = 0; i < LIGHTS; ++i) {  // a constant count: unrolled by the compiler
         vec3 d = uLightPosition[i].xyz - vWorld;
-        float dist = length(d);
-        vec3 l = d / max(dist, 1e-4);
-        float fall = clamp(1.0 - dist / uLightPosition[i].w, 0.0, 1.0);
-        fall *= fall;
-        float cone = smoothstep(uLightColor[i].w, uLightDirection[i].w, dot(-l, uLightDirection[i].xyz));
-        fall *= uLightColor[i].w > -1.5 ? cone : 1.0;
-        light += vSurface * uLightColor[i].rgb * max(dot(n, l), 0.0) * fall;
+        float inv = inversesqrt(max(dot(d, d), 1e-8));  // 1 / distance
+        float fall = clamp(1.0 - dot(d, d) * inv * uLightPosition[i].w, 0.0, 1.0);
+        float k = fall * fall * max(dot(n, d), 0.0) * inv;
+#if SPOTS > 0
+        // Unrolled, the test is the compiler's: point lights pay nothing for the cone.
+        if (i < SPOTS) k *= smoothstep(uLightColor[i].w, uLightDirection[i].w, dot(d, uLightDirection[i].xyz) * -inv);
+#endif
+        local += uLightColor[i].rgb * k;
     }
+    light += vSurface * local;
 #endif
 #if TEXTURED
     vec4 t = texture(uTexture, vUv);
