@@ -12,7 +12,8 @@ namespace {
 MeshCell wholeMesh(const MeshData& mesh) {
     MeshCell c;
     c.center = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
-    c.radius = glm::length(mesh.boundsMax - c.center);
+    c.halfSize = mesh.boundsMax - c.center;
+    c.radius = glm::length(c.halfSize);
     c.indexCount = uint32_t(mesh.indices.size());
     c.parts = mesh.parts;
     return c;
@@ -64,7 +65,8 @@ MeshCells cutIntoCells(const MeshData& mesh, float cellSize) {
         }
         cell.indexCount = uint32_t(out.indices.size()) - cell.firstIndex;
         cell.center = (lo + hi) * 0.5f;
-        cell.radius = glm::length(hi - cell.center);
+        cell.halfSize = hi - cell.center;
+        cell.radius = glm::length(cell.halfSize);
         out.cells.push_back(std::move(cell));
     }
     return out;

@@ -13,8 +13,9 @@
 namespace bw {
 
 struct MeshCell {
-    Vec3 center{0, 0, 0};  // of the cell's triangles' bounds, in the mesh's space
-    float radius = 0;      // of a sphere around them
+    Vec3 center{0, 0, 0};    // of the cell's triangles' bounds, in the mesh's space
+    Vec3 halfSize{0, 0, 0};  // of those bounds
+    float radius = 0;        // of a sphere around them
     uint32_t firstIndex = 0, indexCount = 0;  // all parts of the cell
     std::vector<MeshPart> parts;              // one per part of the mesh (count 0: none here)
 };

@@ -142,13 +142,41 @@ void extractLights(const World& world, RenderFrame& f) {
     }
 }
 
-// The lights of a frame that reach into a sphere.
-uint8_t lightsReaching(const std::vector<FrameLight>& lights, const Vec3& c, float r) {
+// A cell of a mesh where it stands: the box around it (centre and half size, along the world's
+// axes) and the sphere around that.
+struct PlacedCell {
+    Vec3 center;
+    Vec3 halfSize;
+    float radius;
+};
+
+PlacedCell place(const MeshCell& cell, const Mat4& model, float scale) {
+    glm::mat3 m(model);
+    glm::mat3 a(glm::abs(m[0]), glm::abs(m[1]), glm::abs(m[2]));
+    return {Vec3(model * Vec4(cell.center, 1)), a * cell.halfSize, cell.radius * scale};
+}
+
+// Whether a light can reach into a cell: its range meets the cell's box, and a spot light's
+// cone its sphere.
+bool reaches(const FrameLight& l, const PlacedCell& c) {
+    Vec3 p = Vec3(l.position);
+    float range = l.position.w;
+    Vec3 outside = glm::max(glm::abs(p - c.center) - c.halfSize, Vec3(0));
+    if (glm::dot(outside, outside) >= range * range) return false;
+    float cosOuter = l.color.w;
+    if (cosOuter < -1.5f) return true;  // a point light
+    Vec3 v = c.center - p;
+    float along = glm::dot(v, Vec3(l.direction));
+    float across = std::sqrt(std::max(0.0f, glm::dot(v, v) - along * along));
+    float sinOuter = std::sqrt(std::max(0.0f, 1 - cosOuter * cosOuter));
+    bool beside = cosOuter * across - sinOuter * along > c.radius;
+    return !beside && along > -c.radius && along < range + c.radius;
+}
+
+uint8_t lightsReaching(const std::vector<FrameLight>& lights, const PlacedCell& c) {
     uint8_t mask = 0;
     for (size_t i = 0; i < lights.size(); ++i) {
-        float reach = r + lights[i].position.w;
-        Vec3 d = Vec3(lights[i].position) - c;
-        if (glm::dot(d, d) < reach * reach) mask |= uint8_t(1u << i);
+        if (reaches(lights[i], c)) mask |= uint8_t(1u << i);
     }
     return mask;
 }
@@ -176,9 +204,9 @@ class Extraction {
             bool casts = f_.shadows && r->castShadows && !mesh->flat;
             const std::vector<MeshCell>& cells = cache_.cellsOf(*mesh).cells;
             for (uint32_t c = 0; c < cells.size(); ++c) {
-                const MeshCell& cell = cells[c];
-                Vec3 center = Vec3(model * Vec4(cell.center, 1));
-                float radius = cell.radius * scale;
+                const PlacedCell placed = place(cells[c], model, scale);
+                const Vec3 center = placed.center;
+                const float radius = placed.radius;
                 float distance = glm::length(center - eye);
                 // What casts onto the view may stand outside it: the box decides.
                 if (casts && distance < kShadowDistance * 2 + radius &&
@@ -195,7 +223,7 @@ class Extraction {
                             0,
                             shadowed,
                             distanceBand(distance),
-                            lightsReaching(f_.lights, center, radius)};
+                            lightsReaching(f_.lights, placed)};
                 addDraws(*r, model, key, distance);
             }
         }

@@ -168,6 +168,37 @@ TEST(SceneExtract, AtNightNothingCastsAndTheLampsReachOnlyTheirOwnPools) {
     EXPECT_EQ(mask, (std::map<std::string, int>{{"Lit", 1}, {"Dark", 0}, {"Glow", 0}}));
 }
 
+TEST(SceneExtract, ALightReachesWhatItsRangeMeetsAndASpotWhatItsConeMeets) {
+    test::RenderWorld rw;
+    // A lamp with a reach of 8 m and a headlight shining along +z with a reach of 30 m, 40
+    // degrees wide, over boxes in and out of their reach.
+    World& w = rw.load(R"({"objects": [
+      {"name": "Eye", "position": [0, 30, -20], "rotation": [45, 0, 0],
+       "components": [{"type": "Camera"}]},
+      {"name": "Lamp", "position": [0, 4, 20],
+       "components": [{"type": "Light", "lightType": 2, "range": 8}]},
+      {"name": "Beam", "position": [30, 1, 10],
+       "components": [{"type": "Light", "lightType": 0, "range": 30, "spotAngle": 40}]},
+      )" + box("Lit", {4, 0, 20}) +
+                       // A wall 40 m long, 12 m to the lamp's side: its sphere takes in the
+                       // lamp, its box does not.
+                       "," + box("Far", {-12, 0, 20}, {1, 1, 40}) +
+                       // In the beam, 20 m ahead; behind it; beside it, within its range.
+                       "," + box("Near", {30, 0, 30}) + "," + box("Behind", {30, 0, 5}) + "," +
+                       box("Dark", {44, 0, 22}) + "]}");
+    ExtractCache cache;
+    RenderFrame f = extractMain(w, cache);
+    ASSERT_EQ(f.lights.size(), 2u);
+    int lamp = f.lights[0].color.w < -1.5f ? 1 : 2, beam = 3 - lamp;
+    std::map<std::string, int> mask;
+    for (const DrawRun& run : f.opaque) {
+        for (uint32_t i = run.first; i < run.first + run.count; ++i)
+            mask[ownerOf(w, f.instances[i].model)] = run.key.lights;
+    }
+    EXPECT_EQ(mask, (std::map<std::string, int>{
+                        {"Lit", lamp}, {"Far", 0}, {"Near", beam}, {"Behind", 0}, {"Dark", 0}}));
+}
+
 TEST(SceneExtract, KeepsTheNearestLightsAndShadesEachDrawWithThoseThatReachIt) {
     test::RenderWorld rw;
     // A row of lamps 10 m apart along +z, more than a frame keeps, each over a box of its own.
