@@ -63,9 +63,10 @@ int lightCount(uint8_t mask) {
 // What a lit draw needs compiled in.
 struct LitFeatures {
     bool textured = false, shadows = false;
-    int fog = 0, lights = 0, spots = 0;
+    int fog = 0, lights = 0, spots = 0, vertexLights = 0;
     int key() const {
-        return int(textured) | int(shadows) << 1 | fog << 2 | lights << 4 | spots << 8;
+        return int(textured) | int(shadows) << 1 | fog << 2 | lights << 4 | spots << 8 |
+               vertexLights << 12;
     }
 };
 
@@ -250,7 +251,8 @@ struct SceneRenderer::Impl {
                            std::to_string(int(f.textured)) + "\n#define SHADOWS " +
                            std::to_string(int(f.shadows)) + "\n#define FOG " +
                            std::to_string(f.fog) + "\n#define LIGHTS " + std::to_string(f.lights) +
-                           "\n#define SPOTS " + std::to_string(f.spots) + "\n";
+                           "\n#define SPOTS " + std::to_string(f.spots) +
+                           "\n#define VERTEX_LIGHTS " + std::to_string(f.vertexLights) + "\n";
         auto program = std::make_unique<GlShader>();
         std::string vs = head + shaders::kLitVertex, fs = head + shaders::kLitFragment;
         if (auto built = program->build("lit", vs.c_str(), fs.c_str()); !built)
@@ -264,8 +266,10 @@ struct SceneRenderer::Impl {
         LitFeatures f = frameFeatures;
         f.textured = frameTextures[key.texture].id != white.id;
         f.shadows = f.shadows && key.shadowed;
-        f.lights = lightCount(key.lights);
+        const uint8_t perVertex = vertexLit(*key.mesh) ? uint8_t(key.lights & ~frameSpots) : 0;
+        f.lights = lightCount(key.lights & ~perVertex);
         f.spots = lightCount(key.lights & frameSpots);
+        f.vertexLights = lightCount(perVertex);
         auto program = litProgram(f);
         if (!program) {
             cache.reportOnce("lit:" + std::to_string(f.key()), "render: " + program.error());
@@ -278,9 +282,9 @@ struct SceneRenderer::Impl {
             litLights[f.key()] = -1;
             setFrameUniforms(*p);
         }
-        if (f.lights > 0 && litLights[f.key()] != key.lights) {
+        if (f.lights + f.vertexLights > 0 && litLights[f.key()] != key.lights) {
             litLights[f.key()] = key.lights;
-            setLightUniforms(*p, key.lights);
+            setLightUniforms(*p, uint8_t(key.lights & ~perVertex), perVertex);
         }
         return p;
     }
@@ -303,23 +307,38 @@ struct SceneRenderer::Impl {
     }
 
     // The frame's lights picked by a mask, spot lights first (the shader tells them apart by
-    // place), with the reciprocal of their range.
-    void setLightUniforms(GlShader& lit, uint8_t mask) {
+    // place), with the reciprocal of their range; and those worked out per vertex.
+    void setLightUniforms(GlShader& lit, uint8_t perPixel, uint8_t perVertex) {
         Vec4 pos[kMaxFrameLights], col[kMaxFrameLights], dir[kMaxFrameLights];
-        int n = 0;
-        for (uint8_t pick : {uint8_t(mask & frameSpots), uint8_t(mask & ~frameSpots)}) {
-            for (size_t i = 0; i < frame->lights.size(); ++i) {
-                if (!(pick & (1u << i))) continue;
-                const FrameLight& l = frame->lights[i];
-                pos[n] = Vec4(Vec3(l.position), 1.0f / l.position.w);
-                col[n] = l.color;
-                dir[n] = l.direction;
-                ++n;
+        auto list = [&](std::initializer_list<uint8_t> picks) {
+            int n = 0;
+            for (uint8_t pick : picks) {
+                for (size_t i = 0; i < frame->lights.size(); ++i) {
+                    if (!(pick & (1u << i))) continue;
+                    const FrameLight& l = frame->lights[i];
+                    pos[n] = Vec4(Vec3(l.position), 1.0f / l.position.w);
+                    col[n] = l.color;
+                    dir[n] = l.direction;
+                    ++n;
+                }
             }
+            return n;
+        };
+        if (int n = list({uint8_t(perPixel & frameSpots), uint8_t(perPixel & ~frameSpots)})) {
+            lit.setArray("uLightPosition[0]", pos, n);
+            lit.setArray("uLightColor[0]", col, n);
+            lit.setArray("uLightDirection[0]", dir, n);
         }
-        lit.setArray("uLightPosition[0]", pos, n);
-        lit.setArray("uLightColor[0]", col, n);
-        lit.setArray("uLightDirection[0]", dir, n);
+        if (int n = list({perVertex})) {
+            lit.setArray("uVertexLightPosition[0]", pos, n);
+            lit.setArray("uVertexLightColor[0]", col, n);
+        }
+    }
+
+    // A large mesh on the ground (a road) has vertices every few metres: a lamp's pool, which
+    // fades over its whole range, shows as well worked out at them as at every pixel.
+    static bool vertexLit(const MeshData& m) {
+        return m.flat && m.vertices.size() >= kCellMinVertices;
     }
 
     GpuTexture makeTexture(const ImageData& img, bool clamp) {

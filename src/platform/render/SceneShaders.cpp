@@ -4,8 +4,9 @@ namespace bw::shaders {
 
 // The lit program comes in variants, chosen by #defines put in front of these sources:
 // TEXTURED, SHADOWS, FOG (1 linear, 2 exponential, 3 exponential squared), LIGHTS (the
-// number of point and spot lights that reach the draw, 0..8) and SPOTS (how many of them,
-// first in the list, are spot lights). A CPU rasterizer runs both sides of every branch and
+// number of point and spot lights that reach the draw and are worked out per pixel, 0..8),
+// SPOTS (how many of them, first in the list, are spot lights) and VERTEX_LIGHTS (point
+// lights worked out per vertex instead, on dense ground). A CPU rasterizer runs both sides of every branch and
 // pays for a loop even when it runs no times, so what a scene does not use is not compiled in.
 //
 // Per instance: model matrix (locations 4-7), colour (8), emission rgb + unlit flag (9),
@@ -34,6 +35,12 @@ uniform vec3 uAmbientGround;
 uniform vec3 uCameraPosition;
 uniform vec4 uFog;  // unused, start, end, density
 uniform vec3 uFogColor;
+#if VERTEX_LIGHTS > 0
+// Point lights worked out at the vertices: a dense ground (a road) where a lamp's pool, smooth
+// over metres, needs no more.
+uniform vec4 uVertexLightPosition[VERTEX_LIGHTS];  // xyz, 1 / range
+uniform vec4 uVertexLightColor[VERTEX_LIGHTS];     // rgb * intensity
+#endif
 // The fragment's colour is vBase + texture * (vLit + vShadowed * sunlight reaching it):
 // everything else is folded in here, once a vertex.
 out vec3 vBase;      // fog's share
@@ -88,6 +95,16 @@ void main() {
 #endif
     vBase = uFogColor * (1.0 - f) + emission * f;
     vLit = color.rgb * lit * f;
+#if VERTEX_LIGHTS > 0
+    vec3 local = vec3(0.0);
+    for (int i = 0; i < VERTEX_LIGHTS; ++i) {
+        vec3 d = uVertexLightPosition[i].xyz - world.xyz;
+        float inv = inversesqrt(max(dot(d, d), 1e-8));
+        float fall = clamp(1.0 - dot(d, d) * inv * uVertexLightPosition[i].w, 0.0, 1.0);
+        local += uVertexLightColor[i].rgb * (fall * fall * max(dot(n, d), 0.0) * inv);
+    }
+    if (!unlit) vLit += color.rgb * f * local;
+#endif
 #if SHADOWS
     vShadowed = unlit ? vec3(0.0) : color.rgb * sun * shadowWeight * f;
     vec4 s = uShadowMatrix * vec4(world.xyz + n * uShadowBias, 1.0);
