@@ -109,7 +109,38 @@ void buildLook(Tree& t, const LevelSpec& spec) {
     t.part(look);
 }
 
-void buildGround(Tree& t, const LevelSpec& spec) {
+// The ground of a night level as a grid of kGroundStep metres: the renderer works the street
+// lamps' pools out at its vertices, and a plane of four corners has none near a lamp.
+constexpr float kGroundStep = 8;
+
+MeshData groundGrid(Vec3 size) {
+    MeshData m;
+    int nx = std::max(1, int(std::ceil(size.x / kGroundStep)));
+    int nz = std::max(1, int(std::ceil(size.z / kGroundStep)));
+    for (int z = 0; z <= nz; ++z) {
+        for (int x = 0; x <= nx; ++x) {
+            MeshVertex v;
+            v.position = {(float(x) / float(nx) - 0.5f) * size.x, 0,
+                          (float(z) / float(nz) - 0.5f) * size.z};
+            v.uv = {float(x) / float(nx), float(z) / float(nz)};
+            m.vertices.push_back(v);
+        }
+    }
+    for (int z = 0; z < nz; ++z) {
+        for (int x = 0; x < nx; ++x) {
+            auto a = uint32_t(z * (nx + 1) + x), b = a + 1, c = a + uint32_t(nx + 1), d = c + 1;
+            // Wound to face up, as the procedural plane is.
+            m.indices.insert(m.indices.end(), {a, c, d, a, d, b});
+        }
+    }
+    m.parts.push_back({0, uint32_t(m.indices.size())});
+    m.flat = true;
+    m.boundsMin = {-size.x / 2, 0, -size.z / 2};
+    m.boundsMax = {size.x / 2, 0, size.z / 2};
+    return m;
+}
+
+void buildGround(Tree& t, const LevelSpec& spec, const std::string& prefix) {
     Vec3 lo(1e9f), hi(-1e9f);
     for (float s : spec.route.samples()) {
         Vec3 p = spec.route.at(s).position;
@@ -123,11 +154,18 @@ void buildGround(Tree& t, const LevelSpec& spec) {
     ground->transform().setLocalPosition({centre.x, 0, centre.z});
     Object* surface = t.child(*ground, "Surface");
     surface->transform().setLocalPosition({0, -0.06f, 0});
-    surface->transform().setLocalScale({size.x / 10, 1, size.z / 10});
     Material grass;
     grass.color = color(spec.look.ground);
     grass.smoothness = 0.05f;
-    auto* r = addMesh(*surface, "plane", {grass}, false);
+    MeshRenderer* r = nullptr;
+    if (spec.look.night) {
+        defineMesh(prefix + "ground", groundGrid({size.x, 0, size.z}));
+        t.definedMesh(prefix + "ground");
+        r = addMesh(*surface, prefix + "ground", {grass}, false);
+    } else {
+        surface->transform().setLocalScale({size.x / 10, 1, size.z / 10});
+        r = addMesh(*surface, "plane", {grass}, false);
+    }
     r->receiveShadows = true;
     Object* solid = t.child(*ground, "Collider");
     auto* box = solid->addComponent<BoxCollider>();
@@ -355,7 +393,7 @@ void buildGeometry(World& world, const LevelSpec& spec, const std::string& meshK
     Tree t(world, out);
     std::string prefix = meshPrefix(spec, meshKey);
     buildRoadObject(t, spec, prefix);
-    buildGround(t, spec);
+    buildGround(t, spec, prefix);
     buildSceneryObjects(t, spec, prefix);
 }
 
