@@ -1,10 +1,11 @@
 #pragma once
-// Draws a world's 3-D scene with OpenGL 3.3: the active camera's view, meshes instanced by
-// mesh, part and texture (large meshes cut into cells that are culled apart, MeshCells.h), a
-// shadow map for the brightest directional light, point and spot
-// lights, the sky gradient, fog and particles. Needs a current GL context; the window owns
-// one. Everything it reads is the render components' data, so a scene looks the same
-// whatever front end built it.
+// The OpenGL 3.3 back end: draws what extract (SceneExtract.h) makes of a world's views, the
+// main camera's and the mirrors', each a RenderFrame: meshes instanced by mesh cell, part,
+// texture, distance band and the local lights that reach them (large meshes cut into cells,
+// MeshCells.h), a shadow map for the brightest directional light, point and spot lights, the
+// sky gradient, fog and particles. Needs a current GL context; the window owns one. Everything
+// it reads is the render components' data, so a scene looks the same whatever front end
+// built it.
 #include <memory>
 #include <string>
 
