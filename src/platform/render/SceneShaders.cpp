@@ -6,8 +6,9 @@ namespace bw::shaders {
 // TEXTURED, SHADOWS, FOG (1 linear, 2 exponential, 3 exponential squared), LIGHTS (the
 // number of point and spot lights that reach the draw and are worked out per pixel, 0..8),
 // SPOTS (how many of them, first in the list, are spot lights) and VERTEX_LIGHTS (point
-// lights worked out per vertex instead, on dense ground). A CPU rasterizer runs both sides of every branch and
-// pays for a loop even when it runs no times, so what a scene does not use is not compiled in.
+// lights worked out per vertex instead, on dense ground). A CPU rasterizer runs both sides
+// of every branch and pays for a loop even when it runs no times, so what a scene does not
+// use is not compiled in.
 //
 // Per instance: model matrix (locations 4-7), colour (8), emission rgb + unlit flag (9),
 // texture scale and offset (10), receives-shadow and smoothness (11). The meshes are
