@@ -1,12 +1,11 @@
 #include "ads/AdsController.h"
 
-#include "ads/AdsKeys.h"
 #include "ads/AdsTesterSwitches.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
-#include "services/SharedAdFlags.h"
+#include "shell/PrefKeys.h"
 
 namespace bw {
 
@@ -15,15 +14,6 @@ namespace {
 void setShown(const ObjectRef& ref, bool shown) {
     if (Object* o = ref.get()) o->setActive(shown);
 }
-
-// The services below the ads read the diagnostic switch through SharedAdFlags; this is the
-// facade's rule for it, handed down as soon as the ads are part of the program.
-[[maybe_unused]] const bool kDebugModeHandedDown = [] {
-    SharedAdFlags::debugModeSource = [] {
-        return AdsController::Instance && AdsController::Instance->DebugMode;
-    };
-    return true;
-}();
 
 }  // namespace
 
@@ -55,10 +45,10 @@ void AdsController::awake() {
         m->StartFunctions();
     }
     Store& s = store();
-    if (s.hasKey(AdsKeys::AdsRemoved)) {
-        _adsRemoved = s.getInt(AdsKeys::AdsRemoved, 0) == 1;
+    if (s.hasKey(PrefKeys::AdsRemoved)) {
+        _adsRemoved = s.getInt(PrefKeys::AdsRemoved, 0) == 1;
     } else {
-        s.setInt(AdsKeys::AdsRemoved, 0);
+        s.setInt(PrefKeys::AdsRemoved, 0);
         _adsRemoved = false;
     }
 }
@@ -472,7 +462,7 @@ void AdsController::Test_ShowRewardedInsterstitialAd_All() {
 // --- removing ads, scene change ----------------------------------------------------------
 
 void AdsController::RemoveAds() {
-    store().setInt(AdsKeys::AdsRemoved, 1);
+    store().setInt(PrefKeys::AdsRemoved, 1);
     _adsRemoved = true;
     HideAllBanners_ALL();
 }

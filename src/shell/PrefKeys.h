@@ -12,10 +12,7 @@
 //   "avtarPref", "flagPref", "opitionsPref"  int 0   profile choices
 //   "ControlButton" int    -   highlighted control-type button
 //   "musicSlider", "sfx", "soundSlider"      float -  slider values
-//   "AdsRemoved"    int    created as 0; only 1 counts as removed (the ads facade's own,
-//                           defined in ads/AdsKeys.h)
-#include "ads/AdsKeys.h"
-
+//   "AdsRemoved"    int    created as 0; only 1 counts as removed
 namespace bw::PrefKeys {
 
 inline constexpr const char* Coin = "Coin";
@@ -36,7 +33,7 @@ inline constexpr const char* ControlButton = "ControlButton";
 inline constexpr const char* MusicSlider = "musicSlider";
 inline constexpr const char* Sfx = "sfx";
 inline constexpr const char* SoundSlider = "soundSlider";
-inline constexpr const char* AdsRemoved = AdsKeys::AdsRemoved;
+inline constexpr const char* AdsRemoved = "AdsRemoved";
 
 // The key that marks bus n (1..3) as bought; nullptr for bus 0, which is always owned.
 inline const char* carKey(int bus) {
