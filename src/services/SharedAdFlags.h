@@ -2,12 +2,13 @@
 // The two values of the ads that the remote configuration store and the analytics logger read.
 // The ads sit above this folder (the ad-unit manager uses the store and the logger), so the
 // values live here and the ads name them as their own: AdmobManager::DictUpdated is dictUpdated
-// below, and the ads facade hands down its diagnostic rule (a facade is published in
-// AdsController::Instance and its DebugMode is on) when the ads are linked into the program.
+// below, and the ads hand down the facade's diagnostic rule (a facade is published in
+// AdsController::Instance and its DebugMode is on) when they register their components
+// (ads/AdsComponents.cpp).
 namespace bw::SharedAdFlags {
 
-// The facade's rule, set by src/ads when it is linked; a program without the ads has none,
-// and then no status line is written.
+// The facade's rule, set by registerAdsComponents; a program without the ads has none, and
+// then no status line is written.
 inline bool (*debugModeSource)() = nullptr;
 
 // The status lines of the ads and of the services are written (PrintStatus).
