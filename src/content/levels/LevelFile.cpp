@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <set>
 
+#include "content/levels/RoutePoints.h"
 #include "platform/core/SceneBuilder.h"
 
 namespace bw::levels {
@@ -244,7 +245,11 @@ struct Parser {
             const json& p = (*path)[i];
             std::string pw = w + ".path[" + std::to_string(i) + "]";
             const size_t pm = r.mark();
-            if (!r.object(p, pw, {"straight", "turn", "radius", "rise"})) continue;
+            if (!r.object(p, pw, {"straight", "turn", "radius", "rise", "points"})) continue;
+            if (p.contains("points")) {
+                pointsPiece(p, pw, height, minRadius);
+                continue;
+            }
             RoutePiece piece;
             piece.straight = r.num(p, "straight", 0, pw);
             piece.turn = r.num(p, "turn", 0, pw);
@@ -309,6 +314,48 @@ struct Parser {
             }
         }
         return true;
+    }
+
+    // {"points": [[x, z], [x, z, height], ...], "radius": widest}: appends its pieces.
+    void pointsPiece(const json& p, const std::string& pw, float height, float minRadius) {
+        const size_t pm = r.mark();
+        for (const char* k : {"straight", "turn", "rise"})
+            if (p.contains(k)) r.fail(pw, std::string("a points piece has no \"") + k + "\"");
+        PointsRounding rounding{minRadius, std::max(minRadius, r.num(p, "radius", 30, pw))};
+        const json* list = r.list(p, "points", pw);
+        std::vector<RoutePoint> points;
+        if (list) points = routePoints(*list, pw);
+        if (!r.okSince(pm)) return;
+        RoutePose end = routeEnd(spec.origin, height, spec.heading, spec.pieces);
+        auto pieces = piecesThroughPoints({end.position.x, end.position.z}, end.position.y,
+                                          end.heading, points, rounding);
+        if (!pieces) {
+            r.fail(pw, pieces.error());
+            return;
+        }
+        spec.pieces.insert(spec.pieces.end(), pieces->begin(), pieces->end());
+    }
+
+    std::vector<RoutePoint> routePoints(const json& list, const std::string& pw) {
+        std::vector<RoutePoint> points;
+        for (size_t i = 0; i < list.size(); ++i) {
+            const json& e = list[i];
+            bool good = e.is_array() && (e.size() == 2 || e.size() == 3) &&
+                        std::all_of(e.begin(), e.end(), [](const json& v) {
+                            return v.is_number() && std::abs(v.get<double>()) <= 1e6;
+                        });
+            if (!good) {
+                r.fail(pw, "points[" + std::to_string(i) +
+                               "] should be [x, z] or [x, z, height], each within -1000000 to "
+                               "1000000");
+                continue;
+            }
+            RoutePoint pt;
+            pt.xz = {e[0].get<float>(), e[1].get<float>()};
+            if (e.size() == 3) pt.height = e[2].get<float>();
+            points.push_back(pt);
+        }
+        return points;
     }
 
     void checkAt(float at, const std::string& where) {
@@ -632,10 +679,10 @@ std::vector<std::string> checkLevel(const json& doc, const std::string& label,
     spec = LevelSpec{};
     spec.file = label;
     Parser p{Reader(label, errors), spec, prefabsDir};
-    if (!p.r.object(
-            doc, "the file",
-            {"title", "instruction", "look", "road", "route", "start", "stops", "zones", "place",
-             "scenery", "intro", "weather", "letters", "speedLimit", "timetable", "traffic"}))
+    if (!p.r.object(doc, "the file",
+                    {"title", "instruction", "look", "road", "route", "start", "stops", "zones",
+                     "place", "scenery", "intro", "weather", "letters", "speedLimit", "timetable",
+                     "traffic", "map"}))
         return errors;
     spec.title = p.r.str(doc, "title", "", "title");
     spec.instruction = p.r.str(doc, "instruction", "", "instruction");
@@ -657,6 +704,10 @@ std::vector<std::string> checkLevel(const json& doc, const std::string& label,
             !parseTrafficRule(*it, spec.route.length(), label, spec.traffic, trafficError))
             errors.push_back(trafficError);
         p.grading(doc);
+    }
+    if (auto it = doc.find("map"); it != doc.end()) {
+        if (auto read = parseMapFeatures(*it, label, spec.map); !read)
+            errors.push_back(read.error());
     }
     p.opening(doc);
     p.letters(doc);
