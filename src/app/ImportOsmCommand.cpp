@@ -96,9 +96,9 @@ int runImportOsm(const std::string& assetsDir, const std::string& dataDir, const
         std::fprintf(stderr, "busway import-osm: %s\n", place.error().c_str());
         return 1;
     }
-    const int shipped = LevelCatalogue::read(assetsDir).ok()
-                            ? LevelCatalogue::read(assetsDir)->count()
-                            : LevelCatalogue::numberedFiles(assetsDir).count();
+    auto catalogue = LevelCatalogue::read(assetsDir);
+    const int shipped =
+        catalogue ? catalogue->count() : LevelCatalogue::numberedFiles(assetsDir).count();
     std::printf("wrote %s: level %d on the level map\n", out.string().c_str(), shipped + *place);
     return 0;
 }

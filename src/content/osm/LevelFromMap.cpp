@@ -148,6 +148,11 @@ struct Importer {
                 line = vertices(route);
             }
         }
+        // Metres around the start of the route as it is driven.
+        const Node& start = *index.node(route.steps.front().node);
+        lat0 = start.lat, lon0 = start.lon;
+        cosLat = std::cos(lat0 * 3.14159265358979323846 / 180.0);
+        line = vertices(route);
         if (auto one = checkOneWays(index, route); !one) return one.failure();
         if (!options.fromStop.empty() || !options.toStop.empty()) {
             if (auto cut = cutBetweenStops(route, line, label); !cut) return cut.failure();
@@ -371,8 +376,11 @@ struct Importer {
             };
             size_t drop = 0;
             float best = kMaxShift;
-            if (!turnsBack) {
-                for (size_t i : {k, k - 1, k + 1}) {
+            // The node at fault itself when it may go, else the neighbour that moves least.
+            if (!turnsBack && shift(k) <= best) {
+                drop = k;
+            } else if (!turnsBack) {
+                for (size_t i : {k - 1, k + 1}) {
                     if (i < line.size() && shift(i) <= best) best = shift(i), drop = i;
                 }
             }
