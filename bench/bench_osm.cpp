@@ -1,9 +1,10 @@
 // Levels made from map extracts: a generated town of a 10 km bus route (a meander of long
-// streets and side streets, 20 stops) with 5,400 buildings in rows beside it (some 5,000 of them clear of the road), trees and lamps,
-// written once as .osm.pbf. BM_ImportTown: the extract read and made into a level file (what
-// `busway import-osm` does; target under 5 s on one core). BM_BuildTownLevel: that level file
-// read, checked and built into its road and scenery meshes and colliders (what the level
-// scene does when it is shown; target under 1 s on one core). Run on one core:
+// streets and side streets, 20 stops) with 5,400 buildings in rows beside it (some 5,260 of
+// them clear of the road), trees and lamps, written once as .osm.pbf. BM_ImportTown: the
+// extract read and made into a level file (what `busway import-osm` does; target under 5 s on
+// one core). BM_BuildTownLevel: that level file read, checked and built into its road and
+// scenery meshes and colliders (what the level scene does when it is shown; target under 1 s
+// on one core). Run on one core:
 //   taskset -c 0 build/bench/bench/bench_osm
 // The level file is left in $TMPDIR/busway-bench-osm/town.json for the window's frame times
 // (bench/README.md).
