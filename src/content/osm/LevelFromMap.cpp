@@ -288,6 +288,7 @@ struct Importer {
 
     static std::vector<Vec2> positions(const std::vector<Vertex>& line) {
         std::vector<Vec2> out;
+        out.reserve(line.size());
         for (const Vertex& v : line)
             out.push_back(v.at);
         return out;
@@ -295,6 +296,7 @@ struct Importer {
 
     static std::vector<levels::RoutePoint> toPoints(const std::vector<Vertex>& line) {
         std::vector<levels::RoutePoint> out;
+        out.reserve(line.size());
         for (const Vertex& v : line)
             out.push_back({v.at, std::nullopt});
         return out;
