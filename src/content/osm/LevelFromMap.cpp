@@ -142,9 +142,10 @@ struct Importer {
             float a = pl.project(place(*route.stops.front().node)).along;
             float b = pl.project(place(*route.stops.back().node)).along;
             if (a > b) {
+                // Each node is now reached along the way it was left by.
                 std::reverse(route.steps.begin(), route.steps.end());
-                for (size_t i = 0; i + 1 < route.steps.size(); ++i)
-                    route.steps[i].way = route.steps[i + 1].way;
+                for (size_t i = route.steps.size() - 1; i > 0; --i)
+                    route.steps[i].way = route.steps[i - 1].way;
                 line = vertices(route);
             }
         }

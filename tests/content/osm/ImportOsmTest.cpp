@@ -181,10 +181,14 @@ TEST(ImportOsm, RoutesThatCannotBeDrivenAreRefusedWithTheWayAndNode) {
         EXPECT_NE(made.error().find(c.message), std::string::npos)
             << c.route << ": " << made.error();
     }
-    // Its partner the right way round imports.
-    auto up = import("one_way_pair.osm", "U");
-    ASSERT_TRUE(up) << up.error();
-    checked(*up);
+    // Its partner the right way round imports, in one way or in two listed north half first
+    // (joined from the north, turned round by its stops).
+    for (const char* route : {"U", "U2"}) {
+        auto up = import("one_way_pair.osm", route);
+        ASSERT_TRUE(up) << route << ": " << up.error();
+        EXPECT_EQ(up->level["route"]["heading"], 0) << route;
+        checked(*up);
+    }
 }
 
 TEST(ImportOsm, ARouteIsFoundByRefNameOrId) {
