@@ -247,7 +247,11 @@ struct Parser {
             const size_t pm = r.mark();
             if (!r.object(p, pw, {"straight", "turn", "radius", "rise", "points"})) continue;
             if (p.contains("points")) {
-                pointsPiece(p, pw, height, minRadius);
+                RoutePose end = routeEnd(spec.origin, height, spec.heading, spec.pieces);
+                if (auto pieces = readPointsPiece(p, end, minRadius); !pieces)
+                    r.fail(pw, pieces.error());
+                else
+                    spec.pieces.insert(spec.pieces.end(), pieces->begin(), pieces->end());
                 continue;
             }
             RoutePiece piece;
@@ -314,48 +318,6 @@ struct Parser {
             }
         }
         return true;
-    }
-
-    // {"points": [[x, z], [x, z, height], ...], "radius": widest}: appends its pieces.
-    void pointsPiece(const json& p, const std::string& pw, float height, float minRadius) {
-        const size_t pm = r.mark();
-        for (const char* k : {"straight", "turn", "rise"})
-            if (p.contains(k)) r.fail(pw, std::string("a points piece has no \"") + k + "\"");
-        PointsRounding rounding{minRadius, std::max(minRadius, r.num(p, "radius", 30, pw))};
-        const json* list = r.list(p, "points", pw);
-        std::vector<RoutePoint> points;
-        if (list) points = routePoints(*list, pw);
-        if (!r.okSince(pm)) return;
-        RoutePose end = routeEnd(spec.origin, height, spec.heading, spec.pieces);
-        auto pieces = piecesThroughPoints({end.position.x, end.position.z}, end.position.y,
-                                          end.heading, points, rounding);
-        if (!pieces) {
-            r.fail(pw, pieces.error());
-            return;
-        }
-        spec.pieces.insert(spec.pieces.end(), pieces->begin(), pieces->end());
-    }
-
-    std::vector<RoutePoint> routePoints(const json& list, const std::string& pw) {
-        std::vector<RoutePoint> points;
-        for (size_t i = 0; i < list.size(); ++i) {
-            const json& e = list[i];
-            bool good = e.is_array() && (e.size() == 2 || e.size() == 3) &&
-                        std::all_of(e.begin(), e.end(), [](const json& v) {
-                            return v.is_number() && std::abs(v.get<double>()) <= 1e6;
-                        });
-            if (!good) {
-                r.fail(pw, "points[" + std::to_string(i) +
-                               "] should be [x, z] or [x, z, height], each within -1000000 to "
-                               "1000000");
-                continue;
-            }
-            RoutePoint pt;
-            pt.xz = {e[0].get<float>(), e[1].get<float>()};
-            if (e.size() == 3) pt.height = e[2].get<float>();
-            points.push_back(pt);
-        }
-        return points;
     }
 
     void checkAt(float at, const std::string& where) {

@@ -150,4 +150,35 @@ Result<std::vector<RoutePiece>> piecesThroughPoints(Vec2 from, float fromHeight,
     return pieces;
 }
 
+Result<std::vector<RoutePiece>> readPointsPiece(const nlohmann::json& piece, const RoutePose& end,
+                                                float minRadius) {
+    using nlohmann::json;
+    auto inRange = [](const json& v) { return v.is_number() && std::abs(v.get<double>()) <= 1e6; };
+    for (const char* k : {"straight", "turn", "rise"})
+        if (piece.contains(k)) return Error{std::string("a points piece has no \"") + k + "\""};
+    PointsRounding rounding{minRadius, 30};
+    if (auto it = piece.find("radius"); it != piece.end()) {
+        if (!inRange(*it) || it->get<float>() <= 0)
+            return Error{"\"radius\" should be a number of metres above 0"};
+        rounding.maxRadius = std::max(minRadius, it->get<float>());
+    }
+    auto list = piece.find("points");
+    if (list == piece.end() || !list->is_array())
+        return Error{"\"points\" should be a list of [x, z] or [x, z, height]"};
+    std::vector<RoutePoint> points;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const json& e = (*list)[i];
+        if (!e.is_array() || (e.size() != 2 && e.size() != 3) ||
+            !std::all_of(e.begin(), e.end(), inRange))
+            return Error{"points[" + std::to_string(i) +
+                         "] should be [x, z] or [x, z, height], each within -1000000 to 1000000"};
+        RoutePoint pt;
+        pt.xz = {e[0].get<float>(), e[1].get<float>()};
+        if (e.size() == 3) pt.height = e[2].get<float>();
+        points.push_back(pt);
+    }
+    return piecesThroughPoints({end.position.x, end.position.z}, end.position.y, end.heading,
+                               points, rounding);
+}
+
 }  // namespace bw::levels

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "content/levels/RouteLine.h"
 #include "platform/core/Math.h"
 #include "platform/core/Result.h"
@@ -31,6 +33,11 @@ Result<std::vector<RoutePiece>> piecesThroughPoints(Vec2 from, float fromHeight,
                                                     const std::vector<RoutePoint>& points,
                                                     PointsRounding rounding,
                                                     size_t* faultAt = nullptr);
+
+// A level file's points piece ({"points": [[x, z], [x, z, height], ...], "radius": widest})
+// laid on from end, the pose the pieces before it end at; minRadius is the road's tightest.
+Result<std::vector<RoutePiece>> readPointsPiece(const nlohmann::json& piece, const RoutePose& end,
+                                                float minRadius);
 
 // Where the route is after pieces: its end's position on the ground, height and heading.
 RoutePose routeEnd(Vec2 origin, float originHeight, float heading,
