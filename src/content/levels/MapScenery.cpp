@@ -48,7 +48,7 @@ class MapPlacer {
     }
 
     void building(const MapBuilding& b) {
-        if (!clearOfRoad(b.outline, 0.5f)) return;
+        if (!clearOfRoad(b.outline, 0.5f) || onJunctionArm(b.outline)) return;
         std::vector<Vec2> ring = b.outline;
         if (ring.size() > 3 && glm::length(ring.front() - ring.back()) < 0.01f) ring.pop_back();
         if (signedArea(ring) < 0) std::reverse(ring.begin(), ring.end());  // anticlockwise
@@ -151,6 +151,26 @@ class MapPlacer {
             }
         }
         return true;
+    }
+
+    // Whether any of the outline (its corners and every 2 m of its edges) lies on a side
+    // street's arm or its pavements.
+    bool onJunctionArm(const std::vector<Vec2>& ring) const {
+        if (spec_.junctions.empty()) return false;
+        float reach = spec_.road.half() + spec_.road.pavement;
+        for (const Junction& j : spec_.junctions)
+            reach = std::max(reach, spec_.road.half() + j.length + 1);
+        for (size_t i = 0; i < ring.size(); ++i) {
+            Vec2 a = ring[i], b = ring[(i + 1) % ring.size()];
+            int steps = std::max(1, int(glm::length(b - a) / 2));
+            for (int k = 0; k < steps; ++k) {
+                Vec2 p = glm::mix(a, b, float(k) / float(steps));
+                if (spec_.route.distanceTo({p.x, 0, p.y}) > reach) continue;
+                auto [along, side] = nearest(p);
+                if (inJunctionMouth(spec_, along, side, 0.5f)) return true;
+            }
+        }
+        return false;
     }
 
     // The distance along the route nearest p, and p's side offset there.

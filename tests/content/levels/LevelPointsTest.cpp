@@ -121,6 +121,24 @@ TEST(LevelFileMap, BuildingsAreasTreesAndLampsAreBuiltAndTheRoadKeptClear) {
     EXPECT_NEAR(top, 12, 0.01f);
 }
 
+// A side street's arm (at 100 m, to the right, 30 m long) is kept clear as the road is.
+TEST(LevelFileMap, NothingIsBuiltOnASideStreet) {
+    std::string err;
+    auto spec = parseLevel(
+        nlohmann::json::parse(withPath(
+            R"([{"straight": 200}], "junctions": [{"at": 100, "arms": ["right"], "length": 30}])",
+            R"(, "map": {"buildings": [
+                {"outline": [[12, 96], [20, 96], [20, 104], [12, 104]]},
+                {"outline": [[12, 130], [20, 130], [20, 140], [12, 140]]},
+                {"outline": [[-20, 96], [-12, 96], [-12, 104], [-20, 104]]}]})")),
+        "arm.json", kPrefabs, err);
+    ASSERT_TRUE(spec) << err;
+    SceneryGeometry g;
+    buildScenery(*spec, g);
+    // The one across the arm is left out; beside the arm and across the road from it stand.
+    EXPECT_EQ(g.pieces, 2u);
+}
+
 TEST(LevelFileMap, FaultyMapEntriesAreRefusedWithTheirPlace) {
     struct Case {
         const char* map;
