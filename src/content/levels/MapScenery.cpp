@@ -160,6 +160,17 @@ class MapPlacer {
         float reach = spec_.road.half() + spec_.road.pavement;
         for (const Junction& j : spec_.junctions)
             reach = std::max(reach, spec_.road.half() + j.length + 1);
+        // Only an outline near a junction needs its edges looked at.
+        Vec2 c = centroid(ring);
+        float size = 0;
+        for (Vec2 p : ring)
+            size = std::max(size, glm::length(p - c));
+        if (spec_.route.distanceTo({c.x, 0, c.y}) > reach + size) return false;
+        float at = nearest(c).first;
+        bool near = false;
+        for (const Junction& j : spec_.junctions)
+            near = near || std::abs(j.at - at) < spec_.road.half() + spec_.road.pavement + size + 2;
+        if (!near) return false;
         for (size_t i = 0; i < ring.size(); ++i) {
             Vec2 a = ring[i], b = ring[(i + 1) % ring.size()];
             int steps = std::max(1, int(glm::length(b - a) / 2));
