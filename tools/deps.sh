@@ -11,6 +11,7 @@ build=(
   build-essential cmake ninja-build pkg-config
   libsqlite3-dev libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libtomlplusplus-dev
   libsdl2-dev libepoxy-dev libglm-dev libimgui-dev libstb-dev libbullet-dev
+  libosmium2-dev libprotozero-dev zlib1g-dev libbz2-dev libexpat1-dev
 )
 play=(fonts-dejavu-core libgl1-mesa-dri)
 test=(git clang-format libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev xvfb xauth)

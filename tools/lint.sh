@@ -26,7 +26,7 @@ if grep -nE '^\s*#\s*include\s+"[^"]*\.\./' "${files[@]}"; then
   fail=1
 fi
 # Libraries are reached through the platform layer only.
-libs='SDL[^"]*\.h|epoxy/|GL/|imgui|btBullet|Bullet|sqlite3\.h|curl/'
+libs='SDL[^"]*\.h|epoxy/|GL/|imgui|btBullet|Bullet|sqlite3\.h|curl/|osmium/|protozero/'
 if grep -nE "^\s*#\s*include\s+[<\"]($libs)" $(printf '%s\n' "${files[@]}" | grep '^src/' | grep -v '^src/platform/'); then
   echo "lint: only src/platform includes the libraries" >&2
   fail=1

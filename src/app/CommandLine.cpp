@@ -41,6 +41,10 @@ usage:
                                     --type int|float|string forces the kind)
   busway level check FILE...        check level files: every fault with its file and place;
                                     exit 0 when all are good, 1 otherwise
+  busway import-osm EXTRACT --route REF|NAME|ID [--out FILE] [--from STOP --to STOP]
+                                    make a level of a bus route of an OpenStreetMap extract
+                                    (.osm or .osm.pbf); without --out it goes to DATA/levels
+                                    and the level map lists it after the game's levels
 
 options:
   --headless          no window, no audio device; a fixed time step
@@ -92,6 +96,9 @@ Result<CommandLine> parseCommandLine(int argc, char** argv) {
         i = 2;
     } else if (!args.empty() && args[0] == "level") {
         return Error{"level: expected 'busway level check FILE...'"};
+    } else if (!args.empty() && args[0] == "import-osm") {
+        cl.importOsm = true;
+        i = 1;
     }
     auto value = [&](const std::string& opt) -> Result<std::string> {
         if (i + 1 >= args.size()) return Error{opt + " needs a value"};
@@ -167,6 +174,16 @@ Result<CommandLine> parseCommandLine(int argc, char** argv) {
                                   : a == "--level-file" ? &cl.levelFile
                                                         : &cl.screenshot;
             *target = *v;
+        } else if (cl.importOsm &&
+                   (a == "--route" || a == "--out" || a == "--from" || a == "--to")) {
+            auto v = value(a);
+            if (!v) return v.failure();
+            (a == "--route"  ? cl.importRoute
+             : a == "--out"  ? cl.importOut
+             : a == "--from" ? cl.importFrom
+                             : cl.importTo) = *v;
+        } else if (cl.importOsm && cl.importExtract.empty() && !a.empty() && a[0] != '-') {
+            cl.importExtract = a;
         } else if (cl.prefs) {
             cl.prefsArgs.push_back(a);
         } else if (cl.levelCheck && (a.empty() || a[0] != '-')) {
@@ -187,6 +204,9 @@ Result<CommandLine> parseCommandLine(int argc, char** argv) {
     }
     if (cl.demo && !cl.levelFile.empty()) {
         return Error{"--demo: plays its own journey; it takes no --level-file"};
+    }
+    if (cl.importOsm && (cl.importExtract.empty() || cl.importRoute.empty())) {
+        return Error{"import-osm: expected 'busway import-osm EXTRACT --route REF|NAME|ID'"};
     }
     if (cl.levelCheck && cl.levelCheckFiles.empty()) {
         return Error{"level check: name the level files to check"};
@@ -220,8 +240,8 @@ Status fillLaunchRequest(const CommandLine& cl, const std::string& assetsDir) {
 }
 
 bool isPlayerWindowRun(const CommandLine& cl) {
-    return !cl.headless && !cl.prefs && !cl.levelCheck && !cl.fast && cl.script.empty() &&
-           !cl.frames && !cl.seconds && cl.screenshot.empty();
+    return !cl.headless && !cl.prefs && !cl.levelCheck && !cl.importOsm && !cl.fast &&
+           cl.script.empty() && !cl.frames && !cl.seconds && cl.screenshot.empty();
 }
 
 }  // namespace bw

@@ -33,6 +33,9 @@ struct CommandLine {
     // `busway level check PATH...`
     bool levelCheck = false;
     std::vector<std::string> levelCheckFiles;
+    // `busway import-osm EXTRACT --route R [--out FILE] [--from STOP --to STOP]`
+    bool importOsm = false;
+    std::string importExtract, importRoute, importOut, importFrom, importTo;
     // `busway prefs ...`
     bool prefs = false;
     std::vector<std::string> prefsArgs;

@@ -11,6 +11,7 @@
 #include "app/Demo.h"
 #include "app/Game.h"
 #include "app/HeadlessRunner.h"
+#include "app/ImportOsmCommand.h"
 #include "app/LevelCheckCommand.h"
 #include "app/Modules.h"
 #include "app/Paths.h"
@@ -24,6 +25,7 @@
 #include "platform/core/ModuleHooks.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
+#include "shell/OwnLevels.h"
 
 namespace {
 
@@ -229,11 +231,18 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (cl->importOsm) {
+        bw::setLogToStderr(false);  // the command prints what it makes
+        return bw::runImportOsm(cl->assetsDir.empty() ? bw::defaultAssetsDir() : cl->assetsDir,
+                                cl->dataDir.empty() ? bw::defaultDataDir() : cl->dataDir, *cl);
+    }
     if (cl->levelCheck) {
         bw::setLogToStderr(false);  // the command prints what it finds
         return bw::runLevelCheck(cl->assetsDir.empty() ? bw::defaultAssetsDir() : cl->assetsDir,
                                  cl->levelCheckFiles);
     }
+    bw::setOwnLevelsFolder(
+        std::filesystem::path(cl->dataDir.empty() ? bw::defaultDataDir() : cl->dataDir) / "levels");
     if (auto filled = bw::fillLaunchRequest(
             *cl, cl->assetsDir.empty() ? bw::defaultAssetsDir() : cl->assetsDir);
         !filled) {

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneBuilder.h"
 #include "shell/LaunchRequest.h"
+#include "shell/OwnLevels.h"
 
 namespace bw {
 
@@ -114,6 +115,8 @@ const LevelCatalogue& levelCatalogue(const std::filesystem::path& assetsDir) {
     std::lock_guard lock(mutex);
     const LaunchRequest& request = launchRequest();
     std::string key = stamp(assetsDir / "levels" / "catalogue.json");
+    const std::filesystem::path own = ownLevelsFolder();
+    if (!own.empty()) key += "|" + own.string() + "|" + stamp(own / "catalogue.json");
     if (request.levelFile)
         key += "|" + request.levelFile->string() + "|" +
                std::to_string(request.levelFileAs.value_or(0));
@@ -130,6 +133,9 @@ const LevelCatalogue& levelCatalogue(const std::filesystem::path& assetsDir) {
         if (std::filesystem::exists(assetsDir / "levels" / "catalogue.json", ec))
             logError("level catalogue: " + read.error() + "; playing level1, level2, ... instead");
         c = LevelCatalogue::numberedFiles(assetsDir);
+    }
+    if (!own.empty()) {
+        if (auto added = c.addOwnLevels(own); !added) logError("level catalogue: " + added.error());
     }
     if (request.levelFile)
         c.playFileAs(*request.levelFile, request.levelFileAs.value_or(c.count() + 1));

@@ -35,6 +35,8 @@ class LevelCatalogue {
     const CatalogueEntry* level(int number) const;
     // Plays `file` as level `number` (a listed one is replaced; count + 1 is added).
     void playFileAs(const std::filesystem::path& file, int number);
+    // Lists the player's own levels after these (OwnLevels.h); they count as the game's.
+    [[nodiscard]] Status addOwnLevels(const std::filesystem::path& folder);
 
   private:
     std::vector<CatalogueEntry> entries_;

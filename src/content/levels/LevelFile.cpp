@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <set>
 
+#include "content/levels/RoutePoints.h"
 #include "platform/core/SceneBuilder.h"
 
 namespace bw::levels {
@@ -244,7 +245,15 @@ struct Parser {
             const json& p = (*path)[i];
             std::string pw = w + ".path[" + std::to_string(i) + "]";
             const size_t pm = r.mark();
-            if (!r.object(p, pw, {"straight", "turn", "radius", "rise"})) continue;
+            if (!r.object(p, pw, {"straight", "turn", "radius", "rise", "points"})) continue;
+            if (p.contains("points")) {
+                RoutePose end = routeEnd(spec.origin, height, spec.heading, spec.pieces);
+                if (auto pieces = readPointsPiece(p, end, minRadius); !pieces)
+                    r.fail(pw, pieces.error());
+                else
+                    spec.pieces.insert(spec.pieces.end(), pieces->begin(), pieces->end());
+                continue;
+            }
             RoutePiece piece;
             piece.straight = r.num(p, "straight", 0, pw);
             piece.turn = r.num(p, "turn", 0, pw);
@@ -632,10 +641,10 @@ std::vector<std::string> checkLevel(const json& doc, const std::string& label,
     spec = LevelSpec{};
     spec.file = label;
     Parser p{Reader(label, errors), spec, prefabsDir};
-    if (!p.r.object(
-            doc, "the file",
-            {"title", "instruction", "look", "road", "route", "start", "stops", "zones", "place",
-             "scenery", "intro", "weather", "letters", "speedLimit", "timetable", "traffic"}))
+    if (!p.r.object(doc, "the file",
+                    {"title", "instruction", "look", "road", "route", "start", "stops", "zones",
+                     "place", "scenery", "intro", "weather", "letters", "speedLimit", "timetable",
+                     "traffic", "map"}))
         return errors;
     spec.title = p.r.str(doc, "title", "", "title");
     spec.instruction = p.r.str(doc, "instruction", "", "instruction");
@@ -657,6 +666,10 @@ std::vector<std::string> checkLevel(const json& doc, const std::string& label,
             !parseTrafficRule(*it, spec.route.length(), label, spec.traffic, trafficError))
             errors.push_back(trafficError);
         p.grading(doc);
+    }
+    if (auto it = doc.find("map"); it != doc.end()) {
+        if (auto read = parseMapFeatures(*it, label, spec.map); !read)
+            errors.push_back(read.error());
     }
     p.opening(doc);
     p.letters(doc);

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/levels/MapFeatures.h"
 #include "content/levels/RouteLine.h"
 #include "content/levels/TrafficRule.h"
 #include "platform/core/Math.h"
@@ -137,6 +138,7 @@ struct LevelSpec {
     std::vector<Placement> zones;  // passed through
     std::vector<Placement> places;
     std::vector<SceneryRule> scenery;
+    MapFeatures map;  // buildings, areas, trees and lamps at places of their own
     bool arrowsAtTurns = true;
     TrafficRule traffic;  // no cars, no people unless the file says
     // For grading the drive (level/score): km/h (0: the grader's default) and the minutes

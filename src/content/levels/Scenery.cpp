@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "content/levels/MapScenery.h"
 #include "content/levels/RoadGeometry.h"
 
 namespace bw::levels {
@@ -366,6 +367,7 @@ void buildScenery(const LevelSpec& spec, SceneryGeometry& out) {
     Placer placer(spec, out);
     for (const SceneryRule& r : spec.scenery)
         placer.rule(r);
+    buildMapScenery(spec, out);
 }
 
 }  // namespace bw::levels
