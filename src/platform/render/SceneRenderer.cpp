@@ -62,7 +62,7 @@ struct Instance {
     Vec4 color;
     Vec4 emission;     // rgb, unlit flag
     Vec4 uvTransform;  // scale xy, offset zw
-    Vec4 extra;        // receives shadows, smoothness
+    Vec4 extra;        // receives shadows, smoothness, wet sheen
 };
 static_assert(sizeof(Instance) == 32 * sizeof(float));
 
@@ -570,7 +570,8 @@ struct SceneRenderer::Impl {
             in.color = Vec4(mat.color.r, mat.color.g, mat.color.b, mat.color.a);
             in.emission = Vec4(toVec3(mat.emission), mat.unlit ? 1.0f : 0.0f);
             in.uvTransform = Vec4(mat.mainTextureScale, mat.mainTextureOffset);
-            in.extra = Vec4(r.receiveShadows ? 1 : 0, std::clamp(mat.smoothness, 0.0f, 1.0f), 0, 0);
+            in.extra = Vec4(r.receiveShadows ? 1 : 0, std::clamp(mat.smoothness, 0.0f, 1.0f),
+                            std::clamp(mat.wetSheen, 0.0f, 1.0f), 0);
             key.texture = tex.id;
             if (mat.color.a < 0.999f || tex.alpha) {
                 transparent.push_back({key, in, distance});
@@ -987,6 +988,7 @@ struct SceneRenderer::Impl {
             lit.set("uCameraPosition", camPos);
             lit.set("uFog", Vec4(0, look.fogStartDistance, look.fogEndDistance, look.fogDensity));
             lit.set("uFogColor", fogShade);
+            lit.set("uWetness", std::clamp(look.wetness, 0.0f, 1.0f));
             int n = int(lightPos.size());
             if (n > 0) {
                 lit.setArray("uLightPosition[0]", lightPos.data(), n);
