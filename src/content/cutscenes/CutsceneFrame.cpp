@@ -26,14 +26,18 @@ bool CutsceneFrame::framed() const {
 
 void CutsceneFrame::start() {
     faded_.clear();
-    for (const ObjectRef& ref : hidden) {
-        Object* o = ref.get();
-        if (!o) continue;
-        CanvasGroup* g = o->getComponent<CanvasGroup>();
-        const bool own = !g;
-        if (own) g = o->addComponent<CanvasGroup>();
-        faded_.push_back({Ref<CanvasGroup>(g), own, {}});
-    }
+    auto fadeAll = [this](const std::vector<ObjectRef>& list, bool reachable) {
+        for (const ObjectRef& ref : list) {
+            Object* o = ref.get();
+            if (!o) continue;
+            CanvasGroup* g = o->getComponent<CanvasGroup>();
+            const bool own = !g;
+            if (own) g = o->addComponent<CanvasGroup>();
+            faded_.push_back({Ref<CanvasGroup>(g), own, reachable, {}});
+        }
+    };
+    fadeAll(hidden, false);
+    fadeAll(hiddenReachable, true);
     wasOn_ = false;
     int lvl = CutScenesController::level();
     auto spec = levels::levelSpecFor(gameObject()->world(), lvl);
@@ -65,6 +69,7 @@ void CutsceneFrame::fadeOut(bool first) {
         if (!g) continue;
         if (first && !f.own) f.before = {g->alpha, g->interactable, g->blocksRaycasts};
         g->alpha = 0;
+        if (f.reachable) continue;
         g->interactable = false;
         g->blocksRaycasts = false;
     }
@@ -94,6 +99,7 @@ void CutsceneFrame::reflect(ClassBuilder<CutsceneFrame>& c) {
         .field("captionPanel", &CutsceneFrame::captionPanel)
         .field("caption", &CutsceneFrame::caption)
         .field("hidden", &CutsceneFrame::hidden)
+        .field("hiddenReachable", &CutsceneFrame::hiddenReachable)
         .field("above", &CutsceneFrame::above)
         .field("handOverSeconds", &CutsceneFrame::handOverSeconds);
 }

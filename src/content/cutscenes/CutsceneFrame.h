@@ -2,8 +2,8 @@
 // Frames the level's opening as a film: while the letterbox is up (an intro plays it, and a
 // level without an intro gets a short title card of its own at its hand-over), the caption
 // in the bars is all the interface there is. The driving interface (the `hidden` objects:
-// the HUD, the cockpit, the controls, the instruction panels) fades out and lets the pointer
-// through, and comes back when the bars go.
+// the cockpit, the controls, the instruction panels) fades out and lets the pointer through,
+// and comes back when the bars go.
 //
 // Nothing here changes whether an object is shown: the sequences keep that as they are, and
 // their routines, typing and timings run on under the frame. Fading goes through a CanvasGroup
@@ -27,6 +27,9 @@ class CutsceneFrame : public Component {
     ObjectRef captionPanel;  // the caption in the bars
     Ref<Text> caption;
     std::vector<ObjectRef> hidden;  // faded out while the frame is up
+    // Faded out too, but still reached by the pointer and the keys: the HUD, whose pause
+    // button Esc presses during an intro as at any other time.
+    std::vector<ObjectRef> hiddenReachable;
     // While one of these shows (the pause panel, the settings screen), the frame stands
     // aside, so the player sees the panel they asked for.
     std::vector<ObjectRef> above;
@@ -51,7 +54,8 @@ class CutsceneFrame : public Component {
             bool interactable = true, blocksRaycasts = true;
         };
         Ref<CanvasGroup> group;
-        bool own;    // made here: back to fully shown
+        bool own;  // made here: back to fully shown
+        bool reachable;
         Was before;  // the object's own group as the frame found it
     };
     std::vector<Faded> faded_;

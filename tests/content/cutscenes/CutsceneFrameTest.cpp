@@ -26,8 +26,8 @@ class Frame : public LevelFixture {
         return g && !g->blocksRaycasts && !g->interactable;
     }
     std::string caption() { return at("Cutscenes/Caption/Line")->getComponent<Text>()->text; }
-    const std::vector<std::string> driving = {"HUD",      "Controls", "Cockpit",
-                                              "DriveHud", "Guide",    "Pickups"};
+    const std::vector<std::string> driving = {"Controls", "Cockpit", "DriveHud", "Guide",
+                                              "Pickups"};
 };
 
 TEST_F(Frame, AnIntroShowsOnlyItsCaptionAndSkipUntilItEnds) {
@@ -42,12 +42,16 @@ TEST_F(Frame, AnIntroShowsOnlyItsCaptionAndSkipUntilItEnds) {
             EXPECT_EQ(alpha(part), 0.0f) << level << " " << part;
             EXPECT_TRUE(pointerThrough(part)) << level << " " << part;
         }
+        // The HUD is not drawn, but Esc still reaches its pause button.
+        EXPECT_EQ(alpha("HUD"), 0.0f) << level;
+        EXPECT_FALSE(pointerThrough("HUD")) << level;
         // Level 3's duty panel is up as the sequence has it, but not drawn: one text layer.
         EXPECT_EQ(shown("Cutscenes/LevelInstruction"), level == 3) << level;
         EXPECT_EQ(alpha("Cutscenes/LevelInstruction"), 0.0f) << level;
         CutScenesController::Instance->SkipButton();
         wait(0.1);
         EXPECT_FALSE(shown("Cutscenes/Letterbox")) << level;
+        EXPECT_EQ(alpha("HUD"), 1.0f) << level;
         for (const std::string& part : driving) {
             EXPECT_EQ(alpha(part), 1.0f) << level << " " << part;
             EXPECT_FALSE(pointerThrough(part)) << level << " " << part;
