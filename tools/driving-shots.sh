@@ -3,7 +3,7 @@
 # 8 s), its start button, its start, its first stop, and the complete panel (levels 4 and 9:
 # the fail panel); level 2's fuel panel too. Each level is a fresh run of its own, under Xvfb.
 #
-#   tools/driving-shots.sh OUT [WIDTH HEIGHT] [LEVEL...]
+#   tools/driving-shots.sh OUT [--size WIDTHxHEIGHT] [LEVEL...]   (default 1280x720, levels 1-10)
 #
 # OUT gets level<N>-intro-2s.png, -intro-8s.png, -engine.png, -start.png, -stop.png,
 # -complete.png (or -fail.png) and level2-fuel.png. BUSWAY (default build/release/busway) and
@@ -12,11 +12,15 @@
 # own two cores when CORES lists them ("0,1 2,3").
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=${1:?usage: tools/driving-shots.sh OUT [WIDTH HEIGHT] [LEVEL...]}
+out=${1:?usage: tools/driving-shots.sh OUT [--size WIDTHxHEIGHT] [LEVEL...]}
 shift
 width=1280 height=720
-if [[ $# -ge 2 && $1 =~ ^[0-9]+$ && $2 =~ ^[0-9]+$ && $1 -gt 10 ]]; then
-    width=$1 height=$2
+if [[ ${1:-} == --size ]]; then
+    if [[ ! ${2:-} =~ ^([0-9]+)x([0-9]+)$ ]]; then
+        echo "driving-shots: --size takes WIDTHxHEIGHT, found '${2:-}'" >&2
+        exit 2
+    fi
+    width=${BASH_REMATCH[1]} height=${BASH_REMATCH[2]}
     shift 2
 fi
 levels=("$@")
