@@ -16,6 +16,7 @@
 #include "services/FirebaseAnalyticsHandler.h"
 #include "shell/LevelCatalogue.h"
 #include "shell/PrefKeys.h"
+#include "shell/RouteKeys.h"
 
 namespace bw {
 
@@ -127,6 +128,9 @@ void GameManager::LevelComplete() {
     if ((!entry || !entry->fromCommandLine) && unlocked < level + 1 && unlocked <= lastLevel - 1) {
         s.setInt(PrefKeys::Levels, std::min(level + 1, lastLevel));
     }
+    // "levels" cannot go past the last level, so the map learns of its completion here.
+    if ((!entry || !entry->fromCommandLine) && level == lastLevel)
+        s.setInt(PrefKeys::RouteComplete, 1);
     setShown(CompletePanel, true);
     setCompleteView(0, true);
     startRoutine(waitComplete());

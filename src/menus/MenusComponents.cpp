@@ -7,6 +7,7 @@
 #include "menus/LevelsLockManager.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuKeys.h"
+#include "menus/RouteNetworkComplete.h"
 #include "menus/TopSpeedText.h"
 #include "menus/Turntable.h"
 #include "menus/profileListener.h"
@@ -20,6 +21,7 @@ void registerMenusComponents(ComponentRegistry& r) {
     r.add<LevelsLockManager>("LevelsLockManager");
     r.add<LevelStarMarks>("LevelStarMarks");
     r.add<LevelMapButtons>("LevelMapButtons");
+    r.add<RouteNetworkComplete>("RouteNetworkComplete");
     r.add<profileListener>("profileListener");
     r.add<settingListner>("settingListner");
     r.add<AlertMessage>("AlertMessage");

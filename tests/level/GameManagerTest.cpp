@@ -1,4 +1,5 @@
 #include "LevelFixture.h"
+#include "shell/RouteKeys.h"
 
 namespace bw::test {
 namespace {
@@ -47,6 +48,35 @@ TEST_F(LevelController, ALevelFileFromTheCommandLineUnlocksNothing) {
     EXPECT_EQ(pref(PrefKeys::Levels), 3);
     EXPECT_EQ(pref(PrefKeys::Coin), 1000);
     launchRequest() = LaunchRequest{};
+}
+
+// "levels" stops at 10, so only "RouteComplete" tells the map that level 10 was finished.
+TEST_F(LevelController, OnlyCompletingTheLastLevelMarksTheRouteComplete) {
+    struct Case {
+        int level, storedBefore;
+        bool levelFile;
+        int routeAfter;
+    } cases[] = {
+        {10, 10, false, 1}, {10, 2, false, 1},  // from the command line, whatever is open
+        {9, 9, false, 0},   {1, 10, false, 0},  // any other level, even with all open
+        {10, 10, true, 0},                      // a maker's file played as level 10
+    };
+    for (const auto& c : cases) {
+        setStore(Store::inMemory());
+        store().setInt(PrefKeys::Levels, c.storedBefore);
+        launchRequest() = LaunchRequest{};
+        if (c.levelFile) {
+            launchRequest().levelFile =
+                std::filesystem::path(BUSWAY_SOURCE_DIR) / "assets/levels/level7.json";
+            launchRequest().levelFileAs = 10;
+        }
+        loadLevel(c.level);
+        gm().LevelComplete();
+        EXPECT_EQ(pref(PrefKeys::RouteComplete), c.routeAfter) << "level " << c.level;
+        launchRequest() = LaunchRequest{};
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(LevelController, CompletingTwicePaysOnceButReportsTwiceAndTheViewsChangeAfterFourSeconds) {

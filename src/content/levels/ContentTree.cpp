@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "content/levels/LampHeads.h"
 #include "content/levels/RoadGeometry.h"
 #include "content/levels/Scenery.h"
 #include "platform/core/Object.h"
@@ -180,7 +181,8 @@ void buildRoadObject(Tree& t, const LevelSpec& spec, const std::string& prefix) 
     defineMesh(prefix + "road", g.mesh.finish(true));
     t.definedMesh(prefix + "road");
     auto road = t.make("Road");
-    addMesh(*road, prefix + "road", litAndGlow(Vec4(0), 0.15f), false);
+    auto* roadLook = addMesh(*road, prefix + "road", litAndGlow(Vec4(0), 0.15f), false);
+    roadLook->materials[0].wetSheen = 1;
     auto* col = road->addComponent<MeshCollider>();
     col->setTriangles(std::move(g.solid.vertices), std::move(g.solid.triangles));
     t.part(road);
@@ -203,6 +205,12 @@ void buildSceneryObjects(Tree& t, const LevelSpec& spec, const std::string& pref
         Object* solids = t.child(*scenery, "Solids");
         solids->addComponent<MeshCollider>()->setTriangles(std::move(g.solid.vertices),
                                                            std::move(g.solid.triangles));
+    }
+    if (!g.lampHeads.empty()) {
+        auto* heads = scenery->addComponent<LampHeads>();
+        heads->night = spec.look.night;
+        heads->dark = color(Vec4(0.25f, 0.24f, 0.2f, 1));
+        heads->lit = color(Vec4(1.0f, 0.85f, 0.55f, 1));
     }
     t.part(scenery);
     if (spec.look.night && !g.lampHeads.empty()) {

@@ -1,5 +1,6 @@
 #include "content/levels/LevelsComponents.h"
 
+#include "content/levels/LampHeads.h"
 #include "content/levels/LevelBuilder.h"
 #include "content/levels/LevelFileWatch.h"
 #include "content/levels/LevelsEnableManager.h"
@@ -11,6 +12,7 @@ void registerLevelsComponents(ComponentRegistry& r) {
     r.add<LevelBuilder>("LevelBuilder");
     r.add<LevelsEnableManager>("LevelsEnableManager");
     r.add<LevelFileWatch>("LevelFileWatch");
+    r.add<LampHeads>("LampHeads");
 }
 
 }  // namespace bw

@@ -187,8 +187,7 @@ class Placer {
             if (spec_.route.distanceTo(c.position) < size.x * 0.5f + 10) return;
             Vec4 col =
                 r.colors.empty() ? spec_.look.ground * Vec4(0.85f, 0.95f, 0.85f, 1) : s.color;
-            chunk(s.along).stamp(
-                "sphere", placeMatrix(c.position, rnd.range(0, 180), size * Vec3(1, 2, 1)), {col});
+            hill(chunk(s.along), c.position, size, rnd.range(0, 180), col);
         } else if (k == "containers") {
             if (!clear(s, 4)) return;
             MeshMaker& m = chunk(s.along);
@@ -225,12 +224,59 @@ class Placer {
             float sc = r.scale * rnd.range(0.6f, 1.6f);
             if (!clear(s, 1.5f * sc)) return;
             Vec4 col = r.colors.empty() ? rgb(0.5f, 0.48f, 0.45f) : s.color;
-            chunk(s.along).stamp(
-                "sphere", placeMatrix(s.position, rnd.range(0, 180), Vec3(2.4f, 1.4f, 1.9f) * sc),
-                {col});
+            hill(chunk(s.along), s.position, Vec3(2.4f, 0.7f, 1.9f) * sc, rnd.range(0, 180), col);
             solidBox(s.position + Vec3(0, 0.5f * sc, 0), Vec3(1.8f, 1.0f, 1.4f) * sc, 0);
         }
         ++out_.pieces;
+    }
+
+    // A low-poly hill (or a rock, the same shape small): rings of jittered corners up to a blunt
+    // top, every face flat and a shade of its own so the slopes read as facets, its colour drawn
+    // toward the horizon's (the haze it stands in) more the higher it climbs. The shape's
+    // randomness is the hill's own, so the rule's other hills stand where they always did.
+    void hill(MeshMaker& m, Vec3 at, Vec3 size, float yaw, Vec4 col) {
+        constexpr int kSides = 9;
+        constexpr float kRings[][2] = {{1.0f, -0.05f}, {0.72f, 0.42f}, {0.38f, 0.82f}};
+        Random shape(unsigned(std::abs(at.x) * 7.0f + std::abs(at.z) * 13.0f) + 1u);
+        Quat q = quatFromEulerDegrees({0, yaw, 0});
+        auto corner = [&](int ring, int k) {
+            float a = (float(k) + (ring % 2 ? 0.5f : 0.0f)) * 6.2831853f / float(kSides);
+            float rad = kRings[ring][0] * shape.range(0.85f, 1.1f);
+            float y = kRings[ring][1] * size.y * (ring == 0 ? 1.0f : shape.range(0.85f, 1.12f));
+            return at + q * Vec3(std::cos(a) * rad * size.x * 0.5f, y,
+                                 std::sin(a) * rad * size.z * 0.5f);
+        };
+        std::vector<Vec3> rings[3];
+        for (int ring = 0; ring < 3; ++ring)
+            for (int k = 0; k < kSides; ++k)
+                rings[ring].push_back(corner(ring, k));
+        Vec3 top = at + Vec3(0, size.y * shape.range(0.92f, 1.05f), 0);
+        Vec4 haze = spec_.look.skyHorizon;
+        auto face = [&](Vec3 a, Vec3 b, Vec3 c) {
+            float height = std::clamp(((a.y + b.y + c.y) / 3.0f - at.y) / size.y, 0.0f, 1.0f);
+            Vec4 shade = col * shape.range(0.86f, 1.08f);
+            Vec4 f = glm::mix(shade, haze, 0.08f + 0.2f * height);
+            f.w = 1;
+            Vec3 mid = (a + b + c) / 3.0f;
+            m.triangle(MeshMaker::Lit, a, b, c, f, mid - (at + Vec3(0, size.y * 0.3f, 0)));
+        };
+        for (int ring = 0; ring < 2; ++ring) {
+            const auto& lo = rings[ring];
+            const auto& hi = rings[ring + 1];
+            for (int k = 0; k < kSides; ++k) {
+                int n = (k + 1) % kSides;
+                // Odd rings sit half a step round, so each band is a strip of triangles.
+                if (ring % 2 == 0) {
+                    face(lo[size_t(k)], lo[size_t(n)], hi[size_t(k)]);
+                    face(lo[size_t(n)], hi[size_t(n)], hi[size_t(k)]);
+                } else {
+                    face(lo[size_t(k)], lo[size_t(n)], hi[size_t(n)]);
+                    face(lo[size_t(k)], hi[size_t(n)], hi[size_t(k)]);
+                }
+            }
+        }
+        for (int k = 0; k < kSides; ++k)
+            face(rings[2][size_t(k)], rings[2][size_t((k + 1) % kSides)], top);
     }
 
     // Windows and a roof edge for a block of flats; doors for a warehouse.

@@ -16,6 +16,9 @@ struct Material {
     Color emission{0, 0, 0, 1};  // added light: lamps, screens, lit windows
     float smoothness = 0.2f;     // 0 matte .. 1 glossy
     bool unlit = false;          // colour as it is, no light or shadow
+    // How much of a wet scene's sheen it takes (RenderSettings.wetness): darker, glossier and
+    // mirroring the haze at a low angle. 0 dry whatever the weather (grass, walls), 1 a road.
+    float wetSheen = 0;
 
     static void reflect(RecordBuilder<Material>& r) {
         r.field("color", &Material::color)
@@ -24,7 +27,8 @@ struct Material {
             .field("mainTextureScale", &Material::mainTextureScale)
             .field("emission", &Material::emission)
             .field("smoothness", &Material::smoothness)
-            .field("unlit", &Material::unlit);
+            .field("unlit", &Material::unlit)
+            .field("wetSheen", &Material::wetSheen);
     }
 };
 

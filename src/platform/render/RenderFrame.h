@@ -33,7 +33,7 @@ struct FrameInstance {
     Vec4 color{1, 1, 1, 1};
     Vec4 emission{0, 0, 0, 0};     // rgb, unlit flag
     Vec4 uvTransform{1, 1, 0, 0};  // scale xy, offset zw
-    Vec4 extra{0, 0, 0, 0};        // receives shadows, smoothness
+    Vec4 extra{0, 0, 0, 0};        // receives shadows, smoothness, wet sheen
 };
 static_assert(sizeof(FrameInstance) == 32 * sizeof(float));
 
@@ -112,6 +112,7 @@ struct RenderFrame {
     int fogMode = 0;  // 0 none, 1 linear, 2 exponential, 3 exponential squared
     float fogStart = 0, fogEnd = 0, fogDensity = 0;
     Vec3 fogColor{0, 0, 0};
+    float wetness = 0;  // 0 dry .. 1 soaked: how much wet-sheen materials shine
     // At most kMaxFrameLights, nearest (less their range) first.
     std::vector<FrameLight> lights;
     // The opaque draws in their order, and their instances (each run's nearest first).

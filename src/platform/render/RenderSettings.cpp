@@ -69,7 +69,8 @@ void RenderSettings::reflect(ClassBuilder<RenderSettings>& c) {
         .field("fogDensity", &RenderSettings::fogDensity)
         .field("priority", &RenderSettings::priority)
         .field("sunIntensityScale", &RenderSettings::sunIntensityScale)
-        .field("weatherTint", &RenderSettings::weatherTint);
+        .field("weatherTint", &RenderSettings::weatherTint)
+        .field("wetness", &RenderSettings::wetness);
 }
 
 }  // namespace bw

@@ -31,6 +31,9 @@ class RenderSettings : public Component {
     // A place's look: the colour weather over it takes on, alpha how much (0: none). The
     // weather's own look reads it through placeTint (WeatherEffect).
     Color weatherTint{0, 0, 0, 0};
+    // How wet the world is under this look (rain: 1), for the surfaces whose material takes a
+    // sheen (Material.wetSheen).
+    float wetness = 0;
 
     // Metres from the eye beyond which the fog leaves nothing of a surface's own colour (less
     // than half a step of an 8-bit channel), so what lies wholly further needs no drawing;

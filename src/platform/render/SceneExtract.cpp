@@ -102,6 +102,7 @@ void extractLook(const World& world, RenderFrame& f) {
     f.fogStart = look.fogStartDistance;
     f.fogEnd = look.fogEndDistance;
     f.fogDensity = look.fogDensity;
+    f.wetness = std::clamp(look.wetness, 0.0f, 1.0f);
     f.fogColor = look.fogColor.a > 0 ? toVec3(look.fogColor) : toVec3(look.skyHorizonColor);
 }
 
@@ -301,7 +302,8 @@ class Extraction {
             in.color = Vec4(mat.color.r, mat.color.g, mat.color.b, mat.color.a);
             in.emission = Vec4(toVec3(mat.emission), mat.unlit ? 1.0f : 0.0f);
             in.uvTransform = Vec4(mat.mainTextureScale, mat.mainTextureOffset);
-            in.extra = Vec4(r.receiveShadows ? 1 : 0, std::clamp(mat.smoothness, 0.0f, 1.0f), 0, 0);
+            in.extra = Vec4(r.receiveShadows ? 1 : 0, std::clamp(mat.smoothness, 0.0f, 1.0f),
+                            std::clamp(mat.wetSheen, 0.0f, 1.0f), 0);
             key.texture = textureIndex(mat.texture);
             // An unlit surface shows its colour as it is: no light adds to it.
             key.lights = mat.unlit ? 0 : reaching;

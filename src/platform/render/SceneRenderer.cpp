@@ -304,6 +304,7 @@ struct SceneRenderer::Impl {
         lit.set("uCameraPosition", fr.view.position);
         lit.set("uFog", Vec4(0, fr.fogStart, fr.fogEnd, fr.fogDensity));
         lit.set("uFogColor", fr.fogColor);
+        lit.set("uWetness", fr.wetness);
     }
 
     // The frame's lights picked by a mask, spot lights first (the shader tells them apart by

@@ -11,7 +11,7 @@ namespace bw::shaders {
 // use is not compiled in.
 //
 // Per instance: model matrix (locations 4-7), colour (8), emission rgb + unlit flag (9),
-// texture scale and offset (10), receives-shadow and smoothness (11). The meshes are
+// texture scale and offset (10), receives-shadow, smoothness and wet sheen (11). The meshes are
 // flat-shaded, so sun, ambient light and fog are worked out per vertex, which is the same per
 // face; the shadow map coordinates too (the light's projection is orthographic, so they
 // interpolate exactly). A fragment fetches its texture and one shadow sample.
@@ -42,6 +42,7 @@ uniform vec3 uFogColor;
 uniform vec4 uVertexLightPosition[VERTEX_LIGHTS];  // xyz, 1 / range
 uniform vec4 uVertexLightColor[VERTEX_LIGHTS];     // rgb * intensity
 #endif
+uniform float uWetness;
 // The fragment's colour is vBase + texture * (vLit + vShadowed * sunlight reaching it):
 // everything else is folded in here, once a vertex.
 out vec3 vBase;      // fog's share
@@ -67,13 +68,17 @@ void main() {
                        cross(m[0], m[1]) * aNormal.z);
     vec4 color = aColor * iColor;
     vAlpha = color.a;
+    // Wet: darker, glossier, and mirroring the haze more the lower the eye looks along it
+    // (a per-vertex Fresnel term: the road's vertices are close enough for its gradient).
+    float wet = uWetness * iExtra.z;
+    color.rgb *= 1.0 - 0.35 * wet;
 #if TEXTURED
     vUv = aUv * iUvTransform.xy + iUvTransform.zw;
 #endif
     float ndl = dot(n, uSunDirection);
     vec3 toEye = normalize(uCameraPosition - world.xyz);
     float ndh = max(dot(n, normalize(uSunDirection + toEye)), 0.0);
-    float gloss = iExtra.y;
+    float gloss = mix(iExtra.y, 0.9, wet);
     vec3 sun = uSunColor * (max(ndl, 0.0) + (ndl > 0.0 ? gloss * 0.5 * pow(ndh, mix(8.0, 96.0, gloss)) : 0.0));
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     bool unlit = iEmission.a > 0.5;
@@ -82,7 +87,8 @@ void main() {
     shadowWeight = 0.0;
 #endif
     vec3 lit = unlit ? vec3(1.0) : ambient + sun * (1.0 - shadowWeight);
-    vec3 emission = iEmission.rgb;
+    float grazing = 1.0 - max(dot(n, toEye), 0.0);
+    vec3 emission = iEmission.rgb + uFogColor * (wet * 0.85 * grazing * grazing * grazing);
     float f = 1.0;
 #if FOG
     float dist = length(world.xyz - uCameraPosition);
