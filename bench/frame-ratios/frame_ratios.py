@@ -114,7 +114,7 @@ class Runner:
         # player's second start is like.
         self.peer_home = Path(args.peer_home)
         self.peer_home.mkdir(parents=True, exist_ok=True)
-        self.peer_env = dict(self.env, HOME=str(self.peer_home),
+        self.peer_env = dict(self.env, ALSOFT_DRIVERS="null", HOME=str(self.peer_home),
                              XDG_CONFIG_HOME=str(self.peer_home / "config"),
                              XDG_DATA_HOME=str(self.peer_home / "data"),
                              XDG_CACHE_HOME=str(self.peer_home / "cache"))
@@ -185,7 +185,11 @@ class Runner:
 
     def peer(self, race):
         out = self.work / ("peer-race.txt" if race else "peer-menu.txt")
-        argv = [self.args.peer, "-w", "-s", self.args.size]
+        # Line-buffered, so that each log line is read when it is written. Texture compression
+        # off: with it, Mesa compresses each uploaded texture in software and the peer's start
+        # takes tens of minutes on two cores.
+        argv = ["stdbuf", "-oL", "-eL", self.args.peer, "--windowed",
+                "--screensize=" + self.args.size, "--disable-texture-compression"]
         started = []
 
         def watch(line, ns):
