@@ -119,7 +119,7 @@ class Runner:
                              XDG_DATA_HOME=str(self.peer_home / "data"),
                              XDG_CACHE_HOME=str(self.peer_home / "cache"))
 
-    def spawn(self, argv, env, out, stop_after=None, on_line=None):
+    def spawn(self, argv, env, out, stop_after=None):
         """Runs argv on the cores with the shim, to its end (or SIGTERM after stop_after s).
 
         Returns (start ns, exit status, peak resident MB, the swap log's path)."""
@@ -129,28 +129,22 @@ class Runner:
         start = time.monotonic_ns()
         with open(out, "w") as log:
             proc = subprocess.Popen(["taskset", "-c", self.args.cores] + argv, env=env,
-                                    stdout=subprocess.PIPE if on_line else log,
-                                    stderr=subprocess.STDOUT, start_new_session=True,
-                                    **({"text": True, "errors": "replace"} if on_line else {}))
-            reader = None
-            if on_line:
-                def pump():
-                    for line in proc.stdout:
-                        log.write(line)
-                        on_line(line, time.monotonic_ns())
-                reader = threading.Thread(target=pump, daemon=True)
-                reader.start()
+                                    stdout=log, stderr=subprocess.STDOUT,
+                                    start_new_session=True)
+            def stop(sig):
+                try:
+                    os.killpg(proc.pid, sig)
+                except ProcessLookupError:
+                    pass  # already gone
             limit = stop_after if stop_after else self.args.timeout
-            timer = threading.Timer(limit, lambda: os.killpg(proc.pid, signal.SIGTERM))
-            killer = threading.Timer(limit + 15, lambda: os.killpg(proc.pid, signal.SIGKILL))
+            timer = threading.Timer(limit, stop, (signal.SIGTERM,))
+            killer = threading.Timer(limit + 15, stop, (signal.SIGKILL,))
             timer.start()
             killer.start()
             _, status, usage = os.wait4(proc.pid, 0)
             timer.cancel()
             killer.cancel()
             proc.returncode = os.waitstatus_to_exitcode(status)
-            if reader:
-                reader.join(timeout=5)
         return start, proc.returncode, usage.ru_maxrss / 1024.0, swaps
 
     def busway(self, label, scene_args, script, seconds=None):
@@ -185,34 +179,26 @@ class Runner:
 
     def peer(self, race):
         out = self.work / ("peer-race.txt" if race else "peer-menu.txt")
-        # Line-buffered, so that each log line is read when it is written. Texture compression
-        # off: with it, Mesa compresses each uploaded texture in software and the peer's start
-        # takes tens of minutes on two cores.
-        argv = ["stdbuf", "-oL", "-eL", self.args.peer, "--windowed",
-                "--screensize=" + self.args.size, "--disable-texture-compression"]
-        started = []
-
-        def watch(line, ns):
-            # Its log names the world once the race's scene is built and running.
-            if not started and "World" in line and "race" in line.lower():
-                started.append(ns)
+        # Texture compression and the advanced pipeline (dynamic lights) off: with either, the
+        # peer's start did not reach the race in 20 minutes on two cores of llvmpipe.
+        argv = [self.args.peer, "--windowed",
+                "--screensize=" + self.args.size, "--disable-texture-compression",
+                "--disable-dynamic-lights"]
         if race:
             argv += ["--race-now", "--track=" + self.args.track, "--numkarts=4",
                      "--laps=99", "--profile-time=" + str(self.args.peer_seconds)]
         start, code, peak, swap_log = self.spawn(
-            argv, self.peer_env, out,
-            stop_after=None if race else self.args.menu_seconds, on_line=watch if race else None)
+            argv, self.peer_env, out, stop_after=None if race else self.args.menu_seconds)
         swaps, nonblank = read_swaps(swap_log)
         frames = []
         if race:
-            # The race's frames: from the first swap after its start (its loading screen's
-            # few frames before), or when the log says nothing, the last peer_seconds.
-            begin = started[0] if started else (swaps[-1] - self.args.peer_seconds * 10**9
-                                                if swaps else 0)
+            # The race's frames: those after the longest wait in the first half of the run,
+            # the track's and the karts' load (the loading screen's few frames come before).
+            gaps = intervals_ms(swaps[: len(swaps) // 2 + 1])
+            begin = swaps[gaps.index(max(gaps)) + 1] if gaps else 0
             frames = intervals_ms([s for s in swaps if s >= begin])[DROP_FRAMES:]
         return {"code": code, "frames": frames, "peak_mb": peak,
-                "first_s": (nonblank - start) / 1e9 if nonblank else None,
-                "race_start_from_log": bool(started)}
+                "first_s": (nonblank - start) / 1e9 if nonblank else None}
 
 
 def summary(runs):
