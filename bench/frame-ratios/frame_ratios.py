@@ -192,10 +192,11 @@ class Runner:
         swaps, nonblank = read_swaps(swap_log)
         frames = []
         if race:
-            # The race's frames: those after the longest wait in the first half of the run,
-            # the track's and the karts' load (the loading screen's few frames come before).
-            gaps = intervals_ms(swaps[: len(swaps) // 2 + 1])
-            begin = swaps[gaps.index(max(gaps)) + 1] if gaps else 0
+            # The race's frames: those after the track's load, the first wait of over a second
+            # once its loading screen shows (a step of that screen takes well under one).
+            gaps = intervals_ms(swaps)
+            load = next((i for i, g in enumerate(gaps) if i >= 5 and g > 1000), None)
+            begin = swaps[load + 1] if load is not None else 0
             frames = intervals_ms([s for s in swaps if s >= begin])[DROP_FRAMES:]
         return {"code": code, "frames": frames, "peak_mb": peak,
                 "first_s": (nonblank - start) / 1e9 if nonblank else None}
@@ -275,7 +276,7 @@ def main(argv):
             shutil.rmtree(work, ignore_errors=True)
 
     s = {c: summary(runs[c]) for c in cases}
-    print_table(args, s)
+    print_table(args, s, runs)
     if args.json:
         Path(args.json).write_text(json.dumps({"summary": s, "runs": runs}, indent=1))
     missing = [c for c in cases[:5] if not s[c]["frames"]]
@@ -294,7 +295,7 @@ def report_run(n, label, r):
           f"{median:.1f} ms, peak {r['peak_mb']:.0f} MB{first}", file=sys.stderr, flush=True)
 
 
-def print_table(args, s):
+def print_table(args, s, runs):
     peer, floor = s["peer race"], s["floor"]
     print(f"\nframes on cores {args.cores}, Xvfb {args.size}, llvmpipe, {args.rounds} rounds "
           f"alternating; the frame is swap to swap, the first {DROP_FRAMES} of each run dropped\n")
@@ -310,10 +311,16 @@ def print_table(args, s):
           f"{floor['p99']:.1f} | | 1x |")
     print(f"| peer race ({args.track}) | {peer['frames']} | {peer['median']:.1f} / "
           f"{peer['p95']:.1f} / {peer['p99']:.1f} | 1x | {peer['median'] / floor['median']:.2f}x |")
-    firsts = [s[label]["first_s"] for label, _, _ in BUSWAY_DRIVES] + [s["Busway menu"]["first_s"]]
-    ours = percentile([f for f in firsts if f == f], 0.5)
-    theirs = percentile([f for f in (peer["first_s"], s["peer menu"]["first_s"]) if f == f], 0.5)
-    print(f"\nfirst non-blank frame (median of the runs): Busway {ours:.3f} s, peer "
+    for c in [label for label, _, _ in BUSWAY_DRIVES] + ["floor", "peer race"]:
+        stalls = [f for r in runs[c] for f in r["frames"] if f > 1000]
+        if stalls:
+            print(f"{c}: {len(stalls)} frames over a second, the longest {max(stalls) / 1000:.1f} s")
+
+    def first(cases):
+        return percentile([r["first_s"] for c in cases for r in runs[c] if r["first_s"]], 0.5)
+    ours = first([label for label, _, _ in BUSWAY_DRIVES] + ["Busway menu"])
+    theirs = first(["peer race", "peer menu"])
+    print(f"\nfirst non-blank frame (median of every run of each): Busway {ours:.3f} s, peer "
           f"{theirs:.3f} s: {theirs / ours:.1f}x sooner")
     bm, bl = s["Busway menu"]["peak_mb"], s["level 1"]["peak_mb"]
     pm, pr = s["peer menu"]["peak_mb"], peer["peak_mb"]
