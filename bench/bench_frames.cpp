@@ -1,5 +1,6 @@
 // Frame times of the real game while the bus drives, side by side in one run: the test-drive
-// town, level 1, and level 3 (the heaviest of levels 1 to 3) in the rain and thunderstorm.
+// town, level 1, and level 10 (the heaviest level to draw, a point light at every lamp) in the
+// rain and thunderstorm.
 // Each case starts the busway program afresh in a 1280x720 window with --frame-log and a
 // script of bench/scripts (intro skipped, engine on, the autopilot driving the first leg),
 // with the frame cap off, and reads back the frames after the script's "driving" mark: median,
@@ -45,7 +46,7 @@ struct Case {
 const Case kCases[] = {
     {"test-drive", {"--scene", "test-drive"}, "drive-test-drive.txt"},
     {"level1", {"--scene", "level", "--level", "1"}, "drive-level1.txt"},
-    {"level3-rain", {"--scene", "level", "--level", "3"}, "drive-level3-rain.txt"},
+    {"level10-rain", {"--scene", "level", "--level", "10"}, "drive-level10-rain.txt"},
 };
 
 fs::path g_busway;

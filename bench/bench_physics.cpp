@@ -1,10 +1,9 @@
-// The simulation's two costs: one fixed physics step with a bus driving among 500 static
-// colliders and 50 trigger zones (target: median under 50 us), and a whole headless lap of the
-// test-drive scene driven by the autopilot (target: 500 times faster than real time).
+// One fixed physics step with a bus driving among 500 static colliders and 50 trigger zones
+// (target: median under 50 us). The whole headless lap of the test-drive scene, with every
+// module of the game, is bench_headless.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -19,7 +18,6 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/vehicle/Autopilot.h"
 #include "platform/vehicle/BusVehicle.h"
 #include "platform/vehicle/Vehicle.h"
 
@@ -118,37 +116,6 @@ BENCHMARK(BM_PhysicsStepWithBus)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-
-// The whole test-drive lap, frame by frame as the headless runner plays it.
-void BM_HeadlessTestDriveLap(benchmark::State& state) {
-    double simulated = 0, wall = 0;
-    for (auto _ : state) {
-        Sim sim;
-        World& w = *sim.world;
-        if (auto loaded = w.loadSceneNow("test-drive"); !loaded) {
-            state.SkipWithError(loaded.error().c_str());
-            return;
-        }
-        auto start = std::chrono::steady_clock::now();
-        Ticks t0 = w.clock().scaledNow;
-        BusVehicle* bus = BusVehicle::active();
-        for (int i = 0; i < 90; ++i)
-            w.frame(kFixedStep);  // settle
-        Autopilot* pilot = Autopilot::forVehicle(*bus);
-        pilot->drivePath(*w.findPath("LoopPath"));
-        for (int i = 0; i < 200 * 60 && !pilot->arrived(); ++i)
-            w.frame(kFixedStep);
-        double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);  // the drive only, not the scene load
-        wall += seconds;
-        simulated += ticksToSeconds(w.clock().scaledNow - t0);
-        if (!pilot->arrived()) state.SkipWithError("the lap did not finish");
-    }
-    state.counters["simulated_s"] = simulated / double(state.iterations());
-    state.counters["x_realtime"] = wall > 0 ? simulated / wall : 0;
-}
-BENCHMARK(BM_HeadlessTestDriveLap)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 }  // namespace
 

@@ -199,7 +199,7 @@ bool UiNavigation::onKey(const UiFrame& f, const InputEvent& e) {
     return true;
 }
 
-void UiNavigation::onStick(const UiFrame& f, Vec2 stick, double now) {
+void UiNavigation::onStick(const std::function<const UiFrame&()>& frame, Vec2 stick, double now) {
     Move m = Move::None;
     if (std::max(std::abs(stick.x), std::abs(stick.y)) > 0.5f) {
         m = std::abs(stick.x) > std::abs(stick.y) ? (stick.x > 0 ? Move::Right : Move::Left)
@@ -212,6 +212,7 @@ void UiNavigation::onStick(const UiFrame& f, Vec2 stick, double now) {
     if (m == stickMove_ && now < stickNext_) return;
     stickNext_ = now + kStickRepeat;
     stickMove_ = m;
+    const UiFrame& f = frame();
     if ((m == Move::Left || m == Move::Right) && nudgeSlider(f, m == Move::Left ? -1 : 1)) return;
     move(f, m);
 }

@@ -6,6 +6,7 @@
 // and Enter or A with nothing focused the topmost `submit` button. The focus shows as the
 // element's hover look plus a ring; the first pointer move hands the interface back to the
 // pointer.
+#include <functional>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -21,8 +22,10 @@ class UiNavigation {
 
     // A key of this frame; returns whether navigation used it.
     bool onKey(const UiFrame& frame, const InputEvent& e);
-    // The left stick pushed past half way moves once, then again every 0.3 s while held.
-    void onStick(const UiFrame& frame, Vec2 stick, double now);
+    // The left stick pushed past half way moves once, then again every 0.3 s while held. The
+    // frame is asked for only when the stick moves the focus: building it walks every canvas,
+    // and a stick at rest (every headless frame, every driving frame) needs none.
+    void onStick(const std::function<const UiFrame&()>& frame, Vec2 stick, double now);
     void onPointerMoved() { focus_.reset(); }
     void reset() { focus_.reset(); }
 

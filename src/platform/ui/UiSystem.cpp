@@ -160,7 +160,7 @@ void UiSystem::processEvents(World& world) {
     });
     if (!focus_) {
         Vec2 stick(Input::gamepadAxis(GamepadAxis::LeftX), Input::gamepadAxis(GamepadAxis::LeftY));
-        nav_.onStick(frame(world), stick, Time::unscaledTime());
+        nav_.onStick([&]() -> const UiFrame& { return frame(world); }, stick, Time::unscaledTime());
     }
     if (focus_) keepCaretVisible(world);
 }

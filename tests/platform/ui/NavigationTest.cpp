@@ -129,6 +129,39 @@ TEST_F(UiNavigationTest, TheGamepadNavigatesAndTheMouseTakesOver) {
     EXPECT_EQ(focus(), "") << "a pointer move ends keyboard navigation";
 }
 
+// Building the interface's frame walks every canvas; a stick at rest, or held between its
+// repeats, must not ask for one (every driving frame and every headless frame would pay).
+TEST_F(UiNavigationTest, TheStickAsksForTheInterfaceOnlyWhenItMovesTheFocus) {
+    const UiFrame frame = buildUiFrame(ui.world(), Vec2(1280, 720));
+    UiNavigation nav;
+    int asked = 0;
+    auto source = [&]() -> const UiFrame& {
+        ++asked;
+        return frame;
+    };
+    struct Step {
+        Vec2 stick;
+        double now;
+        int asked;  // frames asked for so far
+        const char* focus;
+    };
+    const Step steps[] = {
+        {{0, 0}, 0.0, 0, ""},           // at rest
+        {{0.4f, 0.3f}, 0.1, 0, ""},     // under half way
+        {{0.9f, 0}, 0.2, 1, "Garage"},  // pushed: the first element in reading order
+        {{0.9f, 0}, 0.3, 1, "Garage"},  // held, before the repeat
+        {{0.9f, 0}, 0.6, 2, "Play"},    // held past the repeat
+        {{0, 0}, 0.7, 2, "Play"},       // let go
+        {{0, -0.9f}, 0.8, 3, "Back"},   // pushed down
+    };
+    for (const auto& s : steps) {
+        nav.onStick(source, s.stick, s.now);
+        EXPECT_EQ(asked, s.asked) << "at " << s.now;
+        Object* o = nav.focused();
+        EXPECT_EQ(o ? o->name() : "", s.focus) << "at " << s.now;
+    }
+}
+
 TEST_F(UiNavigationTest, ArrowsSteerWhileDrivingUntilNavigationStarts) {
     Input::claimArrowsForDriving(true);
     ui.key(KeyCode::RightArrow);
