@@ -517,7 +517,7 @@ struct SceneRenderer::Impl {
         nextCasterModels.clear();
         transparent.clear();
         for (MeshRenderer* r : EnabledList<MeshRenderer>::of(world)) {
-            const MeshData* mesh = proceduralMesh(r->mesh);
+            const MeshData* mesh = proceduralMesh(world, r->mesh);
             if (!mesh) {
                 reportOnce("mesh:" + r->mesh, "render: '" + r->gameObject()->path() +
                                                   "' names the mesh \"" + r->mesh +
