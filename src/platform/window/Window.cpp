@@ -339,6 +339,7 @@ bool vsyncHolds(const SdlWindow& window, const WindowOptions& o) {
 
 int runWindow(World& world, const WindowOptions& opts, std::function<bool()> afterFrame) {
     RunningFlag running;
+    World::CurrentScope current(world);  // the window's events feed this world's input
     fitSoftwareRasterizerToCpus();
     const bool profile = envIs("BUSWAY_FRAME_PROFILE", "1");
     Uint64 t0 = SDL_GetPerformanceCounter();
@@ -393,7 +394,7 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
         return 1;
     }
     milestone("interface renderer and glyphs");
-    UiSystem::instance().setClipboard(
+    UiSystem::of(world).setClipboard(
         [] {
             char* t = SDL_GetClipboardText();
             std::string s = t ? t : "";
@@ -579,7 +580,7 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
     world.hooks().render = nullptr;
     FrameLog::setActive(nullptr);
     audio.close();
-    UiSystem::instance().setClipboard(nullptr, nullptr);
+    UiSystem::of(world).setClipboard(nullptr, nullptr);
     ui.shutdown();
     sceneTarget.shutdown();
     scene.shutdown();
