@@ -38,16 +38,6 @@ const UiSystem& UiSystem::of(const World& world) {
     return system ? *system : untouched;
 }
 
-void UiSystem::reset() {
-    pointers_.clear();
-    nav_.reset();
-    focus_.reset();
-    editor_.reset("");
-    fieldScroll_ = 0;
-    frameValid_ = false;
-    ownClipboard_.clear();
-}
-
 void UiSystem::setClipboard(std::function<std::string()> get,
                             std::function<void(const std::string&)> set) {
     getClipboard_ = std::move(get);

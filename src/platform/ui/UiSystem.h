@@ -26,7 +26,6 @@ class UiSystem {
 
     // Delivers the events of this frame (Input::frameEvents) to the interface.
     void processEvents(World& world);
-    void reset();  // forgets pointers, focus and clipboard
 
     // For drawing.
     bool hovered(const Object* o) const;  // under the mouse (or a touch) as a widget
