@@ -137,10 +137,11 @@ Result<std::unique_ptr<Game>> Game::create(const CommandLine& cl) {
     game->world_ = std::make_unique<World>(ComponentRegistry::global(), game->assetsDir_);
     installWorldModules(*game->world_);
     auto& hooks = game->world_->hooks();
-    hooks.beforeSceneChange = [] { store().flush(); };
+    hooks.beforeSceneChange = [g = game.get()] { storeOf(*g->world_).flush(); };
     hooks.endOfFrame = [g = game.get()](double realNow) {
-        store().tick(realNow);
-        g->saveNotice_.update(*g->world_, store().savingFailure());
+        Store& saved = storeOf(*g->world_);
+        saved.tick(realNow);
+        g->saveNotice_.update(*g->world_, saved.savingFailure());
     };
     game->focusListener_ = Device::addAppFocusListener([](bool focused) {
         if (!focused) store().flush();  // going to the background is a flush point

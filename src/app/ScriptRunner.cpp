@@ -152,12 +152,12 @@ void registerInterfaceCommands() {
             op->call(*c, *arg);
             return ScriptStep{};
         });
-    add("set-pref", "set-pref KEY VALUE", 2, 2, [](World&, const auto& a) -> Result<ScriptStep> {
+    add("set-pref", "set-pref KEY VALUE", 2, 2, [](World& w, const auto& a) -> Result<ScriptStep> {
         // The same rule as `busway prefs set`: a value that does not fit its kind is an
         // error, not a different value.
         auto value = storeValueFromText(a[1], "");
         if (!value) return value.failure();
-        store().set(a[0], *value);
+        storeOf(w).set(a[0], *value);
         return ScriptStep{};
     });
 }
@@ -202,8 +202,8 @@ void registerExpectations() {
             return ScriptStep{};
         });
     add("expect-pref", "expect-pref KEY VALUE", 2, 2,
-        [](World&, const auto& a) -> Result<ScriptStep> {
-            auto v = store().get(a[0]);
+        [](World& w, const auto& a) -> Result<ScriptStep> {
+            auto v = storeOf(w).get(a[0]);
             if (!v) return Error{"expected stored " + a[0] + " = " + a[1] + ", found no value"};
             if (storedAsText(*v) != a[1]) {
                 return Error{"expected stored " + a[0] + " = " + a[1] + ", found " +
@@ -212,8 +212,8 @@ void registerExpectations() {
             return ScriptStep{};
         });
     add("expect-no-pref", "expect-no-pref KEY", 1, 1,
-        [](World&, const auto& a) -> Result<ScriptStep> {
-            if (auto v = store().get(a[0]))
+        [](World& w, const auto& a) -> Result<ScriptStep> {
+            if (auto v = storeOf(w).get(a[0]))
                 return Error{"expected no stored " + a[0] + ", found " + storedAsText(*v)};
             return ScriptStep{};
         });

@@ -38,7 +38,7 @@ void MenuKeys::update() {
                Input::getKeyDown(padA)) {
         // A field being edited takes Enter; an element the arrows moved to is pressed by the
         // interface's own navigation, so the panel's main button is not pressed as well.
-        const UiSystem& ui = UiSystem::instance();
+        const UiSystem& ui = UiSystem::of(gameObject()->world());
         if (!ui.focusedField() && !ui.navigationFocus()) Enter();
     }
 }

@@ -8,6 +8,8 @@
 
 #include "RunBusway.h"
 #include "app/Demo.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/store/DataDirLock.h"
 
@@ -31,16 +33,16 @@ TEST(Demo, AnyKeyOrClickHandsControlToThePlayer) {
          },
          false},
     };
+    ComponentRegistry registry;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Input::reset();
+        World world(registry, "no-assets");  // input is a world's, so each case starts idle
         c.feed();
         Input::beginFrame(1.0 / 60);
         EXPECT_EQ(playerWantsControl(), c.takesOver);
         Input::beginFrame(1.0 / 60);
         EXPECT_FALSE(playerWantsControl()) << "only the frame it happened in";
     }
-    Input::reset();
 }
 
 // A second demo on the same data directory must not pull the running one's store from under

@@ -25,7 +25,6 @@ class MenuScene : public ::testing::Test {
         setStore(Store::inMemory());
         Device::setOpenURLsForReal(false);
         Device::setNetworkMode(NetworkMode::On);
-        Input::reset();
         Time::setTimeScale(1.0f);
         launchRequest() = LaunchRequest{};
         world.reset();

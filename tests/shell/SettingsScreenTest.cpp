@@ -42,8 +42,6 @@ class SettingsScreenTest : public ::testing::Test {
                 return {};
             },
             {{"window.width", "1280"}, {"window.height", "720"}});
-        Input::reset();
-        UiSystem::instance().reset();
         world = std::make_unique<World>(registry, assets.dir());
         ASSERT_TRUE(world->loadSceneNow("menu"));
         step();
@@ -56,7 +54,6 @@ class SettingsScreenTest : public ::testing::Test {
         KeyBindings::resetToDefaults();
         VehicleControls::setOnScreenControls(true);
         Audio::setMusicVolume(1);
-        Input::reset();
     }
     void step() {
         runInputStep(*world, 1.0 / 60);

@@ -46,6 +46,7 @@ class Tree {
     }
     void part(std::shared_ptr<Object> o) { out_.parts.push_back(std::move(o)); }
     void definedMesh(std::string name) { out_.meshes.push_back(std::move(name)); }
+    World& world() { return world_; }
 
   private:
     World& world_;
@@ -160,7 +161,7 @@ void buildGround(Tree& t, const LevelSpec& spec, const std::string& prefix) {
     grass.smoothness = 0.05f;
     MeshRenderer* r = nullptr;
     if (spec.look.night) {
-        defineMesh(prefix + "ground", groundGrid({size.x, 0, size.z}));
+        defineMesh(t.world(), prefix + "ground", groundGrid({size.x, 0, size.z}));
         t.definedMesh(prefix + "ground");
         r = addMesh(*surface, prefix + "ground", {grass}, false);
     } else {
@@ -178,7 +179,7 @@ void buildGround(Tree& t, const LevelSpec& spec, const std::string& prefix) {
 void buildRoadObject(Tree& t, const LevelSpec& spec, const std::string& prefix) {
     RoadGeometry g;
     buildRoad(spec, g);
-    defineMesh(prefix + "road", g.mesh.finish(true));
+    defineMesh(t.world(), prefix + "road", g.mesh.finish(true));
     t.definedMesh(prefix + "road");
     auto road = t.make("Road");
     auto* roadLook = addMesh(*road, prefix + "road", litAndGlow(Vec4(0), 0.15f), false);
@@ -196,7 +197,7 @@ void buildSceneryObjects(Tree& t, const LevelSpec& spec, const std::string& pref
     for (size_t i = 0; i < g.chunks.size(); ++i) {
         if (g.chunks[i].mesh.empty()) continue;
         std::string name = prefix + "scenery" + std::to_string(i);
-        defineMesh(name, g.chunks[i].mesh.finish());
+        defineMesh(t.world(), name, g.chunks[i].mesh.finish());
         t.definedMesh(name);
         Object* chunk = t.child(*scenery, "Stretch" + twoDigits(i));
         addMesh(*chunk, name, litAndGlow(glow, 0.1f), true);

@@ -38,7 +38,7 @@ void LevelBuilder::buildGeometry() {
 
 void LevelBuilder::onDestroy() {
     for (const auto& mesh : meshes_)
-        releaseMesh(mesh);
+        releaseMesh(gameObject()->world(), mesh);
     meshes_.clear();
 }
 

@@ -78,7 +78,7 @@ void MeshMaker::box(Part part, Vec3 centre, Vec3 size, float yawDegrees, Vec4 co
 
 void MeshMaker::stamp(std::string_view mesh, const Mat4& model, const std::vector<Vec4>& tints,
                       const std::vector<int>& glowParts) {
-    const MeshData* m = proceduralMesh(mesh);
+    const MeshData* m = builtInMesh(mesh);
     if (!m) return;
     glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
     auto base = uint32_t(vertices_.size());

@@ -9,7 +9,7 @@ namespace bw {
 void Test::start() {
     logWarning("hello");
     for (auto* renderer : gameObject()->getComponentsInChildren<MeshRenderer>(true)) {
-        const MeshData* mesh = proceduralMesh(renderer->mesh);
+        const MeshData* mesh = proceduralMesh(gameObject()->world(), renderer->mesh);
         size_t parts = mesh ? mesh->parts.size() : 0;
         logWarning(renderer->gameObject()->path() + ": " + renderer->mesh + " (" +
                    std::to_string(parts) + " parts)");

@@ -122,7 +122,7 @@ void TrafficController::paintCrossings(const levels::LevelSpec& spec) {
         }
     }
     std::string name = "traffic:crossings:" + spec.file;
-    defineMesh(name, m.finish(true));
+    defineMesh(gameObject()->world(), name, m.finish(true));
     Object* o = gameObject()->world().createObject("Crossings", gameObject());
     auto* r = o->addComponent<MeshRenderer>();
     r->mesh = name;
@@ -177,11 +177,11 @@ void TrafficController::syncCars(const traffic::BusState& bus) {
         if (!o) {
             o = gameObject()->world().createObject("Car" + std::to_string(c.id), root);
             auto* r = o->addComponent<MeshRenderer>();
-            r->mesh = traffic::carMesh(kind, c.colour);
+            r->mesh = traffic::carMesh(gameObject()->world(), kind, c.colour);
             r->materials = traffic::trafficMaterials();
             Object* hazards = gameObject()->world().createObject("Hazards", o);
             auto* h = hazards->addComponent<MeshRenderer>();
-            h->mesh = traffic::hazardMesh(kind);
+            h->mesh = traffic::hazardMesh(gameObject()->world(), kind);
             Material glow;
             glow.emission = {1, 0.6f, 0.1f, 1};
             h->materials = {glow, glow};
@@ -222,7 +222,7 @@ void TrafficController::syncWalkers() {
         if (!o) {
             o = gameObject()->world().createObject("Person" + std::to_string(w.id), root);
             auto* r = o->addComponent<MeshRenderer>();
-            r->mesh = traffic::walkerMesh(w.look);
+            r->mesh = traffic::walkerMesh(gameObject()->world(), w.look);
             r->materials = {traffic::trafficMaterials()[0]};
         }
         Vec3 facing(0, 0, 1);

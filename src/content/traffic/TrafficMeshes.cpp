@@ -41,9 +41,9 @@ Vec3 carSize(const std::string& kind) {
     return {s.width, s.bodyBottom + s.bodyHeight + s.cabinHeight, s.length};
 }
 
-std::string carMesh(const std::string& kind, int colour) {
+std::string carMesh(World& world, const std::string& kind, int colour) {
     std::string name = "traffic:car:" + kind + ":" + std::to_string(colour);
-    if (proceduralMesh(name)) return name;
+    if (proceduralMesh(world, name)) return name;
     const Shape s = shapeOf(kind);
     Vec4 paint = kind == "taxi" ? rgb(0.95f, 0.78f, 0.1f)
                                 : carColours()[size_t(colour) % carColours().size()];
@@ -72,26 +72,26 @@ std::string carMesh(const std::string& kind, int colour) {
         for (float z : {-s.length / 2 + 0.8f, s.length / 2 - 0.8f})
             m.box(MeshMaker::Lit, {x, 0.33f, z}, {0.26f, 0.66f, 0.66f}, 0, tyre);
     lamps(m, s, s.bodyBottom + s.bodyHeight * 0.6f);
-    defineMesh(name, m.finish());
+    defineMesh(world, name, m.finish());
     return name;
 }
 
-std::string hazardMesh(const std::string& kind) {
+std::string hazardMesh(World& world, const std::string& kind) {
     std::string name = "traffic:hazards:" + kind;
-    if (proceduralMesh(name)) return name;
+    if (proceduralMesh(world, name)) return name;
     const Shape s = shapeOf(kind);
     MeshMaker m;
     float y = s.bodyBottom + s.bodyHeight * 0.6f;
     for (float x : {-s.width / 2 + 0.05f, s.width / 2 - 0.05f})
         for (float z : {-s.length / 2 + 0.02f, s.length / 2 - 0.02f})
             m.box(MeshMaker::Glow, {x, y, z}, {0.14f, 0.14f, 0.1f}, 0, rgb(1, 0.55f, 0.05f));
-    defineMesh(name, m.finish());
+    defineMesh(world, name, m.finish());
     return name;
 }
 
-std::string walkerMesh(int look) {
+std::string walkerMesh(World& world, int look) {
     std::string name = "traffic:walker:" + std::to_string(look);
-    if (proceduralMesh(name)) return name;
+    if (proceduralMesh(world, name)) return name;
     static const Vec4 shirts[] = {rgb(0.75f, 0.2f, 0.2f),   rgb(0.2f, 0.4f, 0.75f),
                                   rgb(0.9f, 0.85f, 0.3f),   rgb(0.25f, 0.6f, 0.35f),
                                   rgb(0.85f, 0.85f, 0.85f), rgb(0.5f, 0.3f, 0.6f)};
@@ -108,7 +108,7 @@ std::string walkerMesh(int look) {
         m.box(MeshMaker::Lit, {x, 1.1f, 0}, {0.12f, 0.58f, 0.14f}, 0, shirt);
     m.stamp("sphere", levels::placeMatrix({0, 1.6f, 0}, 0, {0.26f, 0.3f, 0.26f}), {skin});
     m.box(MeshMaker::Lit, {0, 1.72f, -0.02f}, {0.26f, 0.1f, 0.26f}, 0, rgb(0.2f, 0.14f, 0.1f));
-    defineMesh(name, m.finish());
+    defineMesh(world, name, m.finish());
     return name;
 }
 

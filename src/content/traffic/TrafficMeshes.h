@@ -9,12 +9,17 @@
 #include "platform/core/Math.h"
 #include "platform/render/Material.h"
 
+namespace bw {
+class World;
+}
+
 namespace bw::traffic {
 
-std::string carMesh(const std::string& kind, int colour);  // defined on first use
-std::string hazardMesh(const std::string& kind);           // the four orange corner lamps
-std::string walkerMesh(int look);                          // look 0 .. 5
-std::vector<Material> trafficMaterials();                  // lit, glowing
-Vec3 carSize(const std::string& kind);                     // width, height, length
+// The meshes are defined in world on first use; each call gives the mesh's name.
+std::string carMesh(World& world, const std::string& kind, int colour);
+std::string hazardMesh(World& world, const std::string& kind);  // the four orange corner lamps
+std::string walkerMesh(World& world, int look);                 // look 0 .. 5
+std::vector<Material> trafficMaterials();                       // lit, glowing
+Vec3 carSize(const std::string& kind);                          // width, height, length
 
 }  // namespace bw::traffic

@@ -3,7 +3,8 @@
 // synthesized on a worker thread once the device has opened; a source asking for one that is
 // not ready yet starts when it is. With no sound device, or SDL_AUDIODRIVER=dummy, the output
 // is silent, says so in one log line, makes no clips, and still follows the sources (so
-// nothing else changes).
+// nothing else changes). The device it opens is the process's (SDL opens one per process, and
+// the speakers are one): the window front end makes one output for the world it runs.
 #include <map>
 #include <memory>
 #include <string>

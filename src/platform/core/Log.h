@@ -4,6 +4,8 @@
 // capture lines with LogCapture. Debug lines (the game's own chatter) always reach the file
 // and the captures, and stderr only while debug lines are let through to it (a window run
 // without --verbose keeps them out of the player's terminal). Safe to call from any thread.
+// One log for the process, not one per world: stderr and the data directory's log file are
+// the process's, and worker threads log with no world in hand.
 #include <functional>
 #include <string>
 #include <string_view>

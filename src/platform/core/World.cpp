@@ -16,18 +16,55 @@
 namespace bw {
 
 namespace {
-World* g_current = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 8;  // a long stall must not snowball into more stalls
+
+// Every live world in the order they were made, and the worlds running something right now
+// (a frame, a load), innermost last. A world leaves both when it goes, wherever it stands,
+// so neither can name a destroyed world whatever order worlds are destroyed in.
+// Never freed: a world destroyed during the program's exit still finds them.
+std::vector<World*>& liveWorlds() {
+    static auto* worlds = new std::vector<World*>;
+    return *worlds;
+}
+std::vector<World*>& runningWorlds() {
+    static auto* worlds = new std::vector<World*>;
+    return *worlds;
+}
+
+using Running = World::CurrentScope;  // what runs now is this world's own
+
 }  // namespace
 
+World::CurrentScope::CurrentScope(World& world) : world_(&world) {
+    runningWorlds().push_back(world_);
+}
+
+World::CurrentScope::~CurrentScope() {
+    // Its own entry, the last one of this world: gone already when the world went first.
+    auto& running = runningWorlds();
+    auto it = std::find(running.rbegin(), running.rend(), world_);
+    if (it != running.rend()) running.erase(std::next(it).base());
+}
+
 World* World::current() {
-    return g_current;
+    if (!runningWorlds().empty()) return runningWorlds().back();
+    return liveWorlds().empty() ? nullptr : liveWorlds().back();
+}
+
+void* World::findServiceSlot(const void* key) const {
+    for (const ServiceSlot& s : services_) {
+        if (s.key == key) return s.instance.get();
+    }
+    return nullptr;
+}
+
+void World::addServiceSlot(const void* key, std::shared_ptr<void> instance) {
+    services_.push_back({key, std::move(instance)});
 }
 
 World::World(ComponentRegistry& registry, std::filesystem::path assetsDir)
     : registry_(registry), assetsDir_(std::move(assetsDir)) {
-    previousCurrent_ = g_current;
-    g_current = this;
+    liveWorlds().push_back(this);
     keptAlive_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
     activeScene_ = std::make_unique<Scene>("Untitled", -1);
     loadBuildList();
@@ -35,6 +72,15 @@ World::World(ComponentRegistry& registry, std::filesystem::path assetsDir)
 
 World::~World() {
     // Shut down like a quitting game: every object gets its disabled and destroyed calls.
+    {
+        Running running(*this);
+        shutDown();
+    }
+    std::erase(liveWorlds(), this);
+    std::erase(runningWorlds(), this);  // a scope that outlives its world names it no more
+}
+
+void World::shutDown() {
     for (Scene* s : {activeScene_.get(), keptAlive_.get()}) {
         auto roots = s->roots_;
         for (auto& r : roots)
@@ -47,7 +93,12 @@ World::~World() {
     }
     routines_.clear();
     components_.clear();
-    if (g_current == this) g_current = previousCurrent_;
+    // Last, and newest first: a service made late may use one made before it.
+    while (!services_.empty()) {
+        auto last = std::move(services_.back().instance);
+        services_.pop_back();
+        last.reset();
+    }
 }
 
 void World::loadBuildList() {
@@ -103,8 +154,7 @@ std::filesystem::path World::sceneFile(const std::string& name) const {
 void World::frame(Ticks realDelta) {
     using Ms = std::chrono::duration<double, std::milli>;
     auto t0 = std::chrono::steady_clock::now();
-    World* previous = g_current;
-    g_current = this;
+    Running running(*this);
     inFrame_ = true;
     clock_.advance(realDelta);
     mainThreadQueue().drain();
@@ -121,7 +171,6 @@ void World::frame(Ticks realDelta) {
     auto t4 = std::chrono::steady_clock::now();
     inFrame_ = false;
     endOfFrame();
-    g_current = previous ? previous : this;
     auto t5 = std::chrono::steady_clock::now();
     phases_.physics = Ms(t2 - t1).count();
     phases_.render = Ms(t4 - t3).count();
@@ -432,6 +481,7 @@ void World::registerTree(Object& o) {
 }
 
 void World::placeDetached(std::shared_ptr<Object> root, Object* parent) {
+    Running running(*this);
     Object& o = *root;
     if (parent && !parent->destroyed_) {
         root->parent_ = parent;
@@ -622,6 +672,7 @@ std::shared_ptr<AsyncSceneLoad> World::loadSceneAsync(const std::string& name) {
 }
 
 Status World::loadSceneNow(const std::string& name) {
+    Running running(*this);
     if (inFrame_) {
         // Objects must not vanish under the frame's passes.
         pendingSceneLoad_ = name;

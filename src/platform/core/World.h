@@ -12,11 +12,24 @@
 //   9. end of frame: a requested scene load replaces the scene; destroyed objects go
 // Time scale 0 freezes scaled time, scaled waits, scheduled calls and physics; real-time
 // waits go on.
+//
+// Who owns what. A world owns everything one game has: its objects and scenes, its clock,
+// and its services (service<T>()): the input state (platform/input/Input.h), the
+// interface's pointers and focus (platform/ui/UiSystem.h), the meshes game code defines
+// (platform/render/ProceduralMesh.h), the physics world and the store handle
+// (platform/store/Store.h). Two worlds side by side (a test beside another, a second game)
+// share none of them. What stays process-wide says why in its own header: the log (one
+// file and one stderr per process), the audio device (one per process), the main-thread
+// queue (worker threads post to the process), the built-in meshes and textures (constants
+// made from code on first use), the window's glyph atlas and icons (made for the GL
+// context), the screen size (the one window) and the component and script-command
+// registries (filled once at start-up).
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -57,7 +70,32 @@ class World {
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    static World* current();  // the world game code talks to (the last one constructed)
+    // The world game code talks to when it has none in hand: the world whose frame, scene
+    // load, object creation or shutdown runs, else the newest world still alive; nullptr
+    // when there is none. Worlds may be destroyed in any order: current() never names a
+    // destroyed one.
+    static World* current();
+    // While it lives, world is the one current() names: for code that runs a world's part
+    // outside its frame (a front end's input step before World::frame).
+    class CurrentScope {
+      public:
+        explicit CurrentScope(World& world);
+        ~CurrentScope();
+        CurrentScope(const CurrentScope&) = delete;
+        CurrentScope& operator=(const CurrentScope&) = delete;
+
+      private:
+        World* world_;
+    };
+
+    // --- services ------------------------------------------------------------------------
+    // This world's instance of T, made on first use (from the world when T takes a World&,
+    // else by default) and destroyed with the world, after its objects and in the reverse
+    // order of making, so that a component's onDestroy still reaches every service.
+    template <class T>
+    T& service();
+    template <class T>
+    T* findService() const;  // nullptr when not made yet
 
     // --- the frame -----------------------------------------------------------------------
     void frame(Ticks realDelta);  // runs steps 1-9 once
@@ -143,6 +181,7 @@ class World {
     void runScheduled();
     void runLateUpdates();
     void endOfFrame();
+    void shutDown();
     void advanceAsyncLoads();
     void replaceActiveScene(std::unique_ptr<Scene> scene);
     void destroyNow(Object& object);
@@ -184,8 +223,35 @@ class World {
     int sceneLoadsCompleted_ = 0;
     bool componentsDirty_ = false;
     bool inFrame_ = false;
-    World* previousCurrent_ = nullptr;
+    struct ServiceSlot {
+        const void* key;
+        std::shared_ptr<void> instance;
+    };
+    std::vector<ServiceSlot> services_;  // in the order they were made
+    void* findServiceSlot(const void* key) const;
+    void addServiceSlot(const void* key, std::shared_ptr<void> instance);
+
+    template <class T>
+    static inline const char serviceKey = 0;  // one address per service type
 };
+
+template <class T>
+T& World::service() {
+    if (void* found = findServiceSlot(&serviceKey<T>)) return *static_cast<T*>(found);
+    std::shared_ptr<T> made;
+    if constexpr (std::is_constructible_v<T, World&>)
+        made = std::make_shared<T>(*this);
+    else
+        made = std::make_shared<T>();
+    T& ref = *made;
+    addServiceSlot(&serviceKey<T>, std::move(made));
+    return ref;
+}
+
+template <class T>
+T* World::findService() const {
+    return static_cast<T*>(findServiceSlot(&serviceKey<T>));
+}
 
 template <class T>
 T* World::findComponent() const {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/input/KeyBindings.h"
 
 namespace bw {
@@ -43,6 +44,7 @@ struct TouchState {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// One world's input (a World service): a new world starts with nothing held or queued.
 struct State {
     bool automationQueued = false, automationThisFrame = false;
     std::bitset<kKeyCodeLimit> held, down, up;
@@ -62,13 +64,23 @@ struct State {
     bool keyboardFirst = false;
     int drivingClaims = 0;
     std::optional<Vec3> accelerometer;
-    std::function<bool(Vec2)> overUi;
     std::set<std::string, std::less<>> unknownAxes;
 };
 
+// The input of World::current(): the class-wide Input calls take no world. With no world
+// there is nothing to feed and nothing to read: a fresh state each time reads as idle.
 State& st() {
-    static State s;
-    return s;
+    if (World* world = World::current()) return world->service<State>();
+    static State none;
+    none = State{};
+    return none;
+}
+
+// The interface's hit test is a function of the world it asks, not state: one for the
+// process, installed when the interface's components are registered.
+std::function<bool(Vec2)>& overUiQuery() {
+    static std::function<bool(Vec2)> query;
+    return query;
 }
 
 bool validCode(int c) {
@@ -193,7 +205,8 @@ bool apply(Raw& r) {
             setKey(KeyCode(int(KeyCode::Mouse0) + r.button), r.down);
             // A click on a button is the interface's; a click on the scene asks for the
             // on-screen controls, as a touch does.
-            if (r.down && !(s.overUi && s.overUi(s.mouse))) s.lastDevice = InputDevice::Mouse;
+            if (r.down && !(overUiQuery() && overUiQuery()(s.mouse)))
+                s.lastDevice = InputDevice::Mouse;
             pushPointer(r.down ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp,
                         kMousePointer, s.mouse, r.button);
             if (r.button == 0 && r.down && !findTouch(kMouseFinger))
@@ -381,19 +394,21 @@ Vec3 acceleration() {
 
 bool pointerOverUi() {
     State& s = st();
-    if (!s.overUi) return false;
-    if (s.mousePresent && s.overUi(s.mouse)) return true;
+    const auto& overUi = overUiQuery();
+    if (!overUi) return false;
+    if (s.mousePresent && overUi(s.mouse)) return true;
     for (const auto& t : s.touchStates) {
-        if (t.finger != kMouseFinger && s.overUi(t.position)) return true;
+        if (t.finger != kMouseFinger && overUi(t.position)) return true;
     }
     return false;
 }
 
 bool pointerOverUi(int fingerId) {
     State& s = st();
-    if (!s.overUi) return false;
+    const auto& overUi = overUiQuery();
+    if (!overUi) return false;
     for (const auto& t : s.touchStates) {
-        if (t.id == fingerId) return s.overUi(t.position);
+        if (t.id == fingerId) return overUi(t.position);
     }
     return false;
 }
@@ -553,13 +568,11 @@ bool automationThisFrame() {
 }
 
 void reset() {
-    auto query = std::move(st().overUi);
     st() = State{};
-    st().overUi = std::move(query);
 }
 
 void setPointerOverUiQuery(std::function<bool(Vec2)> query) {
-    st().overUi = std::move(query);
+    overUiQuery() = std::move(query);
 }
 
 }  // namespace Input

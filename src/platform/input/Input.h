@@ -4,6 +4,10 @@
 // applies everything queued since the last frame, in order, so that getKeyDown and friends
 // are true for exactly one frame. Positions are in screen pixels with the origin at the
 // bottom-left corner and y going up.
+//
+// The state belongs to a world (World::service): these calls, like the game's own class-wide
+// Input calls, take no world and read and feed that of World::current(). A new world starts
+// with nothing held; with no world they read as idle and drop what they are fed.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -126,14 +130,16 @@ void beginFrame(double deltaSeconds);
 // beginFrame, for what watches for an idle player (IdleFrameRate).
 void noteAutomation();
 bool automationThisFrame();
-void reset();  // forgets all state and queued events (tests)
+void reset();  // forgets the current world's state and queued events
 
-// The interface installs its hit test here (positions in input coordinates).
+// The interface installs its hit test here (positions in input coordinates), once for the
+// process: it asks the world that is current when it is called.
 void setPointerOverUiQuery(std::function<bool(Vec2)> query);
 
 }  // namespace Input
 
-// The size of the window's drawable area (1280x720 headless, so layouts match).
+// The size of the window's drawable area (1280x720 headless, so layouts match). One for the
+// process, as the window is.
 namespace Screen {
 int width();
 int height();

@@ -508,10 +508,10 @@ MeshData buildCabSteeringWheel() {
     return b.finish();
 }
 
-void defineCabMeshes() {
-    if (proceduralMesh("cab/dial")) return;
-    defineMesh("cab/dial", buildCabDial());
-    defineMesh("cab/steering-wheel", buildCabSteeringWheel());
+void defineCabMeshes(World& world) {
+    if (proceduralMesh(world, "cab/dial")) return;
+    defineMesh(world, "cab/dial", buildCabDial());
+    defineMesh(world, "cab/steering-wheel", buildCabSteeringWheel());
 }
 
 }  // namespace bw

@@ -14,6 +14,8 @@
 
 namespace bw {
 
+class World;
+
 MeshData buildBusBody(const BusShape& s);
 MeshData buildBusGlass(const BusShape& s);
 MeshData buildBusMasks(const BusShape& s);
@@ -32,6 +34,6 @@ BusLamps busLamps(const BusShape& s);
 // z axis, with its spokes and hub).
 MeshData buildCabDial();
 MeshData buildCabSteeringWheel();
-void defineCabMeshes();
+void defineCabMeshes(World& world);  // in world, unless made there already
 
 }  // namespace bw

@@ -4,17 +4,17 @@
 
 namespace bw {
 
-void defineBusMeshes(const BusShape& shape) {
-    if (shape.name.empty() || proceduralMesh(shape.name + "/body")) return;
-    defineMesh(shape.name + "/body", buildBusBody(shape));
-    defineMesh(shape.name + "/glass", buildBusGlass(shape));
-    defineMesh(shape.name + "/masks", buildBusMasks(shape));
-    defineMesh(shape.name + "/mirrors", buildBusMirrors(shape));
+void defineBusMeshes(World& world, const BusShape& shape) {
+    if (shape.name.empty() || proceduralMesh(world, shape.name + "/body")) return;
+    defineMesh(world, shape.name + "/body", buildBusBody(shape));
+    defineMesh(world, shape.name + "/glass", buildBusGlass(shape));
+    defineMesh(world, shape.name + "/masks", buildBusMasks(shape));
+    defineMesh(world, shape.name + "/mirrors", buildBusMirrors(shape));
 }
 
 void BusModel::awake() {
-    defineBusMeshes(shape);
-    defineCabMeshes();
+    defineBusMeshes(gameObject()->world(), shape);
+    defineCabMeshes(gameObject()->world());
 }
 
 void BusModel::reflect(ClassBuilder<BusModel>& c) {

@@ -17,7 +17,7 @@ class BusModel : public Component {
     static void reflect(ClassBuilder<BusModel>& c);
 };
 
-// Makes the meshes of a description unless they are made already.
-void defineBusMeshes(const BusShape& shape);
+// Makes the meshes of a description in world unless they are made there already.
+void defineBusMeshes(World& world, const BusShape& shape);
 
 }  // namespace bw

@@ -25,7 +25,7 @@ void DestinationSign::update() {
     if (drawn_ && want == shown_) return;
     auto* r = getComponent<MeshRenderer>();
     if (!r) return;
-    r->mesh = dotMatrixMesh(want, maxWidth);
+    r->mesh = dotMatrixMesh(gameObject()->world(), want, maxWidth);
     shown_ = want;
     drawn_ = true;
 }

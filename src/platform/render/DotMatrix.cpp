@@ -88,9 +88,9 @@ MeshData buildDotMatrix(std::string_view text, float height, float maxWidth) {
     return m;
 }
 
-std::string dotMatrixMesh(std::string_view text, float maxWidth) {
+std::string dotMatrixMesh(World& world, std::string_view text, float maxWidth) {
     std::string name = "dots:" + std::to_string(maxWidth) + ":" + std::string(text);
-    if (!proceduralMesh(name)) defineMesh(name, buildDotMatrix(text, 1, maxWidth));
+    if (!proceduralMesh(world, name)) defineMesh(world, name, buildDotMatrix(text, 1, maxWidth));
     return name;
 }
 

@@ -10,8 +10,10 @@
 
 namespace bw {
 
+class World;
+
 MeshData buildDotMatrix(std::string_view text, float height, float maxWidth = 0);
-// The mesh of that text (1 unit tall at most), made once; its name.
-std::string dotMatrixMesh(std::string_view text, float maxWidth = 0);
+// The mesh of that text (1 unit tall at most), made once in world; its name.
+std::string dotMatrixMesh(World& world, std::string_view text, float maxWidth = 0);
 
 }  // namespace bw

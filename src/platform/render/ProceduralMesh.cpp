@@ -1,5 +1,7 @@
 #include "platform/render/ProceduralMesh.h"
 
+#include "platform/core/World.h"
+
 #include <cmath>
 #include <functional>
 #include <map>
@@ -388,22 +390,6 @@ const std::map<std::string, Maker, std::less<>>& makers() {
     return m;
 }
 
-std::mutex& madeMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-struct MadeMesh {
-    std::unique_ptr<MeshData> mesh;
-    int holders = 0;  // definitions not yet released; built-in meshes have none and stay
-    bool defined = false;
-};
-
-std::map<std::string, MadeMesh, std::less<>>& madeMeshes() {
-    static std::map<std::string, MadeMesh, std::less<>> made;
-    return made;
-}
-
 struct ReleaseListeners {
     std::mutex mutex;
     int next = 1;
@@ -415,46 +401,120 @@ ReleaseListeners& releaseListeners() {
     return l;
 }
 
-}  // namespace
-
-const MeshData* defineMesh(std::string name, MeshData mesh) {
-    std::lock_guard lock(madeMutex());
-    auto& made = madeMeshes();
-    if (auto it = made.find(name); it != made.end()) {
-        if (it->second.defined) ++it->second.holders;
-        return it->second.mesh.get();
-    }
-    if (!mesh.vertices.empty()) {
-        mesh.boundsMin = mesh.boundsMax = mesh.vertices.front().position;
-        for (const MeshVertex& v : mesh.vertices) {
-            mesh.boundsMin = glm::min(mesh.boundsMin, v.position);
-            mesh.boundsMax = glm::max(mesh.boundsMax, v.position);
-        }
-    }
-    MadeMesh entry{std::make_unique<MeshData>(std::move(mesh)), 1, true};
-    const MeshData* raw = entry.mesh.get();
-    made.emplace(std::move(name), std::move(entry));
-    return raw;
-}
-
-void releaseMesh(std::string_view name) {
-    std::unique_ptr<MeshData> freed;
-    {
-        std::lock_guard lock(madeMutex());
-        auto& made = madeMeshes();
-        auto it = made.find(name);
-        if (it == made.end() || !it->second.defined || --it->second.holders > 0) return;
-        freed = std::move(it->second.mesh);
-        made.erase(it);
-    }
-    // Outside the registry's lock: a listener may look meshes up.
+void tellReleased(const MeshData& freed) {
+    // Outside any registry's lock: a listener may look meshes up.
     std::map<int, std::function<void(const MeshData&)>> listeners;
     {
         std::lock_guard lock(releaseListeners().mutex);
         listeners = releaseListeners().listeners;
     }
     for (auto& [id, listener] : listeners)
-        listener(*freed);
+        listener(freed);
+}
+
+// The built-in meshes: constants, so one copy serves the whole process.
+struct BuiltIns {
+    std::mutex mutex;
+    std::map<std::string, std::unique_ptr<MeshData>, std::less<>> made;
+};
+
+BuiltIns& builtIns() {
+    static BuiltIns b;
+    return b;
+}
+
+}  // namespace
+
+// The meshes game code defined in one world (a World service).
+class MeshRegistry {
+  public:
+    MeshRegistry() = default;
+    MeshRegistry(const MeshRegistry&) = delete;
+    MeshRegistry& operator=(const MeshRegistry&) = delete;
+    ~MeshRegistry() {
+        for (auto& [name, entry] : defined_)
+            tellReleased(*entry.mesh);
+    }
+
+    const MeshData* find(std::string_view name) const {
+        std::lock_guard lock(mutex_);
+        auto it = defined_.find(name);
+        return it == defined_.end() ? nullptr : it->second.mesh.get();
+    }
+
+    const MeshData* define(std::string name, MeshData mesh) {
+        std::lock_guard lock(mutex_);
+        if (auto it = defined_.find(name); it != defined_.end()) {
+            ++it->second.holders;
+            return it->second.mesh.get();
+        }
+        if (!mesh.vertices.empty()) {
+            mesh.boundsMin = mesh.boundsMax = mesh.vertices.front().position;
+            for (const MeshVertex& v : mesh.vertices) {
+                mesh.boundsMin = glm::min(mesh.boundsMin, v.position);
+                mesh.boundsMax = glm::max(mesh.boundsMax, v.position);
+            }
+        }
+        Defined entry{std::make_unique<MeshData>(std::move(mesh)), 1};
+        const MeshData* raw = entry.mesh.get();
+        defined_.emplace(std::move(name), std::move(entry));
+        return raw;
+    }
+
+    void release(std::string_view name) {
+        std::unique_ptr<MeshData> freed;
+        {
+            std::lock_guard lock(mutex_);
+            auto it = defined_.find(name);
+            if (it == defined_.end() || --it->second.holders > 0) return;
+            freed = std::move(it->second.mesh);
+            defined_.erase(it);
+        }
+        tellReleased(*freed);
+    }
+
+    std::vector<std::string> names() const {
+        std::lock_guard lock(mutex_);
+        std::vector<std::string> out;
+        for (const auto& [name, entry] : defined_)
+            out.push_back(name);
+        return out;
+    }
+
+  private:
+    struct Defined {
+        std::unique_ptr<MeshData> mesh;
+        int holders = 0;  // definitions not yet released
+    };
+    mutable std::mutex mutex_;
+    std::map<std::string, Defined, std::less<>> defined_;
+};
+
+const MeshData* builtInMesh(std::string_view name) {
+    auto maker = makers().find(name);
+    if (maker == makers().end()) return nullptr;
+    BuiltIns& b = builtIns();
+    std::lock_guard lock(b.mutex);
+    auto it = b.made.find(name);
+    if (it == b.made.end())
+        it = b.made.emplace(std::string(name), std::make_unique<MeshData>(maker->second())).first;
+    return it->second.get();
+}
+
+const MeshData* proceduralMesh(const World& world, std::string_view name) {
+    if (const MeshRegistry* r = world.findService<MeshRegistry>()) {
+        if (const MeshData* m = r->find(name)) return m;
+    }
+    return builtInMesh(name);
+}
+
+const MeshData* defineMesh(World& world, std::string name, MeshData mesh) {
+    if (const MeshData* builtIn = builtInMesh(name)) return builtIn;
+    return world.service<MeshRegistry>().define(std::move(name), std::move(mesh));
+}
+
+void releaseMesh(World& world, std::string_view name) {
+    if (MeshRegistry* r = world.findService<MeshRegistry>()) r->release(name);
 }
 
 int addMeshReleaseListener(std::function<void(const MeshData&)> listener) {
@@ -471,33 +531,13 @@ void removeMeshReleaseListener(int id) {
     l.listeners.erase(id);
 }
 
-size_t definedMeshCount() {
-    std::lock_guard lock(madeMutex());
-    size_t n = 0;
-    for (const auto& [name, entry] : madeMeshes())
-        n += entry.defined;
-    return n;
+size_t definedMeshCount(const World& world) {
+    return definedMeshNames(world).size();
 }
 
-std::vector<std::string> definedMeshNames() {
-    std::lock_guard lock(madeMutex());
-    std::vector<std::string> out;
-    for (const auto& [name, entry] : madeMeshes()) {
-        if (entry.defined) out.push_back(name);
-    }
-    return out;
-}
-
-const MeshData* proceduralMesh(std::string_view name) {
-    std::lock_guard lock(madeMutex());
-    auto& made = madeMeshes();
-    if (auto it = made.find(name); it != made.end()) return it->second.mesh.get();
-    auto maker = makers().find(name);
-    if (maker == makers().end()) return nullptr;
-    MadeMesh entry{std::make_unique<MeshData>(maker->second()), 0, false};
-    const MeshData* raw = entry.mesh.get();
-    made.emplace(std::string(name), std::move(entry));
-    return raw;
+std::vector<std::string> definedMeshNames(const World& world) {
+    const MeshRegistry* r = world.findService<MeshRegistry>();
+    return r ? r->names() : std::vector<std::string>{};
 }
 
 std::vector<std::string> proceduralMeshNames() {

@@ -40,24 +40,38 @@ struct MeshData {
     bool flat = false;  // lies on the ground: casts no shadow worth drawing
 };
 
-// The mesh of that name, made once; nullptr for an unknown name.
-const MeshData* proceduralMesh(std::string_view name);
-// Adds a mesh made by game code (a level's road, say) under name, so that a MeshRenderer can
-// name it; its bounds are computed here. A name is defined once: renderers hold the first
-// mesh, so a later definition of the same name is dropped and the first one returned. Each
-// definition, the dropped ones too, holds the mesh until a releaseMesh of that name.
-const MeshData* defineMesh(std::string name, MeshData mesh);
-// Lets go of one definition of name. When the last one lets go the mesh is freed: the release
-// listeners hear of it first, and from then on the name reads as unknown until it is defined
-// again. Built-in meshes (the list above) are never freed; an unknown name does nothing.
-void releaseMesh(std::string_view name);
-// Called with each mesh about to be freed, on the thread that released it, so that what keeps
-// copies of it (a renderer's GPU buffers) lets them go; the id is for removal.
+class World;
+
+// Two kinds of mesh go by name. The built-in ones (the list above) are constants made from
+// code: each is made once per process on first use, shared by every world and never freed.
+// The ones game code defines (a level's road, a bus, a car's paint) belong to the world
+// they were defined in (World::service): two worlds may define the same name with different
+// meshes, and a world's meshes go when it goes.
+
+// The built-in mesh of that name; nullptr for any other name.
+const MeshData* builtInMesh(std::string_view name);
+// The mesh of that name in world: the one defined there, else the built-in one; nullptr for
+// an unknown name.
+const MeshData* proceduralMesh(const World& world, std::string_view name);
+// Adds a mesh made by game code under name in world, so that a MeshRenderer there can name
+// it; its bounds are computed here. A name is defined once per world: renderers hold the
+// first mesh, so a later definition of the same name is dropped and the first one returned
+// (a built-in name keeps its built-in mesh). Each definition, the dropped ones too, holds the
+// mesh until a releaseMesh of that name.
+const MeshData* defineMesh(World& world, std::string name, MeshData mesh);
+// Lets go of one definition of name in world. When the last one lets go the mesh is freed:
+// the release listeners hear of it first, and from then on the name reads as unknown there
+// until it is defined again. Built-in meshes are never freed; an unknown name does nothing.
+// The world's meshes still defined when it goes are freed then, the listeners told first.
+void releaseMesh(World& world, std::string_view name);
+// Called with each defined mesh about to be freed, whatever its world, on the thread that
+// released it, so that what keeps copies of it (a renderer's GPU buffers, which may draw
+// any world) lets them go; the id is for removal. Process-wide, since a renderer is.
 int addMeshReleaseListener(std::function<void(const MeshData&)> listener);
 void removeMeshReleaseListener(int id);
-// Meshes defined by game code and not freed: a level's meshes go with the level.
-size_t definedMeshCount();
-std::vector<std::string> definedMeshNames();
-std::vector<std::string> proceduralMeshNames();
+// Meshes defined by game code in world and not freed: a level's meshes go with the level.
+size_t definedMeshCount(const World& world);
+std::vector<std::string> definedMeshNames(const World& world);
+std::vector<std::string> proceduralMeshNames();  // the built-in ones
 
 }  // namespace bw

@@ -3,6 +3,8 @@
 //   checker, grid, asphalt, road (lane marks along v), arrows (chevrons along +v, on
 //   transparent), grass, bricks, windows (a facade), stripes (hazard), particle (a soft dot),
 //   white. Any other name is looked for as assets/textures/<name>.png.
+// Painted once per process and shared by every world: they are constants of the code, which
+// no game changes or adds to (a world's own meshes are another matter: ProceduralMesh.h).
 #include <cstdint>
 #include <filesystem>
 #include <memory>

@@ -193,7 +193,7 @@ class Extraction {
         const Planes shadowBox = frustumPlanes(f_.lightViewProj);
         const float hidden = hiddenBeyond(world_, f_);
         for (MeshRenderer* r : EnabledList<MeshRenderer>::of(world_)) {
-            const MeshData* mesh = proceduralMesh(r->mesh);
+            const MeshData* mesh = proceduralMesh(world_, r->mesh);
             if (!mesh) {
                 cache_.reportOnce("mesh:" + r->mesh, "render: '" + r->gameObject()->path() +
                                                          "' names the mesh \"" + r->mesh +

@@ -10,6 +10,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/PrivateFile.h"
+#include "platform/core/World.h"
 #include "platform/store/DataDirLock.h"
 #include "platform/store/MoveAside.h"
 #include "platform/store/StoreFile.h"
@@ -290,12 +291,31 @@ CurrentStore& current() {
     return holder;
 }
 
-}  // namespace
-
-Store& store() {
+Store& processStore() {
     auto& holder = current();
     if (!holder.store) holder.store = Store::inMemory();
     return *holder.store;
+}
+
+}  // namespace
+
+// A world's own store, when it has one (a World service).
+struct WorldStore {
+    std::shared_ptr<Store> own;
+};
+
+Store& storeOf(World& world) {
+    const WorldStore* w = world.findService<WorldStore>();
+    return w && w->own ? *w->own : processStore();
+}
+
+void useStore(World& world, std::shared_ptr<Store> s) {
+    world.service<WorldStore>().own = std::move(s);
+}
+
+Store& store() {
+    World* world = World::current();
+    return world ? storeOf(*world) : processStore();
 }
 
 void setStore(std::unique_ptr<Store> s) {

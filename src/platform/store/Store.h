@@ -66,8 +66,20 @@ class Store {
     std::unique_ptr<Impl> impl_;
 };
 
-// The process's store, set by the program at start-up (an in-memory one until then).
+class World;
+
+// The store a world uses: one of its own when given one (useStore), else the process's. The
+// process's store is one because its file is: the program opens the data directory's store
+// once at start-up, and the directory's lock keeps it to one process.
+Store& storeOf(World& world);
+// Gives world a store of its own from now on (nullptr: back to the process's); it stays with
+// the world, and goes (flushing as it closes) when the last holder lets go.
+void useStore(World& world, std::shared_ptr<Store> s);
+
+// The store of World::current() (the game's class-wide store calls take no world), or the
+// process's outside any world.
 Store& store();
+// The process's store, set by the program at start-up (an in-memory one until then).
 void setStore(std::unique_ptr<Store> s);
 std::unique_ptr<Store> releaseStore();
 

@@ -26,7 +26,7 @@ void registerUiComponents(ComponentRegistry& registry) {
         {"expect-focus", "expect-focus PATH|none", 1, 1,
          [](World& world, const std::vector<std::string>& args) -> Result<ScriptStep> {
              return ScriptStep{[&world, want = args[0]]() -> StepResult {
-                 Object* focus = UiSystem::instance().navigationFocus();
+                 Object* focus = UiSystem::of(world).navigationFocus();
                  const std::string found = focus ? focus->path() : "none";
                  if (want == "none" ? !focus : focus && focus == world.findPath(want))
                      return StepResult::done();
@@ -37,8 +37,9 @@ void registerUiComponents(ComponentRegistry& registry) {
 }
 
 void runInputStep(World& world, double realDeltaSeconds) {
+    World::CurrentScope current(world);  // Input's calls reach this world's input
     Input::beginFrame(realDeltaSeconds);
-    UiSystem::instance().processEvents(world);
+    UiSystem::of(world).processEvents(world);
 }
 
 bool pointerOverUi() {

@@ -480,8 +480,7 @@ struct UiRenderer::Impl {
         glyphs(layout, n, n.rect, {0, 0}, alpha, nullptr);
     }
 
-    void drawField(const UiFrame& f, int index, const InputField& field) {
-        UiSystem& ui = UiSystem::instance();
+    void drawField(const UiSystem& ui, const UiFrame& f, int index, const InputField& field) {
         bool focused = ui.focusedField() == &field;
         const std::string& text = focused ? ui.editor().text() : field.text;
         FieldView v = makeFieldView(f, index, field, text);
@@ -563,8 +562,7 @@ struct UiRenderer::Impl {
         return t.current;
     }
 
-    void pressScale(UiFrame& f) {
-        UiSystem& ui = UiSystem::instance();
+    void pressScale(const UiSystem& ui, UiFrame& f) {
         for (size_t i = 0; i < f.nodes.size(); ++i) {
             auto* b = f.nodes[i].object->getComponent<Button>();
             if (!b || b->pressedScale == 1 || !ui.pressed(f.nodes[i].object) || !b->interactable)
@@ -604,8 +602,8 @@ struct UiRenderer::Impl {
 
     void drawWorld(const World& world, int width, int height) {
         UiFrame f = buildUiFrame(world, Vec2(width, height));
-        pressScale(f);
-        UiSystem& ui = UiSystem::instance();
+        const UiSystem& ui = UiSystem::of(world);
+        pressScale(ui, f);
         std::set<const Object*> fieldTexts;
         std::map<const Object*, const Button*> targets;
         for (const UiNode& n : f.nodes) {
@@ -646,7 +644,7 @@ struct UiRenderer::Impl {
                 drawDefaultSlider(n, *s);
             }
             if (auto* field = o->getComponent<InputField>(); field && field->isActiveAndEnabled()) {
-                drawField(f, int(i), *field);
+                drawField(ui, f, int(i), *field);
             }
             if (auto* t = o->getComponent<Text>();
                 t && t->isActiveAndEnabled() && !fieldTexts.count(o)) {

@@ -28,19 +28,14 @@ bool receiverHandles(const PointerEventReceiver& r, std::initializer_list<Pointe
 
 }  // namespace
 
-UiSystem& UiSystem::instance() {
-    static UiSystem system;
-    return system;
+UiSystem& UiSystem::of(World& world) {
+    return world.service<UiSystem>();
 }
 
-void UiSystem::reset() {
-    pointers_.clear();
-    nav_.reset();
-    focus_.reset();
-    editor_.reset("");
-    fieldScroll_ = 0;
-    frameValid_ = false;
-    ownClipboard_.clear();
+const UiSystem& UiSystem::of(const World& world) {
+    static const UiSystem untouched;  // a world whose interface nothing has reached yet
+    const UiSystem* system = world.findService<UiSystem>();
+    return system ? *system : untouched;
 }
 
 void UiSystem::setClipboard(std::function<std::string()> get,

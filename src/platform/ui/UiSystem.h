@@ -1,7 +1,8 @@
 #pragma once
 // Drives the interface from input events, the same with a window or headless: hover, press
 // and click of buttons, slider drags, input-field focus, caret, selection, typing and the
-// clipboard, pointer-event receiver entries. One instance serves the current world.
+// clipboard, pointer-event receiver entries. Each world has its own (a World service): its
+// pointers, focus and clipboard are that game's.
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,11 +20,12 @@ class World;
 
 class UiSystem {
   public:
-    static UiSystem& instance();
+    static UiSystem& of(World& world);
+    // For drawing: the world's, or an untouched one (nothing hovered, pressed or focused).
+    static const UiSystem& of(const World& world);
 
     // Delivers the events of this frame (Input::frameEvents) to the interface.
     void processEvents(World& world);
-    void reset();  // forgets pointers, focus and clipboard (tests)
 
     // For drawing.
     bool hovered(const Object* o) const;  // under the mouse (or a touch) as a widget

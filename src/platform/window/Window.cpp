@@ -540,7 +540,7 @@ class WindowRun {
         world_.hooks().render = nullptr;
         FrameLog::setActive(nullptr);
         audio_.close();
-        UiSystem::instance().setClipboard(nullptr, nullptr);
+        UiSystem::of(world_).setClipboard(nullptr, nullptr);
         if (state_.controller) SDL_GameControllerClose(state_.controller);
     }
 
@@ -563,8 +563,8 @@ class WindowRun {
     FramePacer pacer_;
 };
 
-void shareClipboard() {
-    UiSystem::instance().setClipboard(
+void shareClipboard(World& world) {
+    UiSystem::of(world).setClipboard(
         [] {
             char* t = SDL_GetClipboardText();
             std::string s = t ? t : "";
@@ -578,6 +578,7 @@ void shareClipboard() {
 
 int runWindow(World& world, const WindowOptions& opts, std::function<bool()> afterFrame) {
     RunningFlag running;
+    World::CurrentScope current(world);  // the window's events feed this world's input
     fitSoftwareRasterizerToCpus();
     FrameProfile profile;
     // Glyphs are made on workers while the window opens.
@@ -604,7 +605,7 @@ int runWindow(World& world, const WindowOptions& opts, std::function<bool()> aft
         logError("window: " + ready.error());
         return 1;
     }
-    shareClipboard();
+    shareClipboard(world);
     int result = WindowRun(world, opts, window, renderers, profile, vsyncHeld).run(afterFrame);
     renderers.shutdown();
     return result;

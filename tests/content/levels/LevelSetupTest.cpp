@@ -104,7 +104,7 @@ TEST_F(LevelSetup, TheRoadAndSceneryAreMeshesTheRendererKnowsAndTheBusCanHit) {
     ASSERT_NE(road, nullptr);
     auto* r = road->getComponent<MeshRenderer>();
     ASSERT_NE(r, nullptr);
-    const MeshData* mesh = proceduralMesh(r->mesh);
+    const MeshData* mesh = proceduralMesh(*world, r->mesh);
     ASSERT_NE(mesh, nullptr) << r->mesh;
     EXPECT_GT(mesh->indices.size(), 3000u);
     EXPECT_NE(road->getComponent<MeshCollider>(), nullptr);
@@ -129,15 +129,16 @@ std::set<std::string> levelMeshes(World& world, int level) {
 // on the graphics card), a reloaded level keeps one set, and the menu holds none.
 // The meshes defined now that a level's builder made (buses and cars bring meshes of their own,
 // which stay from scene to scene as the prefabs' do).
-size_t definedLevelMeshes() {
+size_t definedLevelMeshes(const World* world) {
     size_t n = 0;
-    for (const auto& name : definedMeshNames())
+    if (!world) return n;  // a world not made yet has defined none
+    for (const auto& name : definedMeshNames(*world))
         n += name.rfind("level:", 0) == 0;
     return n;
 }
 
 TEST_F(LevelSetup, AClosedLevelsMeshesGoWithItsScene) {
-    const size_t before = definedLevelMeshes();
+    const size_t before = definedLevelMeshes(world.get());
     std::set<std::string> previous;
     for (int level : {1, 2, 6, 6, 10, 3}) {
         SCOPED_TRACE("level " + std::to_string(level));
@@ -156,18 +157,19 @@ TEST_F(LevelSetup, AClosedLevelsMeshesGoWithItsScene) {
         }
         const std::set<std::string> shown = levelMeshes(*world, level);
         ASSERT_GT(shown.size(), 1u) << "a road and its scenery";
-        EXPECT_EQ(definedLevelMeshes(), before + shown.size()) << "the shown level's meshes only";
+        EXPECT_EQ(definedLevelMeshes(world.get()), before + shown.size())
+            << "the shown level's meshes only";
         for (const auto& mesh : shown)
-            EXPECT_NE(proceduralMesh(mesh), nullptr) << mesh;
+            EXPECT_NE(proceduralMesh(*world, mesh), nullptr) << mesh;
         if (shown != previous) {
             for (const auto& mesh : previous)
-                EXPECT_EQ(proceduralMesh(mesh), nullptr) << mesh << " outlived its level";
+                EXPECT_EQ(proceduralMesh(*world, mesh), nullptr) << mesh << " outlived its level";
         }
         previous = shown;
     }
     ASSERT_TRUE(world->loadSceneNow("menu"));
     frames(1);
-    EXPECT_EQ(definedLevelMeshes(), before);
+    EXPECT_EQ(definedLevelMeshes(world.get()), before);
 }
 
 // Wherever the road offers another way (a turn, a junction's side streets), a set of arrows

@@ -22,14 +22,12 @@ class Orbit : public ::testing::Test {
         registerPhysicsComponents(registry);
         registerRenderComponents(registry);
         registerOrbitComponents(registry);
-        Input::reset();
         Input::setPointerOverUiQuery([this](Vec2) { return overUi; });
         assets.buildList(R"(["orbit"])");
     }
     void TearDown() override {
         world.reset();
         Input::setPointerOverUiQuery(nullptr);
-        Input::reset();
     }
     // A rig with a camera child orbiting a target; extra rig fields and extra root objects.
     SmoothOrbitCam& load(const std::string& rigFields,

@@ -45,10 +45,7 @@ class TrafficLevel : public ::testing::Test {
         fs::create_directory_symlink(BUSWAY_SOURCE_DIR "/assets/prefabs", assets.dir() / "prefabs");
         assets.buildList(R"(["street"])");
     }
-    ~TrafficLevel() override {
-        world.reset();
-        Input::reset();
-    }
+    ~TrafficLevel() override { world.reset(); }
     void load(int cars) {
         std::string level = kStreet;
         level.replace(level.find("CARS"), 4, std::to_string(cars));

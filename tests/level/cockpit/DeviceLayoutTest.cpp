@@ -26,7 +26,6 @@ class DeviceLayoutTest : public ::testing::Test {
         }
     }
     void SetUp() override {
-        Input::reset();
         registerCoreComponents(registry);
         world = std::make_unique<World>(registry, BUSWAY_SOURCE_DIR "/assets");
         World& w = *world;
@@ -44,10 +43,7 @@ class DeviceLayoutTest : public ::testing::Test {
         layout->compactShift = {0, -40};
         frames(1);
     }
-    void TearDown() override {
-        Input::reset();
-        KeyBindings::resetToDefaults();
-    }
+    void TearDown() override { KeyBindings::resetToDefaults(); }
     float alpha(Object* o) { return o->getComponent<CanvasGroup>()->alpha; }
     void key(KeyCode k) {
         Input::queueKey(k, true);

@@ -13,13 +13,11 @@ namespace {
 class IdleFrameRateTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Input::reset();
         world = std::make_unique<World>(registry, std::filesystem::temp_directory_path());
         idle = world->createObject("FrameRate")->addComponent<IdleFrameRate>();
         idle->fps = 30;
         idle->afterSeconds = 2;
     }
-    void TearDown() override { Input::reset(); }
     void frames(double seconds) {
         for (double t = 0; t < seconds; t += 1.0 / 60) {
             Input::beginFrame(1.0 / 60);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/input/Input.h"
 
 namespace bw {
@@ -8,9 +10,9 @@ namespace {
 
 class InputTest : public ::testing::Test {
   protected:
-    void SetUp() override { Input::reset(); }
-    void TearDown() override { Input::reset(); }
     static void frame(double dt = 1.0 / 60) { Input::beginFrame(dt); }
+    ComponentRegistry registry;
+    World world{registry, "no-assets"};  // the input these calls reach
 };
 
 TEST_F(InputTest, KeyEdgesLastOneFrame) {
@@ -210,6 +212,34 @@ TEST_F(InputTest, PointerOverUiAsksTheInstalledQuery) {
     EXPECT_TRUE(Input::pointerOverUi()) << "a touch over the interface counts";
     EXPECT_TRUE(Input::pointerOverUi(0));
     Input::setPointerOverUiQuery(nullptr);
+}
+
+// Two games side by side each have their own input: what one is fed, the other never reads,
+// and a world made while a key is held elsewhere starts with nothing held.
+TEST_F(InputTest, EachWorldHasInputOfItsOwn) {
+    Input::queueKey(KeyCode::Space, true);
+    frame();
+    ASSERT_TRUE(Input::getKey(KeyCode::Space));
+    {
+        World other(registry, "no-assets");
+        EXPECT_FALSE(Input::getKey(KeyCode::Space)) << "a new world starts idle";
+        Input::queueKey(KeyCode::A, true);
+        frame();
+        EXPECT_TRUE(Input::getKey(KeyCode::A));
+        World::CurrentScope back(world);
+        EXPECT_TRUE(Input::getKey(KeyCode::Space));
+        EXPECT_FALSE(Input::getKey(KeyCode::A)) << "fed to the other world";
+    }
+    EXPECT_TRUE(Input::getKey(KeyCode::Space)) << "the first world's again once the other goes";
+    EXPECT_FALSE(Input::getKey(KeyCode::A));
+}
+
+TEST(InputWithoutAWorld, ReadsIdleAndDropsWhatItIsFed) {
+    ASSERT_EQ(World::current(), nullptr);
+    Input::queueKey(KeyCode::Space, true);
+    Input::beginFrame(1.0 / 60);
+    EXPECT_FALSE(Input::getKey(KeyCode::Space));
+    EXPECT_TRUE(Input::frameEvents().empty());
 }
 
 struct KeyNameCase {

@@ -46,15 +46,17 @@ TEST_P(BusShapePrefab, ReadsAndBuildsItsBody) {
     ASSERT_TRUE(shape) << shape.error();
     EXPECT_EQ(shape->name, c.prefab);
     EXPECT_EQ(shape->axles.size(), c.axles);
-    defineBusMeshes(*shape);
-    const MeshData* body = proceduralMesh(std::string(c.prefab) + "/body");
+    ComponentRegistry registry;
+    World world(registry, "no-assets");
+    defineBusMeshes(world, *shape);
+    const MeshData* body = proceduralMesh(world, std::string(c.prefab) + "/body");
     ASSERT_NE(body, nullptr);
     EXPECT_NEAR(body->boundsMax.z - body->boundsMin.z, c.length, 0.01f);
     EXPECT_NEAR(body->boundsMax.y, c.height, 0.01f);
     ASSERT_EQ(body->parts.size(), 5u);
     for (const MeshPart& p : body->parts)
         EXPECT_GT(p.indexCount, 0u) << c.prefab;
-    const MeshData* glass = proceduralMesh(std::string(c.prefab) + "/glass");
+    const MeshData* glass = proceduralMesh(world, std::string(c.prefab) + "/glass");
     ASSERT_NE(glass, nullptr);
     // Two faces of two triangles for every pane, windscreen and rear window.
     size_t panes = shape->windscreens.size() + shape->rearWindows.size();
@@ -62,7 +64,7 @@ TEST_P(BusShapePrefab, ReadsAndBuildsItsBody) {
         panes += size_t(w.bays) * (w.side == "both" ? 2 : 1);
     EXPECT_EQ(glass->indices.size(), panes * 12);
     for (const char* mesh : {"/masks", "/mirrors"})
-        EXPECT_NE(proceduralMesh(std::string(c.prefab) + mesh), nullptr);
+        EXPECT_NE(proceduralMesh(world, std::string(c.prefab) + mesh), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buses, BusShapePrefab,

@@ -109,7 +109,7 @@ TEST(CutIntoCells, CellsLieApart) {
 }
 
 TEST(CutIntoCells, ASmallMeshKeepsItsIndices) {
-    const MeshData* house = proceduralMesh("house");
+    const MeshData* house = builtInMesh("house");
     ASSERT_NE(house, nullptr);
     MeshCells cut = cutIntoCells(*house, 32);
     ASSERT_EQ(cut.cells.size(), 1u);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/render/ProceduralMesh.h"
 #include "platform/render/ProceduralTexture.h"
 
@@ -9,7 +11,7 @@ namespace {
 class EveryMesh : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EveryMesh, IsWellFormed) {
-    const MeshData* m = proceduralMesh(GetParam());
+    const MeshData* m = builtInMesh(GetParam());
     ASSERT_NE(m, nullptr);
     ASSERT_FALSE(m->indices.empty());
     EXPECT_EQ(m->indices.size() % 3, 0u);
@@ -30,7 +32,7 @@ TEST_P(EveryMesh, IsWellFormed) {
 
 // Back-face culling relies on it: every triangle winds the same way about its normal.
 TEST_P(EveryMesh, TrianglesWindAroundTheirNormals) {
-    const MeshData* m = proceduralMesh(GetParam());
+    const MeshData* m = builtInMesh(GetParam());
     ASSERT_NE(m, nullptr);
     int wrong = 0;
     for (size_t t = 0; t < m->indices.size(); t += 3) {
@@ -55,68 +57,100 @@ TEST(ProceduralMeshTest, SizesMatchTheirDescription) {
                           Case{"plane", {-5, 0, -5}, {5, 0, 5}},
                           Case{"cylinder", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
                           Case{"road", {-4, 0, -5}, {4, 0.01f, 5}}}) {
-        const MeshData* m = proceduralMesh(c.name);
+        const MeshData* m = builtInMesh(c.name);
         ASSERT_NE(m, nullptr) << c.name;
         for (int k = 0; k < 3; ++k) {
             EXPECT_NEAR(m->boundsMin[k], c.min[k], 1e-3) << c.name;
             EXPECT_NEAR(m->boundsMax[k], c.max[k], 1e-3) << c.name;
         }
     }
-    EXPECT_EQ(proceduralMesh("road")->parts.size(), 2u) << "asphalt and marks";
-    EXPECT_EQ(proceduralMesh("tree")->parts.size(), 2u);
-    EXPECT_EQ(proceduralMesh("bus")->parts.size(), 4u);
-    EXPECT_TRUE(proceduralMesh("plane")->flat);
-    EXPECT_FALSE(proceduralMesh("house")->flat);
-    EXPECT_EQ(proceduralMesh("teapot"), nullptr);
-    EXPECT_EQ(proceduralMesh("box"), proceduralMesh("box")) << "made once";
+    EXPECT_EQ(builtInMesh("road")->parts.size(), 2u) << "asphalt and marks";
+    EXPECT_EQ(builtInMesh("tree")->parts.size(), 2u);
+    EXPECT_EQ(builtInMesh("bus")->parts.size(), 4u);
+    EXPECT_TRUE(builtInMesh("plane")->flat);
+    EXPECT_FALSE(builtInMesh("house")->flat);
+    EXPECT_EQ(builtInMesh("teapot"), nullptr);
+    EXPECT_EQ(builtInMesh("box"), builtInMesh("box")) << "made once";
 }
 
 // A mesh defined by game code stays while some definition of it holds it, and is freed
 // (its listeners told first) when the last one lets go; built-in meshes are never freed.
+MeshData triangle(float x) {
+    MeshData m;
+    m.vertices = {{{0, 0, 0}}, {{x, 0, 0}}, {{0, 0, 1}}};
+    m.indices = {0, 1, 2};
+    m.parts = {{0, 3}};
+    return m;
+}
+
 TEST(ProceduralMeshTest, DefinedMeshesAreFreedWhenTheirLastDefinitionIsReleased) {
-    auto triangle = [](float x) {
-        MeshData m;
-        m.vertices = {{{0, 0, 0}}, {{x, 0, 0}}, {{0, 0, 1}}};
-        m.indices = {0, 1, 2};
-        m.parts = {{0, 3}};
-        return m;
-    };
+    ComponentRegistry registry;
+    World world(registry, "no-assets");
     std::vector<std::pair<const MeshData*, size_t>> heard;  // the mesh and its vertex count
     int id = addMeshReleaseListener(
         [&](const MeshData& m) { heard.emplace_back(&m, m.vertices.size()); });
-    const size_t before = definedMeshCount();
+    const size_t before = definedMeshCount(world);
 
-    const MeshData* first = defineMesh("test:release/a", triangle(1));
-    EXPECT_EQ(defineMesh("test:release/a", triangle(2)), first) << "the first definition holds";
+    const MeshData* first = defineMesh(world, "test:release/a", triangle(1));
+    EXPECT_EQ(defineMesh(world, "test:release/a", triangle(2)), first)
+        << "the first definition holds";
     EXPECT_FLOAT_EQ(first->boundsMax.x, 1);
-    EXPECT_EQ(definedMeshCount(), before + 1);
-    releaseMesh("test:release/a");
-    EXPECT_EQ(proceduralMesh("test:release/a"), first) << "one definition still holds it";
+    EXPECT_EQ(definedMeshCount(world), before + 1);
+    releaseMesh(world, "test:release/a");
+    EXPECT_EQ(proceduralMesh(world, "test:release/a"), first) << "one definition still holds it";
     EXPECT_TRUE(heard.empty());
-    releaseMesh("test:release/a");
-    EXPECT_EQ(proceduralMesh("test:release/a"), nullptr);
-    EXPECT_EQ(definedMeshCount(), before);
+    releaseMesh(world, "test:release/a");
+    EXPECT_EQ(proceduralMesh(world, "test:release/a"), nullptr);
+    EXPECT_EQ(definedMeshCount(world), before);
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].first, first);
     EXPECT_EQ(heard[0].second, 3u) << "heard while it was still whole";
-    releaseMesh("test:release/a");  // once too often: nothing
+    releaseMesh(world, "test:release/a");  // once too often: nothing
 
-    const MeshData* again = defineMesh("test:release/a", triangle(5));
-    ASSERT_NE(proceduralMesh("test:release/a"), nullptr);
+    const MeshData* again = defineMesh(world, "test:release/a", triangle(5));
+    ASSERT_NE(proceduralMesh(world, "test:release/a"), nullptr);
     EXPECT_FLOAT_EQ(again->boundsMax.x, 5) << "defined anew after it was freed";
-    releaseMesh("test:release/a");
+    releaseMesh(world, "test:release/a");
 
-    const MeshData* box = proceduralMesh("box");
-    EXPECT_EQ(defineMesh("box", triangle(1)), box) << "a built-in name keeps its mesh";
-    releaseMesh("box");
-    releaseMesh("box");
-    EXPECT_EQ(proceduralMesh("box"), box) << "built-in meshes are never freed";
+    const MeshData* box = proceduralMesh(world, "box");
+    EXPECT_EQ(defineMesh(world, "box", triangle(1)), box) << "a built-in name keeps its mesh";
+    releaseMesh(world, "box");
+    releaseMesh(world, "box");
+    EXPECT_EQ(proceduralMesh(world, "box"), box) << "built-in meshes are never freed";
     EXPECT_EQ(heard.size(), 2u);
 
     removeMeshReleaseListener(id);
-    defineMesh("test:release/b", triangle(1));
-    releaseMesh("test:release/b");
+    defineMesh(world, "test:release/b", triangle(1));
+    releaseMesh(world, "test:release/b");
     EXPECT_EQ(heard.size(), 2u) << "a removed listener hears nothing";
+}
+
+// Two games side by side each have their own meshes: the same name may hold different meshes
+// in each, and a world's meshes go with it, its renderers told as for a release.
+TEST(ProceduralMeshTest, EachWorldHasMeshesOfItsOwn) {
+    ComponentRegistry registry;
+    std::vector<size_t> heard;  // vertex counts of the meshes freed
+    int id = addMeshReleaseListener([&](const MeshData& m) { heard.push_back(m.vertices.size()); });
+    auto first = std::make_unique<World>(registry, "no-assets");
+    auto second = std::make_unique<World>(registry, "no-assets");
+    MeshData four = triangle(4);
+    four.vertices.push_back({{4, 0, 1}});
+    const MeshData* a = defineMesh(*first, "test:world/road", triangle(1));
+    const MeshData* b = defineMesh(*second, "test:world/road", std::move(four));
+    ASSERT_NE(a, b) << "a name defined in one world does not win in another";
+    EXPECT_EQ(proceduralMesh(*first, "test:world/road"), a);
+    EXPECT_EQ(proceduralMesh(*second, "test:world/road"), b);
+    EXPECT_FLOAT_EQ(b->boundsMax.x, 4);
+    EXPECT_EQ(definedMeshNames(*first), std::vector<std::string>{"test:world/road"});
+    releaseMesh(*first, "test:world/road");
+    EXPECT_EQ(proceduralMesh(*first, "test:world/road"), nullptr);
+    EXPECT_EQ(proceduralMesh(*second, "test:world/road"), b) << "releasing in one leaves the other";
+    EXPECT_EQ(proceduralMesh(*second, "box"), builtInMesh("box")) << "built-ins are shared";
+
+    second.reset();
+    EXPECT_EQ(heard, (std::vector<size_t>{3, 4})) << "a world's meshes go when it goes";
+    EXPECT_EQ(definedMeshCount(*first), 0u);
+    removeMeshReleaseListener(id);
 }
 
 TEST(ProceduralTextureTest, AllArePaintedAndRoadsTile) {

@@ -52,7 +52,7 @@ TEST_F(UiEvents, ReleasingElsewhereIsNoClick) {
     int clicks = 0;
     play()->onClick.addListener([&] { ++clicks; });
     ui.press(kPlay);
-    EXPECT_TRUE(UiSystem::instance().pressed(play()->gameObject()));
+    EXPECT_TRUE(UiSystem::of(ui.world()).pressed(play()->gameObject()));
     ui.release(kOutside);
     EXPECT_EQ(clicks, 0);
     ui.press(kOutside);
@@ -80,9 +80,9 @@ TEST_F(UiEvents, InertButtonsDoNotClick) {
 
 TEST_F(UiEvents, HoverFollowsTheMouse) {
     ui.moveTo(kPlay);
-    EXPECT_TRUE(UiSystem::instance().hovered(play()->gameObject()));
+    EXPECT_TRUE(UiSystem::of(ui.world()).hovered(play()->gameObject()));
     ui.moveTo(kOutside);
-    EXPECT_FALSE(UiSystem::instance().hovered(play()->gameObject()));
+    EXPECT_FALSE(UiSystem::of(ui.world()).hovered(play()->gameObject()));
 }
 
 TEST_F(UiEvents, DraggingASliderSetsItsValue) {
@@ -118,7 +118,7 @@ TEST_F(UiEvents, TypingEditsTheFocusedField) {
     ui.type("ignored");
     EXPECT_EQ(f->text, "") << "nothing has focus yet";
     ui.click(kName);
-    EXPECT_EQ(UiSystem::instance().focusedField(), f);
+    EXPECT_EQ(UiSystem::of(ui.world()).focusedField(), f);
     ui.type("Bus drivér");
     EXPECT_EQ(f->text, "Bus drivér");
     ui.key(KeyCode::Backspace);
@@ -129,7 +129,7 @@ TEST_F(UiEvents, TypingEditsTheFocusedField) {
     ui.type(" Maria Lopez");
     EXPECT_EQ(f->text, "Ana Maria Lo") << "characterLimit 12";
     ui.key(KeyCode::Return);
-    EXPECT_EQ(UiSystem::instance().focusedField(), nullptr);
+    EXPECT_EQ(UiSystem::of(ui.world()).focusedField(), nullptr);
     EXPECT_EQ(ended, (std::vector<std::string>{"Ana Maria Lo"}));
     ui.step();
     EXPECT_EQ(ui.get<Text>("Canvas/Name/Text")->text, "Ana Maria Lo")
@@ -146,22 +146,22 @@ TEST_F(UiEvents, CopyAndPasteGoThroughTheClipboard) {
     ui.key(KeyCode::V, false, true);
     EXPECT_EQ(f->text, "route 66rout") << "the limit of 12 cuts the paste";
     std::string system = "from the system";
-    UiSystem::instance().setClipboard([&] { return system; },
-                                      [&](const std::string& s) { system = s; });
+    UiSystem::of(ui.world())
+        .setClipboard([&] { return system; }, [&](const std::string& s) { system = s; });
     ui.key(KeyCode::A, false, true);
     ui.key(KeyCode::X, false, true);
     EXPECT_EQ(f->text, "");
     EXPECT_EQ(system, "route 66rout");
-    UiSystem::instance().setClipboard(nullptr, nullptr);
+    UiSystem::of(ui.world()).setClipboard(nullptr, nullptr);
 }
 
 TEST_F(UiEvents, ClickingPlacesTheCaret) {
     auto* f = ui.get<InputField>("Canvas/Name");
     f->setText("abcdef");
     ui.click({450, 560});  // left edge of the text
-    EXPECT_EQ(UiSystem::instance().editor().caret(), 0u);
+    EXPECT_EQ(UiSystem::of(ui.world()).editor().caret(), 0u);
     ui.click({839, 560});
-    EXPECT_EQ(UiSystem::instance().editor().caret(), 6u) << "past the end";
+    EXPECT_EQ(UiSystem::of(ui.world()).editor().caret(), 6u) << "past the end";
 }
 
 TEST_F(UiEvents, ClickingElsewhereEndsEditing) {
@@ -170,7 +170,7 @@ TEST_F(UiEvents, ClickingElsewhereEndsEditing) {
     f->onEndEdit.addListener([&](std::string) { ++ended; });
     ui.click(kName);
     ui.click(kOutside);
-    EXPECT_EQ(UiSystem::instance().focusedField(), nullptr);
+    EXPECT_EQ(UiSystem::of(ui.world()).focusedField(), nullptr);
     EXPECT_EQ(ended, 1);
 }
 
@@ -244,7 +244,7 @@ TEST_F(UiEvents, HidingTheFocusedFieldEndsEditing) {
     ui.click(kName);
     ui.world().findPath("Canvas/Name")->setActive(false);
     ui.step();
-    EXPECT_EQ(UiSystem::instance().focusedField(), nullptr);
+    EXPECT_EQ(UiSystem::of(ui.world()).focusedField(), nullptr);
     ui.type("lost");
     EXPECT_EQ(ui.get<InputField>("Canvas/Name")->text, "");
 }

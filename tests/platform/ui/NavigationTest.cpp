@@ -43,7 +43,7 @@ class UiNavigationTest : public ::testing::Test {
         }
     }
     std::string focus() {
-        Object* o = UiSystem::instance().navigationFocus();
+        Object* o = UiSystem::of(ui.world()).navigationFocus();
         return o ? o->name() : "";
     }
     test::UiWorld ui;

@@ -26,14 +26,10 @@ class UiWorld {
         std::filesystem::create_directories(dir_ / "scenes");
         registerCoreComponents(registry_);
         registerUiComponents(registry_);
-        Input::reset();
-        UiSystem::instance().reset();
         Screen::setSize(1280, 720);
     }
     ~UiWorld() {
         world_.reset();
-        Input::reset();
-        UiSystem::instance().reset();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }

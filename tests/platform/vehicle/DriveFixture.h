@@ -55,11 +55,7 @@ class DriveWorld {
 
 class DriveFixture : public ::testing::Test {
   protected:
-    DriveFixture() {
-        Input::reset();
-        VehicleControls::setScheme(ControlScheme::TouchButtons);
-    }
-    ~DriveFixture() override { Input::reset(); }
+    DriveFixture() { VehicleControls::setScheme(ControlScheme::TouchButtons); }
     // The test-drive scene, with the bus settled on its wheels.
     BusVehicle& testDrive() {
         auto loaded = d.load("test-drive");
@@ -88,7 +84,6 @@ namespace bw::test {
 class FlatFixture : public ::testing::Test {
   protected:
     FlatFixture() {
-        Input::reset();
         Object* ground = d.world->createObject("Ground");
         ground->transform().setLocalScale({300, 1, 300});  // 3 km square
         ground->addComponent<MeshCollider>()->setMesh("plane");

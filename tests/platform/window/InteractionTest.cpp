@@ -49,7 +49,7 @@ TEST_F(WindowInteraction, ClickingAButtonRunsItsSceneBinding) {
         if (frame == 2) test::pushMouseMove(p.x, p.y);
         if (frame == 3) test::pushMouseButton(p.x, p.y, true);
         if (frame == 4) {
-            EXPECT_TRUE(UiSystem::instance().pressed(at("Canvas/Play")));
+            EXPECT_TRUE(UiSystem::of(*world).pressed(at("Canvas/Play")));
         }
         if (frame == 5) test::pushMouseButton(p.x, p.y, false);
         return frame < 8;
@@ -128,7 +128,7 @@ TEST_F(WindowInteraction, TypingIntoAFieldEditsItsText) {
     });
     EXPECT_EQ(field->text, "Dr Ana Mülle");
     EXPECT_EQ(ended, (std::vector<std::string>{"Dr Ana Mülle"}));
-    EXPECT_EQ(UiSystem::instance().focusedField(), nullptr) << "return ends editing";
+    EXPECT_EQ(UiSystem::of(*world).focusedField(), nullptr) << "return ends editing";
 }
 
 TEST_F(WindowInteraction, ClosingTheWindowEndsTheLoop) {

@@ -65,8 +65,6 @@ void WindowTest::SetUp() {
     registerUiComponents(registry);
     registerInputComponents(registry);
     registerAudioComponents(registry);
-    Input::reset();
-    UiSystem::instance().reset();
 }
 
 void WindowTest::TearDown() {
@@ -75,8 +73,6 @@ void WindowTest::TearDown() {
         std::error_code ec;
         std::filesystem::remove_all(tempAssets, ec);
     }
-    Input::reset();
-    UiSystem::instance().reset();
 }
 
 World& WindowTest::load(const std::string& scene) {
