@@ -21,26 +21,16 @@ if [ -z "$order" ]; then
   exit 1
 fi
 
-# Edges against the order that the ads rework removes (an include of the ads facade's flags
-# from the analytics and remote configuration, the ad-showing loading screens in the shell).
-# Delete these lines once that work has landed.
-allowed='
-services ads
-shell ads
-'
-
 files=$(git ls-files 'src/*.h' 'src/*.cpp' 'src/*.inl' 2>/dev/null || find src -name '*.h' -o -name '*.cpp' -o -name '*.inl')
 # shellcheck disable=SC2086
 grep -HnE '^\s*#\s*include\s+"[^"]+"' $files /dev/null |
-  awk -v order="$order" -v allowed="$allowed" '
+  awk -v order="$order" '
     BEGIN {
       n = split(order, lines, "\n")
       for (i = 1; i <= n; i++) {
         m = split(lines[i], mods, " ")
         for (k = 1; k <= m; k++) layer[mods[k]] = i
       }
-      a = split(allowed, pairs, "\n")
-      for (i = 1; i <= a; i++) if (pairs[i] != "") ok[pairs[i]] = 1
       fault = 0
     }
     # The listed module a path under src/ belongs to: its longest listed prefix.
@@ -72,7 +62,6 @@ grep -HnE '^\s*#\s*include\s+"[^"]+"' $files /dev/null |
       to = moduleOf(inc)
       if (to == "" || to == from) next  # a library or standard header, or its own module
       if (layer[to] < layer[from]) next
-      if ((from " " to) in ok) next
       how = layer[to] == layer[from] ? "beside" : "after"
       printf "%s:%s: %s includes %s (\"%s\"), which the module order lists %s it\n",
              file, num, from, to, inc, how

@@ -46,6 +46,5 @@ platform/core/A.cpp|low/L.h|platform includes low
 extra/E.cpp|low/L.h|src/extra is in no layer of the module order
 CASES
 
-# The exceptions are pairs of modules, not a way around the whole order: the repository's
-# own tree has nothing else against it.
+# The repository's own tree keeps to its order.
 bash "$root/tools/module-order.sh" "$root" || fail "the repository breaks its module order"
