@@ -46,8 +46,9 @@ Result<AnalyticsRecord> parseAnalyticsLine(std::string_view line) {
         return {};
     };
     AnalyticsRecord record;
-    for (auto read : {text("name", record.name, true), text("session", record.session, false),
-                      text("service", record.service, false)}) {
+    for (const auto& read :
+         {text("name", record.name, true), text("session", record.session, false),
+          text("service", record.service, false)}) {
         if (!read) return read.failure();
     }
     if (auto it = json.find("time"); it != json.end()) {
