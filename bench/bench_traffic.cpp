@@ -38,10 +38,9 @@ levels::TrafficRule hundredCars(levels::TrafficRule rule) {
 
 void BM_TrafficStep100Cars(benchmark::State& state) {
     setLogToStderr(false);
-    std::string error;
     auto spec = levels::readLevelFile(BUSWAY_SOURCE_DIR "/assets/levels/level4.json",
-                                      BUSWAY_SOURCE_DIR "/assets/prefabs", error);
-    if (!spec) return state.SkipWithError(error.c_str());
+                                      BUSWAY_SOURCE_DIR "/assets/prefabs");
+    if (!spec) return state.SkipWithError(spec.error().c_str());
     traffic::LaneGraph graph = traffic::LaneGraph::build(*spec);
     traffic::TrafficSim sim(graph, hundredCars(spec->traffic), 1, 100, 60);
     traffic::BusState bus;
@@ -81,9 +80,8 @@ void BM_Level4Frame(benchmark::State& state) {
     if (!traffic) return state.SkipWithError("no traffic controller");
     if (state.range(0)) {
         traffic->maxCars = 100;
-        std::string error;
         auto spec = levels::readLevelFile(BUSWAY_SOURCE_DIR "/assets/levels/level4.json",
-                                          BUSWAY_SOURCE_DIR "/assets/prefabs", error);
+                                          BUSWAY_SOURCE_DIR "/assets/prefabs");
         if (!spec || !traffic->restart(hundredCars(spec->traffic), 1))
             return state.SkipWithError("no level to restart the traffic on");
     }

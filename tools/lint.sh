@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The checks a machine runs besides the tests: every C++ file formatted as .clang-format says,
-# no include that climbs out of its folder or reaches a library outside src/platform, and
-# clang-tidy (.clang-tidy) over src/ with the release build's compile commands.
+# no include that climbs out of its folder, reaches a library outside src/platform or goes
+# against the modules' layered order (tools/module-order.sh), and clang-tidy (.clang-tidy)
+# over src/ with the release build's compile commands.
 #   tools/lint.sh            everything
 #   tools/lint.sh --changed  clang-tidy only on the files that differ from main
 set -euo pipefail
@@ -29,6 +30,12 @@ fi
 libs='SDL[^"]*\.h|epoxy/|GL/|imgui|btBullet|Bullet|sqlite3\.h|curl/|osmium/|protozero/'
 if grep -nE "^\s*#\s*include\s+[<\"]($libs)" $(printf '%s\n' "${files[@]}" | grep '^src/' | grep -v '^src/platform/'); then
   echo "lint: only src/platform includes the libraries" >&2
+  fail=1
+fi
+
+# The game modules include each other in one layered order (docs/conventions.md).
+if ! tools/module-order.sh; then
+  echo "lint: an include against the module order; move the code or the order" >&2
   fail=1
 fi
 

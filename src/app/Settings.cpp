@@ -10,15 +10,19 @@
 
 #include <toml++/toml.h>
 
+#include "platform/core/Result.h"
 #include "platform/input/KeyBindings.h"
 
 namespace bw {
 
 namespace {
 
+// Reads one key into the settings; a failure says what the key takes.
+using SettingReader = std::function<Status(Settings&, const toml::node&)>;
+
 struct KeySpec {
     const char* key;
-    std::function<std::string(Settings&, const toml::node&)> read;  // error text or ""
+    SettingReader read;
 };
 
 std::string lineOf(const toml::node& n) {
@@ -43,80 +47,75 @@ std::optional<T> exactly(const toml::node& n) {
 }
 
 template <class T>
-std::function<std::string(Settings&, const toml::node&)> typed(T Settings::*member,
-                                                               const char* what) {
-    return [member, what](Settings& s, const toml::node& n) -> std::string {
+SettingReader typed(T Settings::*member, const char* what) {
+    return [member, what](Settings& s, const toml::node& n) -> Status {
         if (auto v = exactly<T>(n)) {
             s.*member = *v;
             return {};
         }
-        return std::string("expected ") + what;
+        return Error{std::string("expected ") + what};
     };
 }
 
-std::function<std::string(Settings&, const toml::node&)> oneOf(std::string Settings::*member,
-                                                               std::vector<std::string> allowed) {
-    return [member, allowed](Settings& s, const toml::node& n) -> std::string {
+SettingReader oneOf(std::string Settings::*member, std::vector<std::string> allowed) {
+    return [member, allowed](Settings& s, const toml::node& n) -> Status {
         auto v = exactly<std::string>(n);
         std::string list;
         for (const auto& a : allowed)
             list += (list.empty() ? "" : ", ") + ("\"" + a + "\"");
         if (!v || std::find(allowed.begin(), allowed.end(), *v) == allowed.end()) {
-            return "expected one of " + list;
+            return Error{"expected one of " + list};
         }
         s.*member = *v;
         return {};
     };
 }
 
-std::function<std::string(Settings&, const toml::node&)> between(double Settings::*member,
-                                                                 double lo, double hi) {
-    return [member, lo, hi](Settings& s, const toml::node& n) -> std::string {
+SettingReader between(double Settings::*member, double lo, double hi) {
+    return [member, lo, hi](Settings& s, const toml::node& n) -> Status {
         std::optional<double> v;
         if (n.is_floating_point()) v = n.value_exact<double>();
         if (n.is_integer()) v = double(*n.value_exact<int64_t>());
         char range[64];
         std::snprintf(range, sizeof range, "a number from %g to %g", lo, hi);
-        if (!v || !(*v >= lo && *v <= hi)) return std::string("expected ") + range;
+        if (!v || !(*v >= lo && *v <= hi)) return Error{std::string("expected ") + range};
         s.*member = *v;
         return {};
     };
 }
 
 // A page the menu opens: only http and https addresses are taken.
-std::function<std::string(Settings&, const toml::node&)> link(std::string MenuLinks::*member) {
-    return [member](Settings& s, const toml::node& n) -> std::string {
+SettingReader link(std::string MenuLinks::*member) {
+    return [member](Settings& s, const toml::node& n) -> Status {
         auto v = exactly<std::string>(n);
-        if (!v || !isOpenableMenuLink(*v)) return "expected an http or https address";
+        if (!v || !isOpenableMenuLink(*v)) return Error{"expected an http or https address"};
         s.links.*member = *v;
         return {};
     };
 }
 
-std::function<std::string(Settings&, const toml::node&)> wholeBetween(int Settings::*member, int lo,
-                                                                      int hi,
-                                                                      bool powerOfTwo = false) {
-    return [member, lo, hi, powerOfTwo](Settings& s, const toml::node& n) -> std::string {
+SettingReader wholeBetween(int Settings::*member, int lo, int hi, bool powerOfTwo = false) {
+    return [member, lo, hi, powerOfTwo](Settings& s, const toml::node& n) -> Status {
         auto v = exactly<int>(n);
         bool ok = v && *v >= lo && *v <= hi && (!powerOfTwo || (*v & (*v - 1)) == 0);
         if (!ok) {
-            return "expected " + std::string(powerOfTwo ? "a power of two" : "a whole number") +
-                   " from " + std::to_string(lo) + " to " + std::to_string(hi);
+            return Error{"expected " +
+                         std::string(powerOfTwo ? "a power of two" : "a whole number") + " from " +
+                         std::to_string(lo) + " to " + std::to_string(hi)};
         }
         s.*member = *v;
         return {};
     };
 }
 
-std::function<std::string(Settings&, const toml::node&)> oneOfWhole(int Settings::*member,
-                                                                    std::vector<int> allowed) {
-    return [member, allowed](Settings& s, const toml::node& n) -> std::string {
+SettingReader oneOfWhole(int Settings::*member, std::vector<int> allowed) {
+    return [member, allowed](Settings& s, const toml::node& n) -> Status {
         auto v = exactly<int>(n);
         std::string list;
         for (int a : allowed)
             list += (list.empty() ? "" : ", ") + std::to_string(a);
         if (!v || std::find(allowed.begin(), allowed.end(), *v) == allowed.end())
-            return "expected one of " + list;
+            return Error{"expected one of " + list};
         s.*member = *v;
         return {};
     };
@@ -238,8 +237,8 @@ Settings loadSettings(const std::string& path, std::vector<std::string>& errors)
                 errors.push_back(path + ":" + lineOf(value) + ": " + full + ": unknown setting");
                 continue;
             }
-            if (auto err = known->read(s, value); !err.empty()) {
-                errors.push_back(path + ":" + lineOf(value) + ": " + full + ": " + err +
+            if (auto read = known->read(s, value); !read) {
+                errors.push_back(path + ":" + lineOf(value) + ": " + full + ": " + read.error() +
                                  ", found " + describeValue(value) + " (the default stands)");
             }
         }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "level/CutsceneHandles.h"
 #include "level/DoorController.h"
 #include "level/GameManager.h"
 #include "level/LevelSelection.h"
@@ -133,7 +134,7 @@ Routine PlayerScript::CallLevel1() {
     if (auto& menu = MainMenuManager::Instance) menu->ShowRectangle();
     auto& gm = GameManager::Instance;
     if (gm) setShown(gm->SkipBtn, false);
-    setShown(Instruction2, true);
+    setShown(CutsceneHandles::instruction2(), true);
     // The instruction is typed out: its typing sound runs while it shows.
     if (gm) {
         setShown(gm->TypingSOund, true);
@@ -145,7 +146,7 @@ Routine PlayerScript::CallLevel1() {
     co_await WaitForSeconds(4);
     if (auto& menu = MainMenuManager::Instance) menu->HideRectangle();
     if (auto& doors = DoorController::Instance) doors->TabToCloseDoor();
-    setShown(Instruction2, false);
+    setShown(CutsceneHandles::instruction2(), false);
     if (gm) setShown(gm->TypingSOund, false);
     backToDrivingView();
     indicatorsOff();
@@ -173,8 +174,8 @@ Routine PlayerScript::CallLevel1() {
 
 void PlayerScript::PickSkip() {
     stopAllRoutines();
-    setShown(Instruction2, true);
-    setShown(Instruction2, false);
+    setShown(CutsceneHandles::instruction2(), true);
+    setShown(CutsceneHandles::instruction2(), false);
     auto& gm = GameManager::Instance;
     if (gm) setShown(gm->TypingSOund, false);
     backToDrivingView();
@@ -264,12 +265,11 @@ void PlayerScript::reflect(ClassBuilder<PlayerScript>& c) {
         .field("Door", &PlayerScript::Door)
         .field("particles", &PlayerScript::particles)
         .field("LightShadow", &PlayerScript::LightShadow)
-        .field("startButton", &PlayerScript::startButton)
-        .field("Wraper", &PlayerScript::Wraper)
-        .field("headlights", &PlayerScript::headlights)
+        .link("startButton", &PlayerScript::startButton)
+        .link("Wraper", &PlayerScript::Wraper)
+        .link("headlights", &PlayerScript::headlights)
         .field("refuelPnale", &PlayerScript::refuelPnale)
         .field("refuelPnale2", &PlayerScript::refuelPnale2)
-        .field("Instruction2", &PlayerScript::Instruction2)
         .field("ArrowsLevel1", &PlayerScript::ArrowsLevel1)
         .field("CheckFuel", &PlayerScript::CheckFuel)
         .field("AddWork", &PlayerScript::AddWork)

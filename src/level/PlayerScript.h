@@ -29,9 +29,8 @@ class PlayerScript : public Component {
     ObjectRef LightShadow;
     ObjectRef startButton, Wraper, headlights;
     ObjectRef refuelPnale, refuelPnale2;
-    // The instruction shown after a boarding, and level 1's arrow group: other parts' scene
-    // objects, set by path in the scene.
-    ObjectRef Instruction2;
+    // Level 1's arrow group: another part's scene object, set by path in the scene. (The
+    // instruction after a boarding is the cutscene controller's Instruction2.)
     ObjectRef ArrowsLevel1;
     bool CheckFuel = false;
     bool AddWork = false;

@@ -184,9 +184,8 @@ std::vector<Reader> readers() {
              [](const std::string& in) {
                  Env& env = Env::get();
                  writeFile(env.root() / "fuzzed_level.json", in);
-                 std::string error;
                  (void)levels::readLevelFile(env.root() / "fuzzed_level.json",
-                                             env.root() / "prefabs", error);
+                                             env.root() / "prefabs");
              },
              jsonIn(assets / "levels")},
 #endif

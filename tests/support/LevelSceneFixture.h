@@ -57,8 +57,12 @@ class LevelSceneFixture : public ::testing::Test {
                                           R"(}, {"type": "BusSelection", "currentCar": )" +
                                           std::to_string(bus) + "}]},"
                                     : "";
-        std::string busNode =
-            withBus ? R"({"prefab": "bus_0", "name": "Bus", "position": [0, 0, 0]},)" : "";
+        // The links the cockpit and the cutscenes reach through the level controller and the
+        // bus's PlayerScript, as the level scene sets them.
+        std::string busNode = withBus ? R"({"prefab": "bus_0", "name": "Bus", "position": [0, 0, 0],
+            "components": [{"type": "PlayerScript", "startButton": "Cockpit/EngineStart",
+                            "Wraper": "Bus/Wiper", "headlights": "Bus/Headlights"}]},)"
+                                      : "";
         assets.scene("level", R"({"objects": [)" + menu + busNode + R"(
             {"name": "Ground", "components": [{"type": "BoxCollider", "size": [400, 1, 400]}],
              "position": [0, -0.5, 0]},
@@ -68,6 +72,11 @@ class LevelSceneFixture : public ::testing::Test {
                 {"name": "Leg1", "children": [{"name": "W1", "position": [0, 0, 30]},
                                              {"name": "W2", "position": [10, 0, 60]}]},
                 {"name": "Leg2", "children": [{"name": "W1", "position": [30, 0, 90]}]}]}]}]},
+            {"name": "Controls"},
+            {"name": "GameManager", "components": [{"type": "GameManager",
+              "Controls": "Controls", "GPMusic": "Cockpit/Audio/GPMusic",
+              "TypingSOund": "Cutscenes/TypingSound",
+              "LevelInstrution": "Cutscenes/LevelInstruction"}]},
             {"prefab": "level_cutscenes", "name": "Cutscenes"},
             {"prefab": "level_cockpit", "name": "Cockpit"}]})");
         world = std::make_unique<World>(ComponentRegistry::global(), assets.dir());

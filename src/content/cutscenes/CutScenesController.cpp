@@ -248,9 +248,9 @@ Routine CutScenesController::SkipRoutine() {
 void CutScenesController::reflect(ClassBuilder<CutScenesController>& c) {
     c.field("StartScene", &CutScenesController::StartScene)
         .field("Players", &CutScenesController::Players)
-        .field("RccCamera", &CutScenesController::RccCamera)
+        .link("RccCamera", &CutScenesController::RccCamera)
         .field("Instruction1", &CutScenesController::Instruction1)
-        .field("Instruction2", &CutScenesController::Instruction2)
+        .link("Instruction2", &CutScenesController::Instruction2)
         .field("skip", &CutScenesController::skip)
         .op("CutsceneCall", &CutScenesController::CutsceneCall)
         .op("XcallMe", &CutScenesController::XcallMe)

@@ -3,7 +3,7 @@
 #include "content/cutscenes/CutScenesController.h"
 #include "content/cutscenes/CutsceneFrame.h"
 #include "content/cutscenes/IntroCutscene.h"
-#include "level/cockpit/LevelLinks.h"
+#include "level/CutsceneHandles.h"
 #include "platform/core/Registry.h"
 
 namespace bw {
@@ -12,10 +12,17 @@ void registerCutscenesComponents(ComponentRegistry& r) {
     r.add<CutScenesController>("CutScenesController");
     r.add<IntroCutscene>("IntroCutscene");
     r.add<CutsceneFrame>("CutsceneFrame");
-    LevelLinks::setDrivingCameraSource([]() -> Object* {
-        auto& c = CutScenesController::Instance;
-        return c && !c->destroyed() ? c->RccCamera.get() : nullptr;
-    });
+    // The stops (level) and the cockpit (level/cockpit) switch these handles; both modules
+    // come before this one in the module order, so they reach the controller through here.
+    CutsceneHandles::setSources(
+        []() -> Object* {
+            auto& c = CutScenesController::Instance;
+            return c && !c->destroyed() ? c->RccCamera.get() : nullptr;
+        },
+        []() -> Object* {
+            auto& c = CutScenesController::Instance;
+            return c && !c->destroyed() ? c->Instruction2.get() : nullptr;
+        });
 }
 
 }  // namespace bw

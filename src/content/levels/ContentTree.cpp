@@ -229,8 +229,8 @@ void buildSceneryObjects(Tree& t, const LevelSpec& spec, const std::string& pref
     }
 }
 
-bool placePrefab(World& world, Tree& t, Object& parent, const LevelSpec& spec, const Placement& p,
-                 const std::string& name, std::string& error) {
+Status placePrefab(World& world, Tree& t, Object& parent, const LevelSpec& spec, const Placement& p,
+                   const std::string& name) {
     RoutePose pose = spec.route.at(p.at);
     Vec3 pos = pose.offset(p.side, p.height);
     nlohmann::json node = {{"name", name},
@@ -239,13 +239,10 @@ bool placePrefab(World& world, Tree& t, Object& parent, const LevelSpec& spec, c
     if (!p.tag.empty()) node["tag"] = p.tag;
     if (p.set.is_object() && !p.set.empty()) node["set"] = p.set;
     auto obj = SceneBuilder::buildPrefab(world, p.prefab, &node);
-    if (!obj) {
-        error = spec.file + ": " + p.where + ": " + obj.error();
-        return false;
-    }
+    if (!obj) return Error{spec.file + ": " + p.where + ": " + obj.error()};
     World::adoptDetached(parent, *obj);
     (void)t;
-    return true;
+    return {};
 }
 
 // Zone names: Pick1, Pick2, ...; a tag that occurs once is its own name (Drop, Fueling);
@@ -267,7 +264,7 @@ std::vector<std::string> zoneNames(const std::vector<const Placement*>& all) {
     return names;
 }
 
-bool buildZones(World& world, Tree& t, const LevelSpec& spec, std::string& error) {
+Status buildZones(World& world, Tree& t, const LevelSpec& spec) {
     auto zones = t.make("Zones");
     std::vector<const Placement*> all;
     for (const auto& p : spec.stops)
@@ -276,13 +273,14 @@ bool buildZones(World& world, Tree& t, const LevelSpec& spec, std::string& error
         all.push_back(&p);
     auto names = zoneNames(all);
     for (size_t i = 0; i < all.size(); ++i) {
-        if (!placePrefab(world, t, *zones, spec, *all[i], names[i], error)) return false;
+        if (auto placed = placePrefab(world, t, *zones, spec, *all[i], names[i]); !placed)
+            return placed;
     }
     t.part(zones);
-    return true;
+    return {};
 }
 
-bool buildPlaces(World& world, Tree& t, const LevelSpec& spec, std::string& error) {
+Status buildPlaces(World& world, Tree& t, const LevelSpec& spec) {
     std::map<std::string, std::shared_ptr<Object>> groups;
     auto group = [&](const std::string& name) -> Object& {
         auto& g = groups[name];
@@ -304,9 +302,10 @@ bool buildPlaces(World& world, Tree& t, const LevelSpec& spec, std::string& erro
                 p.side = spec.road.lane;
                 p.turn = piece.turn > 0 ? 12 : -12;
                 p.where = "the arrows before the turn at " + std::to_string(int(along)) + " m";
-                if (!placePrefab(world, t, group("Arrows"), spec, p, "Turn" + std::to_string(++n),
-                                 error))
-                    return false;
+                if (auto placed = placePrefab(world, t, group("Arrows"), spec, p,
+                                              "Turn" + std::to_string(++n));
+                    !placed)
+                    return placed;
                 turnArrows.push_back(p.at);
             }
             along += piece.length();
@@ -322,9 +321,10 @@ bool buildPlaces(World& world, Tree& t, const LevelSpec& spec, std::string& erro
             p.at = at;
             p.side = spec.road.lane;
             p.where = "the arrows before the junction at " + std::to_string(int(j.at)) + " m";
-            if (!placePrefab(world, t, group("Arrows"), spec, p, "Junction" + std::to_string(++k),
-                             error))
-                return false;
+            if (auto placed = placePrefab(world, t, group("Arrows"), spec, p,
+                                          "Junction" + std::to_string(++k));
+                !placed)
+                return placed;
         }
     }
     std::map<std::string, int> seen;
@@ -335,13 +335,14 @@ bool buildPlaces(World& world, Tree& t, const LevelSpec& spec, std::string& erro
             Placement copy = p;
             copy.at = p.at + p.every * float(k);
             std::string copyName = p.count > 1 ? name + std::to_string(k + 1) : name;
-            if (!placePrefab(world, t, group(p.group), spec, copy, copyName, error)) return false;
+            if (auto placed = placePrefab(world, t, group(p.group), spec, copy, copyName); !placed)
+                return placed;
         }
     }
     if (!groups.count("Arrows")) group("Arrows");
     for (auto& [name, g] : groups)
         t.part(g);
-    return true;
+    return {};
 }
 
 void buildRoute(Tree& t, const LevelSpec& spec) {
@@ -388,13 +389,14 @@ std::vector<std::vector<Vec3>> routeLegs(const LevelSpec& spec) {
     return legs;
 }
 
-bool buildContent(World& world, const LevelSpec& spec, ContentTree& out, std::string& error) {
+Result<ContentTree> buildContent(World& world, const LevelSpec& spec) {
+    ContentTree out;
     Tree t(world, out);
     buildRoute(t, spec);
-    if (!buildZones(world, t, spec, error)) return false;
-    if (!buildPlaces(world, t, spec, error)) return false;
+    if (auto zones = buildZones(world, t, spec); !zones) return zones.failure();
+    if (auto places = buildPlaces(world, t, spec); !places) return places.failure();
     buildLook(t, spec);
-    return true;
+    return out;
 }
 
 void buildGeometry(World& world, const LevelSpec& spec, const std::string& meshKey,

@@ -22,10 +22,10 @@ struct ContentTree {
 };
 
 // The light part of a level: Start, Route, Zones, placed prefabs (arrows, pickups) and its
-// Look; false and error on failure.
-bool buildContent(World& world, const LevelSpec& spec, ContentTree& out, std::string& error);
-// The heavy part: Road, Ground, Scenery and Lamps, meshes and colliders. meshKey names the
-// level's meshes (the level file's name).
+// Look. A prefab that does not build fails it, naming the file and the place.
+[[nodiscard]] Result<ContentTree> buildContent(World& world, const LevelSpec& spec);
+// The heavy part: Road, Ground, Scenery and Lamps, meshes and colliders, added to out.
+// meshKey names the level's meshes (the level file's name).
 void buildGeometry(World& world, const LevelSpec& spec, const std::string& meshKey,
                    ContentTree& out);
 

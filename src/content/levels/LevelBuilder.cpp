@@ -48,45 +48,42 @@ std::string LevelBuilder::meshName() const {
     return path.empty() ? file : path.string();
 }
 
-bool LevelBuilder::build() {
-    if (tried_) return built_;
-    tried_ = true;
-    Object* root = gameObject();
-    if (!root) return false;
-    World& world = root->world();
-    if (file.empty() && path.empty()) {
-        error_ = "LevelBuilder on '" + root->path() + "': no level file named";
-        logError(error_);
-        return false;
+Status LevelBuilder::build() {
+    if (!tried_) {
+        tried_ = true;
+        if (auto built = buildOnce(); !built) {
+            error_ = built.error();
+            if (gameObject()) logError(error_);
+        } else {
+            built_ = true;
+        }
     }
+    if (!built_) return Error{error_};
+    return {};
+}
+
+Status LevelBuilder::buildOnce() {
+    Object* root = gameObject();
+    if (!root) return Error{"LevelBuilder: its object is gone"};
+    World& world = root->world();
+    if (file.empty() && path.empty())
+        return Error{"LevelBuilder on '" + root->path() + "': no level file named"};
     // The name comes from a scene: it may not reach outside assets/levels.
     if (path.empty() && !SceneBuilder::isPlainAssetName(file)) {
-        error_ = "LevelBuilder on '" + root->path() + "': \"" + file +
-                 "\" does not name a file of assets/levels";
-        logError(error_);
-        return false;
+        return Error{"LevelBuilder on '" + root->path() + "': \"" + file +
+                     "\" does not name a file of assets/levels"};
     }
     const std::filesystem::path levelFile =
         path.empty() ? world.assetsDir() / "levels" / (file + ".json") : path;
-    std::string err;
-    auto spec = levels::readLevelFile(levelFile, world.assetsDir() / "prefabs", err);
-    if (!spec) {
-        error_ = err;
-        logError(error_);
-        return false;
-    }
+    auto spec = levels::readLevelFile(levelFile, world.assetsDir() / "prefabs");
+    if (!spec) return spec.failure();
     spec_ = std::make_shared<levels::LevelSpec>(std::move(*spec));
-    levels::ContentTree tree;
-    if (!levels::buildContent(world, *spec_, tree, err)) {
-        error_ = err;
-        logError(error_);
-        return false;
-    }
-    objects_ = tree.objectCount;
-    for (auto& part : tree.parts)
+    auto tree = levels::buildContent(world, *spec_);
+    if (!tree) return tree.failure();
+    objects_ = tree->objectCount;
+    for (auto& part : tree->parts)
         world.attachDetached(std::move(part), root);
-    built_ = true;
-    return true;
+    return {};
 }
 
 void LevelBuilder::reflect(ClassBuilder<LevelBuilder>& c) {

@@ -30,8 +30,8 @@ class LevelBuilder : public Component {
     void awake() override;
     void onEnable() override;
     void onDestroy() override;
-    // Builds now if not built yet; false (and error()) when the file is refused.
-    bool build();
+    // Builds now if not built yet; a failure (kept in error()) when the file is refused.
+    [[nodiscard]] Status build();
     bool built() const { return built_; }
     // Builds the road, ground and scenery if not built yet (after a successful build()).
     void buildGeometry();
@@ -43,6 +43,7 @@ class LevelBuilder : public Component {
     static void reflect(ClassBuilder<LevelBuilder>& c);
 
   private:
+    Status buildOnce();
     std::string meshName() const;
     bool built_ = false;
     bool geometryBuilt_ = false;

@@ -660,11 +660,13 @@ std::vector<std::string> checkLevel(const json& doc, const std::string& label,
         p.start(doc);
         p.placements(doc);
         p.scenery(doc);
-        std::string trafficError;
-        if (auto it = doc.find("traffic");
-            it != doc.end() &&
-            !parseTrafficRule(*it, spec.route.length(), label, spec.traffic, trafficError))
-            errors.push_back(trafficError);
+        if (auto it = doc.find("traffic"); it != doc.end()) {
+            auto traffic = parseTrafficRule(*it, spec.route.length(), label);
+            if (traffic)
+                spec.traffic = std::move(*traffic);
+            else
+                errors.push_back(traffic.error());
+        }
         p.grading(doc);
     }
     if (auto it = doc.find("map"); it != doc.end()) {
@@ -677,15 +679,15 @@ std::vector<std::string> checkLevel(const json& doc, const std::string& label,
     return errors;
 }
 
-std::optional<LevelSpec> parseLevel(const json& doc, const std::string& label,
-                                    const std::filesystem::path& prefabsDir, std::string& error) {
-    error.clear();
+Result<LevelSpec> parseLevel(const json& doc, const std::string& label,
+                             const std::filesystem::path& prefabsDir) {
     LevelSpec spec;
     auto errors = checkLevel(doc, label, prefabsDir, spec);
+    if (errors.empty()) return spec;
+    std::string all;
     for (const auto& e : errors)
-        error += (error.empty() ? "" : "\n") + e;
-    if (!errors.empty()) return std::nullopt;
-    return spec;
+        all += (all.empty() ? "" : "\n") + e;
+    return Error{all};
 }
 
 std::vector<std::string> checkLevelFile(const std::filesystem::path& file,
@@ -696,15 +698,11 @@ std::vector<std::string> checkLevelFile(const std::filesystem::path& file,
     return checkLevel(doc, file.string(), prefabsDir, spec);
 }
 
-std::optional<LevelSpec> readLevelFile(const std::filesystem::path& file,
-                                       const std::filesystem::path& prefabsDir,
-                                       std::string& error) {
+Result<LevelSpec> readLevelFile(const std::filesystem::path& file,
+                                const std::filesystem::path& prefabsDir) {
     json doc;
-    if (auto read = SceneBuilder::readJson(file, doc); !read) {
-        error = read.error();
-        return std::nullopt;
-    }
-    return parseLevel(doc, file.string(), prefabsDir, error);
+    if (auto read = SceneBuilder::readJson(file, doc); !read) return read.failure();
+    return parseLevel(doc, file.string(), prefabsDir);
 }
 
 }  // namespace bw::levels

@@ -14,6 +14,7 @@
 #include "content/levels/RouteLine.h"
 #include "content/levels/TrafficRule.h"
 #include "platform/core/Math.h"
+#include "platform/core/Result.h"
 
 namespace bw::levels {
 
@@ -162,11 +163,11 @@ std::vector<std::string> checkLevel(const nlohmann::json& doc, const std::string
 std::vector<std::string> checkLevelFile(const std::filesystem::path& file,
                                         const std::filesystem::path& prefabsDir);
 // Reads and checks a level file. prefabsDir is where prefabs must exist (assets/prefabs).
-// The error is every fault, one line each.
-std::optional<LevelSpec> readLevelFile(const std::filesystem::path& file,
-                                       const std::filesystem::path& prefabsDir, std::string& error);
+// A failure's text is every fault, one line each.
+[[nodiscard]] Result<LevelSpec> readLevelFile(const std::filesystem::path& file,
+                                              const std::filesystem::path& prefabsDir);
 // The same from a parsed document; label names the file in messages.
-std::optional<LevelSpec> parseLevel(const nlohmann::json& doc, const std::string& label,
-                                    const std::filesystem::path& prefabsDir, std::string& error);
+[[nodiscard]] Result<LevelSpec> parseLevel(const nlohmann::json& doc, const std::string& label,
+                                           const std::filesystem::path& prefabsDir);
 
 }  // namespace bw::levels

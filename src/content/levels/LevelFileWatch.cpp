@@ -53,7 +53,8 @@ bool LevelFileWatch::check() {
     auto setup = LevelsEnableManager::Instance;
     if (!setup || setup->destroyed()) return false;
     auto began = std::chrono::steady_clock::now();
-    if (!setup->rebuildLevel(error_)) {
+    if (auto rebuilt = setup->rebuildLevel(); !rebuilt) {
+        error_ = rebuilt.error();
         logError("level watch: " + error_ + " (the level stays as it was)");
         return false;
     }

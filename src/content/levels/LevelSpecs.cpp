@@ -31,8 +31,7 @@ std::shared_ptr<const LevelSpec> levelSpecFor(const World& world, int level) {
     const std::string now = stamp(entry->path);
     auto it = cache.find(entry->path);
     if (it != cache.end() && it->second.stamp == now) return it->second.spec;
-    std::string error;
-    auto spec = readLevelFile(entry->path, world.assetsDir() / "prefabs", error);
+    auto spec = readLevelFile(entry->path, world.assetsDir() / "prefabs");
     std::shared_ptr<const LevelSpec> read =
         spec ? std::make_shared<const LevelSpec>(std::move(*spec)) : nullptr;
     cache[entry->path] = {now, read};

@@ -116,22 +116,17 @@ Object* LevelsEnableManager::makeRoot(int number, bool build) {
     return w.attachDetached(std::move(root), gameObject());
 }
 
-bool LevelsEnableManager::rebuildLevel(std::string& error) {
+Status LevelsEnableManager::rebuildLevel() {
     Object* self = gameObject();
     const int level = selected_;
-    if (!self || level < 1 || size_t(level) > levels.size()) {
-        error = "no level is being played";
-        return false;
-    }
+    if (!self || level < 1 || size_t(level) > levels.size())
+        return Error{"no level is being played"};
     Object* old = levels[size_t(level - 1)].get();
     // Read first: a file saved half-way, or with a fault, leaves the level being driven.
     const CatalogueEntry* entry = levelCatalogue(self->world().assetsDir()).level(level);
-    if (!entry) {
-        error = "level " + std::to_string(level) + " is not in the catalogue";
-        return false;
-    }
-    auto spec = levels::readLevelFile(entry->path, self->world().assetsDir() / "prefabs", error);
-    if (!spec) return false;
+    if (!entry) return Error{"level " + std::to_string(level) + " is not in the catalogue"};
+    auto spec = levels::readLevelFile(entry->path, self->world().assetsDir() / "prefabs");
+    if (!spec) return spec.failure();
     if (old) {
         old->setName(old->name() + " (replaced)");
         self->world().destroy(old);
@@ -139,13 +134,11 @@ bool LevelsEnableManager::rebuildLevel(std::string& error) {
     Object* root = makeRoot(level, true);
     levels[size_t(level - 1)] = ObjectRef(root);
     auto* builder = root->getComponent<LevelBuilder>();
-    if (!builder || !builder->build()) {
-        error = builder ? builder->error() : "the level was not built";
-        return false;
-    }
+    if (!builder) return Error{"the level was not built"};
+    if (auto built = builder->build(); !built) return built;
     builder->buildGeometry();
     placeBus(*root, level);
-    return true;
+    return {};
 }
 
 void LevelsEnableManager::reflect(ClassBuilder<LevelsEnableManager>& c) {

@@ -37,8 +37,8 @@ class LevelsEnableManager : public Component {
     void selectLevel();
     int selectedLevel() const { return selected_; }  // 0 before selectLevel
     // Builds the played level again from its file (saved by a level maker) and puts the bus
-    // back at its start; false, and the level left as it was, when the file is refused.
-    bool rebuildLevel(std::string& error);
+    // back at its start; a failure, and the level left as it was, when the file is refused.
+    [[nodiscard]] Status rebuildLevel();
 
     static void reflect(ClassBuilder<LevelsEnableManager>& c);
 

@@ -32,12 +32,8 @@ struct TrafficReader {
 
 }  // namespace
 
-bool parseTrafficRule(const json& j, float routeLength, const std::string& label, TrafficRule& rule,
-                      std::string& error) {
-    auto fail = [&](const std::string& what) {
-        error = label + ": traffic: " + what;
-        return false;
-    };
+Result<TrafficRule> parseTrafficRule(const json& j, float routeLength, const std::string& label) {
+    auto fail = [&](const std::string& what) { return Error{label + ": traffic: " + what}; };
     if (!j.is_object()) return fail("should be an object");
     static const char* keys[] = {"cars",  "pedestrians", "kinds", "crossings",
                                  "spawn", "turns",       "speed", "seed"};
@@ -79,8 +75,7 @@ bool parseTrafficRule(const json& j, float routeLength, const std::string& label
         }
         std::sort(out.crossings.begin(), out.crossings.end());
     }
-    rule = std::move(out);
-    return true;
+    return out;
 }
 
 }  // namespace bw::levels

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Result.h"
+
 namespace bw::levels {
 
 struct TrafficRule {
@@ -23,9 +25,9 @@ struct TrafficRule {
 // The car kinds a rule may name.
 const std::vector<std::string>& trafficKinds();
 
-// Reads doc["traffic"]; routeLength checks the crossings. Errors read
-// "<label>: traffic: <what>" and leave rule as it was.
-bool parseTrafficRule(const nlohmann::json& j, float routeLength, const std::string& label,
-                      TrafficRule& rule, std::string& error);
+// Reads doc["traffic"]; routeLength checks the crossings. Failures read
+// "<label>: traffic: <what>".
+[[nodiscard]] Result<TrafficRule> parseTrafficRule(const nlohmann::json& j, float routeLength,
+                                                   const std::string& label);
 
 }  // namespace bw::levels

@@ -9,14 +9,13 @@ namespace bw {
 
 template <>
 struct FieldCodec<std::optional<Material>> {
-    static std::string read(std::optional<Material>& out, const nlohmann::json& j,
-                            LoadContext& ctx) {
+    static Status read(std::optional<Material>& out, const nlohmann::json& j, LoadContext& ctx) {
         if (j.is_null()) {
             out.reset();
             return {};
         }
         Material m;
-        if (auto err = FieldCodec<Material>::read(m, j, ctx); !err.empty()) return err;
+        if (auto read = FieldCodec<Material>::read(m, j, ctx); !read) return read;
         out = m;
         return {};
     }

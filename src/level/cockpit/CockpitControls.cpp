@@ -88,7 +88,7 @@ Routine CockpitControls::SoundsSett() {
     if (gameObject()) {
         World& w = gameObject()->world();
         setShown(LevelLinks::drivingControls(w), true);
-        setShown(LevelLinks::gameplayMusic(w, GPMusic.get()), true);
+        setShown(LevelLinks::gameplayMusic(w), true);
     }
 }
 
@@ -279,7 +279,7 @@ void CockpitControls::Indicators(int side) {
 }
 
 Object* CockpitControls::music() const {
-    return gameObject() ? LevelLinks::gameplayMusic(gameObject()->world(), GPMusic.get()) : nullptr;
+    return gameObject() ? LevelLinks::gameplayMusic(gameObject()->world()) : nullptr;
 }
 
 void CockpitControls::PlayMusic(int track) {
@@ -301,7 +301,6 @@ void CockpitControls::StopMusic() {
 void CockpitControls::reflect(ClassBuilder<CockpitControls>& c) {
     c.field("EngineGreenBtn", &CockpitControls::EngineGreenBtn)
         .field("Controls", &CockpitControls::Controls)
-        .field("GPMusic", &CockpitControls::GPMusic)
         .field("rccCamera", &CockpitControls::rccCamera)
         .field("shakeDuration", &CockpitControls::shakeDuration)
         .field("shakeMagnitude", &CockpitControls::shakeMagnitude)

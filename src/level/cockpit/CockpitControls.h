@@ -25,7 +25,6 @@ class CockpitControls : public Component {
     // engine start
     ObjectRef EngineGreenBtn;
     ObjectRef Controls;  // the cockpit's buttons; the level's driving controls show with them
-    ObjectRef GPMusic;
     ObjectRef rccCamera;
     float shakeDuration = 0.5f;
     float shakeMagnitude = 0.1f;

@@ -1,81 +1,67 @@
 #include "level/cockpit/LevelLinks.h"
 
+#include "level/CutsceneHandles.h"
 #include "level/GameManager.h"
 #include "level/PlayerScript.h"
 #include "platform/core/Object.h"
 #include "platform/core/World.h"
-#include "platform/vehicle/BusVehicle.h"
 
 namespace bw::LevelLinks {
 
 namespace {
 
-// The level controller and the player's bus of this world, when the scene has them.
+// The level controller and the player's bus of this world, when the scene has them. The
+// controller publishes itself when it wakes, which may come after the cutscenes' first step
+// in the same load: until then it is found among the world's components.
 GameManager* gameManager(World& world) {
     GameManager* g = GameManager::Instance.get();
-    return g && g->gameObject() && &g->gameObject()->world() == &world ? g : nullptr;
+    if (g && g->gameObject() && &g->gameObject()->world() == &world) return g;
+    return world.findComponent<GameManager>();
 }
 PlayerScript* player(World& world) {
     PlayerScript* p = PlayerScript::Instance.get();
     return p && p->gameObject() && &p->gameObject()->world() == &world ? p : nullptr;
 }
-Object* orElse(const ObjectRef& first, Object* second) {
-    Object* o = first.get();
-    return o ? o : second;
-}
-
-ObjectSource drivingCameraSource = nullptr;
 
 }  // namespace
 
 Object* wiper(World& world) {
-    BusVehicle* bus = BusVehicle::active();
-    Object* own = bus ? bus->gameObject()->findChild("Wiper") : nullptr;
     PlayerScript* p = player(world);
-    return p ? orElse(p->Wraper, own) : own;
+    return p ? p->Wraper.get() : nullptr;
 }
 
 Object* headlights(World& world) {
-    BusVehicle* bus = BusVehicle::active();
-    Object* own = bus ? bus->headlights.get() : nullptr;
     PlayerScript* p = player(world);
-    return p ? orElse(p->headlights, own) : own;
+    return p ? p->headlights.get() : nullptr;
 }
 
 Object* startButton(World& world) {
-    Object* own = world.findPath("Cockpit/EngineStart");
     PlayerScript* p = player(world);
-    return p ? orElse(p->startButton, own) : own;
+    return p ? p->startButton.get() : nullptr;
 }
 
 Object* typingSound(World& world) {
-    Object* own = world.findPath("Cutscenes/TypingSound");
     GameManager* g = gameManager(world);
-    return g ? orElse(g->TypingSOund, own) : own;
+    return g ? g->TypingSOund.get() : nullptr;
 }
 
 Object* levelInstruction(World& world) {
-    Object* own = world.findPath("Cutscenes/LevelInstruction");
     GameManager* g = gameManager(world);
-    return g ? orElse(g->LevelInstrution, own) : own;
+    return g ? g->LevelInstrution.get() : nullptr;
 }
 
 Object* drivingControls(World& world) {
     GameManager* g = gameManager(world);
-    return g ? g->Controls.get() : world.findPath("Controls");
+    return g ? g->Controls.get() : nullptr;
 }
 
-Object* gameplayMusic(World& world, Object* own) {
+Object* gameplayMusic(World& world) {
     GameManager* g = gameManager(world);
-    return g ? orElse(g->GPMusic, own) : own;
-}
-
-void setDrivingCameraSource(ObjectSource source) {
-    drivingCameraSource = source;
+    return g ? g->GPMusic.get() : nullptr;
 }
 
 Object* drivingCamera() {
-    return drivingCameraSource ? drivingCameraSource() : nullptr;
+    return CutsceneHandles::drivingCamera();
 }
 
 }  // namespace bw::LevelLinks

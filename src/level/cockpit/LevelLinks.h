@@ -1,10 +1,10 @@
 #pragma once
-// The objects of the level controller and the player's bus that the cockpit and the
-// cutscenes switch: the bus's wiper and headlights, the start button, the typing sound, the
-// level-3 instruction, the driving controls and the music. They are the level controller's
-// and the player behaviour's fields; where the scene leaves one unset (or has no controller,
-// as the cockpit's trial scene), the cockpit's or the cutscenes' own object stands in.
-// Each returns nullptr when there is none.
+// The objects of the level controller, the player's bus and the cutscene controller that the
+// cockpit and the cutscenes switch: the bus's wiper and headlights, the start button, the
+// typing sound, the level-3 instruction, the driving controls, the music and the driving
+// camera. They are those components' scene fields, which the scene sets (a link left unset
+// does not load: Registry.h, `link`); nothing here finds an object by its path. Each returns
+// nullptr when the scene has no such component (the bus gallery, a bare test scene).
 namespace bw {
 
 class Object;
@@ -18,14 +18,8 @@ Object* startButton(World& world);       // PlayerScript.Instance.startButton
 Object* typingSound(World& world);       // GameManager.Instance.TypingSOund
 Object* levelInstruction(World& world);  // GameManager.Instance.LevelInstrution
 Object* drivingControls(World& world);   // GameManager.Instance.Controls
-// GameManager.Instance.GPMusic, or the cockpit's own music in a scene without the controller.
-Object* gameplayMusic(World& world, Object* own);
-
-// The object that carries the driving camera (CutScenesController.Instance.RccCamera). The
-// cutscene module, which owns that controller, tells this module how to reach it.
-using ObjectSource = Object* (*)();
-void setDrivingCameraSource(ObjectSource source);
-Object* drivingCamera();
+Object* gameplayMusic(World& world);     // GameManager.Instance.GPMusic
+Object* drivingCamera();                 // CutScenesController.Instance.RccCamera
 
 }  // namespace LevelLinks
 }  // namespace bw

@@ -31,18 +31,18 @@ bool isCurrencyCode(const std::string& s) {
     return true;
 }
 
-std::string readPaid(const json& p, AdValue& out) {
-    if (!p.is_object()) return "paid: expected an object, found " + describe(p);
+Status readPaid(const json& p, AdValue& out) {
+    if (!p.is_object()) return Error{"paid: expected an object, found " + describe(p)};
     if (!p.contains("value_micros") || !p["value_micros"].is_number_integer() ||
         p["value_micros"].get<int64_t>() < 0) {
-        return "paid.value_micros: expected a whole number >= 0, found " +
-               (p.contains("value_micros") ? describe(p["value_micros"]) : "nothing");
+        return Error{"paid.value_micros: expected a whole number >= 0, found " +
+                     (p.contains("value_micros") ? describe(p["value_micros"]) : "nothing")};
     }
     out.valueMicros = p["value_micros"].get<int64_t>();
     if (!p.contains("currency") || !p["currency"].is_string() ||
         !isCurrencyCode(p["currency"].get<std::string>())) {
-        return "paid.currency: expected a three-letter currency code, found " +
-               (p.contains("currency") ? describe(p["currency"]) : "nothing");
+        return Error{"paid.currency: expected a three-letter currency code, found " +
+                     (p.contains("currency") ? describe(p["currency"]) : "nothing")};
     }
     out.currencyCode = p["currency"].get<std::string>();
     out.precision = AdValue::Precision::Estimated;
@@ -51,71 +51,74 @@ std::string readPaid(const json& p, AdValue& out) {
                         ? adValuePrecisionFromName(p["precision"].get<std::string>())
                         : std::nullopt;
         if (!prec) {
-            return "paid.precision: expected unknown, estimated, publisher_provided or precise, "
-                   "found " +
-                   describe(p["precision"]);
+            return Error{
+                "paid.precision: expected unknown, estimated, publisher_provided or precise, "
+                "found " +
+                describe(p["precision"])};
         }
         out.precision = *prec;
     }
     return {};
 }
 
-std::string readReward(const json& r, Reward& out) {
+Status readReward(const json& r, Reward& out) {
     if (!r.is_object() || !r.contains("type") || !r["type"].is_string() || !r.contains("amount") ||
         !r["amount"].is_number()) {
-        return "reward: expected {\"type\": text, \"amount\": number}, found " + describe(r);
+        return Error{"reward: expected {\"type\": text, \"amount\": number}, found " + describe(r)};
     }
     const double amount = r["amount"].get<double>();
     if (!(amount >= 0) || amount > kMaxRewardAmount) {
-        return "reward.amount: expected a number from 0 to " +
-               std::to_string(int64_t(kMaxRewardAmount)) + ", found " + describe(r["amount"]);
+        return Error{"reward.amount: expected a number from 0 to " +
+                     std::to_string(int64_t(kMaxRewardAmount)) + ", found " +
+                     describe(r["amount"])};
     }
     out.type = r["type"].get<std::string>();
     out.amount = amount;
     return {};
 }
 
-std::string readFields(const json& j, AdCreative& c) {
-    if (!j.is_object()) return "expected a JSON object, found " + describe(j);
+Status readFields(const json& j, AdCreative& c) {
+    if (!j.is_object()) return Error{"expected a JSON object, found " + describe(j)};
     if (!j.contains("title") || !j["title"].is_string() || j["title"].get<std::string>().empty()) {
-        return "title: expected a non-empty text, found " +
-               (j.contains("title") ? describe(j["title"]) : "nothing");
+        return Error{"title: expected a non-empty text, found " +
+                     (j.contains("title") ? describe(j["title"]) : "nothing")};
     }
     c.title = j["title"].get<std::string>();
     if (j.contains("body")) {
-        if (!j["body"].is_string()) return "body: expected a text, found " + describe(j["body"]);
+        if (!j["body"].is_string())
+            return Error{"body: expected a text, found " + describe(j["body"])};
         c.body = j["body"].get<std::string>();
     }
     if (j.contains("color")) {
         auto col = j["color"].is_string()
                        ? ads_internal::colorFromHex(j["color"].get<std::string>())
                        : std::nullopt;
-        if (!col) return "color: expected \"#rrggbb\", found " + describe(j["color"]);
+        if (!col) return Error{"color: expected \"#rrggbb\", found " + describe(j["color"])};
         c.color = *col;
     }
     if (j.contains("image_url")) {
         const json& u = j["image_url"];
         std::string url = u.is_string() ? u.get<std::string>() : "";
         if (!url.starts_with("http://") && !url.starts_with("https://")) {
-            return "image_url: expected an http(s) address, found " + describe(u);
+            return Error{"image_url: expected an http(s) address, found " + describe(u)};
         }
         c.imageUrl = url;
     }
     if (j.contains("paid")) {
         AdValue v;
-        if (auto err = readPaid(j["paid"], v); !err.empty()) return err;
+        if (auto read = readPaid(j["paid"], v); !read) return read;
         c.paid = v;
     }
     if (j.contains("duration_seconds")) {
         const json& d = j["duration_seconds"];
         if (!d.is_number() || !(d.get<double>() > 0) || d.get<double>() > 60) {
-            return "duration_seconds: expected seconds above 0 and at most 60, found " +
-                   describe(d);
+            return Error{"duration_seconds: expected seconds above 0 and at most 60, found " +
+                         describe(d)};
         }
         c.durationSeconds = d.get<double>();
     }
     if (j.contains("reward")) {
-        if (auto err = readReward(j["reward"], c.reward); !err.empty()) return err;
+        if (auto read = readReward(j["reward"], c.reward); !read) return read;
     }
     return {};
 }
@@ -127,7 +130,7 @@ Result<AdCreative> parseCreative(const std::string& body) {
     if (!parsed) return Error{"not JSON (" + parsed.error() + ")"};
     const json& j = *parsed;
     AdCreative c;
-    if (auto why = readFields(j, c); !why.empty()) return Error{why};
+    if (auto read = readFields(j, c); !read) return read.failure();
     return c;
 }
 

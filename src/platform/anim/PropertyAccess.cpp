@@ -38,7 +38,8 @@ Status setProperty(Object& o, const std::string& property, const std::vector<flo
         if (!f) return Error{cls + " has no field \"" + fieldName + "\""};
         nlohmann::json value = v.size() == 1 ? nlohmann::json(v[0]) : nlohmann::json(v);
         LoadContext ctx;
-        if (auto err = f->read(*c, value, ctx); !err.empty()) return Error{property + ": " + err};
+        if (auto read = f->read(*c, value, ctx); !read)
+            return Error{property + ": " + read.error()};
     }
     return {};
 }

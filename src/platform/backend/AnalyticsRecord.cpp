@@ -30,38 +30,42 @@ std::string formatAnalyticsLine(const AnalyticsRecord& record) {
     return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-std::string parseAnalyticsLine(std::string_view line, AnalyticsRecord& record) {
+Result<AnalyticsRecord> parseAnalyticsLine(std::string_view line) {
     auto parsed = parseJsonText(line);
-    if (!parsed) return parsed.error();
+    if (!parsed) return parsed.failure();
     const nlohmann::json& json = *parsed;
-    if (!json.is_object()) return "not a JSON object";
-    auto text = [&](const char* key, std::string& out, bool required) -> std::string {
+    if (!json.is_object()) return Error{"not a JSON object"};
+    auto text = [&](const char* key, std::string& out, bool required) -> Status {
         auto it = json.find(key);
-        if (it == json.end()) return required ? std::string("no \"") + key + "\"" : "";
-        if (!it->is_string()) return std::string("\"") + key + "\" is not a text";
+        if (it == json.end()) {
+            if (required) return Error{std::string("no \"") + key + "\""};
+            return {};
+        }
+        if (!it->is_string()) return Error{std::string("\"") + key + "\" is not a text"};
         out = it->get<std::string>();
         return {};
     };
-    record = {};
-    for (auto why : {text("name", record.name, true), text("session", record.session, false),
-                     text("service", record.service, false)}) {
-        if (!why.empty()) return why;
+    AnalyticsRecord record;
+    for (const auto& read :
+         {text("name", record.name, true), text("session", record.session, false),
+          text("service", record.service, false)}) {
+        if (!read) return read.failure();
     }
     if (auto it = json.find("time"); it != json.end()) {
-        if (!it->is_number()) return "\"time\" is not a number";
+        if (!it->is_number()) return Error{"\"time\" is not a number"};
         record.time = it->get<double>();
     }
     if (auto it = json.find("params"); it != json.end()) {
-        if (!it->is_array()) return "\"params\" is not a list";
+        if (!it->is_array()) return Error{"\"params\" is not a list"};
         for (const auto& pair : *it) {
             if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() ||
                 !pair[1].is_string()) {
-                return "\"params\" holds something other than [name, value] texts";
+                return Error{"\"params\" holds something other than [name, value] texts"};
             }
             record.params.emplace_back(pair[0].get<std::string>(), pair[1].get<std::string>());
         }
     }
-    return {};
+    return record;
 }
 
 std::string newSessionId(double startUnixSeconds) {

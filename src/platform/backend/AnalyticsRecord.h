@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Result.h"
+
 namespace bw {
 
 using AnalyticsParams = std::vector<std::pair<std::string, std::string>>;
@@ -29,10 +31,10 @@ struct AnalyticsRecord {
 
 std::string formatAnalyticsLine(const AnalyticsRecord& record);  // no trailing newline
 
-// Reads a line back (an outbox line, say). "" on success; otherwise what is wrong with it.
+// Reads a line back (an outbox line, say): the record, or what is wrong with the line.
 // "name" must be a text; "time" a number and "session" and "service" texts when present;
 // "params" a list of [name, value] text pairs when present; "user" is not read back.
-std::string parseAnalyticsLine(std::string_view line, AnalyticsRecord& record);
+[[nodiscard]] Result<AnalyticsRecord> parseAnalyticsLine(std::string_view line);
 
 // "<start unix seconds>-<8 hex digits>": sorts by start time, and two sessions started in
 // the same second still differ.

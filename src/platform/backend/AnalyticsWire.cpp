@@ -70,9 +70,8 @@ WireBatch AnalyticsWire::encode(const std::vector<std::string>& lines) const {
     std::vector<AnalyticsRecord> records;
     records.reserve(lines.size());
     for (const auto& line : lines) {
-        AnalyticsRecord record;
-        if (parseAnalyticsLine(line, record).empty()) {
-            records.push_back(std::move(record));
+        if (auto record = parseAnalyticsLine(line)) {
+            records.push_back(std::move(*record));
         } else {
             ++batch.skipped;
         }

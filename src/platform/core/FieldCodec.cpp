@@ -85,15 +85,15 @@ std::string expected(const char* what, const nlohmann::json& j) {
     return std::string("expected ") + what + ", found " + describeJson(j);
 }
 
-std::string readFloats(const nlohmann::json& j, float* out, int n, const char* what) {
-    if (!j.is_array() || int(j.size()) != n) return expected(what, j);
+Status readFloats(const nlohmann::json& j, float* out, int n, const char* what) {
+    if (!j.is_array() || int(j.size()) != n) return Error{expected(what, j)};
     for (int i = 0; i < n; ++i) {
-        if (!floatNumber(j[i], out[i])) return expected(what, j);
+        if (!floatNumber(j[i], out[i])) return Error{expected(what, j)};
     }
     return {};
 }
 
-std::string FieldCodec<Color>::read(Color& out, const nlohmann::json& j, LoadContext&) {
+Status FieldCodec<Color>::read(Color& out, const nlohmann::json& j, LoadContext&) {
     const char* what = "a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)]";
     if (j.is_string()) {
         std::string s = j.get<std::string>();
@@ -104,28 +104,28 @@ std::string FieldCodec<Color>::read(Color& out, const nlohmann::json& j, LoadCon
         if (ok && s.size() == 7) ok = std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3;
         if (ok && s.size() == 9)
             ok = std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4;
-        if (!ok) return expected(what, j);
+        if (!ok) return Error{expected(what, j)};
         out = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
         return {};
     }
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         float v[4] = {1, 1, 1, 1};
         for (size_t i = 0; i < j.size(); ++i) {
-            if (!floatNumber(j[i], v[i])) return expected(what, j);
+            if (!floatNumber(j[i], v[i])) return Error{expected(what, j)};
         }
         out = {v[0], v[1], v[2], v[3]};
         return {};
     }
-    return expected(what, j);
+    return Error{expected(what, j)};
 }
 
-std::string FieldCodec<ObjectRef>::read(ObjectRef& out, const nlohmann::json& j, LoadContext& ctx) {
+Status FieldCodec<ObjectRef>::read(ObjectRef& out, const nlohmann::json& j, LoadContext& ctx) {
     if (j.is_null()) return {};
-    if (!j.is_string()) return expected("an object path", j);
+    if (!j.is_string()) return Error{expected("an object path", j)};
     std::string path = j.get<std::string>();
-    ctx.defer([&out, path](LoadContext& c) -> std::string {
+    ctx.defer([&out, path](LoadContext& c) -> Status {
         Object* o = c.resolve(path);
-        if (!o) return "no object at path '" + path + "'";
+        if (!o) return Error{"no object at path '" + path + "'"};
         out = ObjectRef(o);
         return {};
     });

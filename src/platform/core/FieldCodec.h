@@ -1,6 +1,6 @@
 #pragma once
-// Reading scene values into fields, by field type. Every codec returns "" on success or an
-// error text saying what was expected and what was found. Add a specialization (or give a
+// Reading scene values into fields, by field type. Every codec returns a Status: success, or
+// a failure whose text says what was expected and what was found. Add a specialization (or give a
 // record type a static reflect(RecordBuilder<R>&)) to make a new type settable from scenes.
 #include <limits>
 #include <map>
@@ -14,10 +14,13 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Result.h"
 
 namespace bw {
 
 std::string describeJson(const nlohmann::json& j);  // "a string", "the number 3", ...
+// "expected WHAT, found ...": the text of a failure, for a codec to return as Error{...} or to
+// put after a name of its own.
 std::string expected(const char* what, const nlohmann::json& j);
 
 // A JSON whole number that fits [lo, hi]; false (out untouched) for any other value.
@@ -31,8 +34,8 @@ struct FieldCodec;  // no codec for this type: a compile error names it
 
 template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_integral_v<F> && !std::is_same_v<F, bool>>> {
-    static std::string read(F& out, const nlohmann::json& j, LoadContext&) {
-        if (!j.is_number_integer()) return expected("a whole number", j);
+    static Status read(F& out, const nlohmann::json& j, LoadContext&) {
+        if (!j.is_number_integer()) return Error{expected("a whole number", j)};
         // A value the field cannot hold is refused rather than wrapped.
         constexpr long long lo = std::is_signed_v<F> ? (long long)std::numeric_limits<F>::min() : 0;
         constexpr long long hi = sizeof(F) >= sizeof(long long)
@@ -40,9 +43,9 @@ struct FieldCodec<F, std::enable_if_t<std::is_integral_v<F> && !std::is_same_v<F
                                      : (long long)std::numeric_limits<F>::max();
         long long v = 0;
         if (!wholeNumberIn(j, lo, hi, v)) {
-            return expected(
+            return Error{expected(
                 ("a whole number from " + std::to_string(lo) + " to " + std::to_string(hi)).c_str(),
-                j);
+                j)};
         }
         out = F(v);
         return {};
@@ -52,10 +55,10 @@ struct FieldCodec<F, std::enable_if_t<std::is_integral_v<F> && !std::is_same_v<F
 
 template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
-    static std::string read(F& out, const nlohmann::json& j, LoadContext&) {
-        if (!j.is_number()) return expected("a number", j);
+    static Status read(F& out, const nlohmann::json& j, LoadContext&) {
+        if (!j.is_number()) return Error{expected("a number", j)};
         if constexpr (std::is_same_v<F, float>) {
-            if (!floatNumber(j, out)) return expected("a number within float range", j);
+            if (!floatNumber(j, out)) return Error{expected("a number within float range", j)};
         } else {
             out = j.get<F>();
         }
@@ -66,8 +69,8 @@ struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
 
 template <>
 struct FieldCodec<bool> {
-    static std::string read(bool& out, const nlohmann::json& j, LoadContext&) {
-        if (!j.is_boolean()) return expected("true or false", j);
+    static Status read(bool& out, const nlohmann::json& j, LoadContext&) {
+        if (!j.is_boolean()) return Error{expected("true or false", j)};
         out = j.get<bool>();
         return {};
     }
@@ -76,8 +79,8 @@ struct FieldCodec<bool> {
 
 template <>
 struct FieldCodec<std::string> {
-    static std::string read(std::string& out, const nlohmann::json& j, LoadContext&) {
-        if (!j.is_string()) return expected("a string", j);
+    static Status read(std::string& out, const nlohmann::json& j, LoadContext&) {
+        if (!j.is_string()) return Error{expected("a string", j)};
         out = j.get<std::string>();
         return {};
     }
@@ -87,11 +90,11 @@ struct FieldCodec<std::string> {
 // Enumerations are written as their whole-number value.
 template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_enum_v<F>>> {
-    static std::string read(F& out, const nlohmann::json& j, LoadContext&) {
+    static Status read(F& out, const nlohmann::json& j, LoadContext&) {
         long long v = 0;
         if (!wholeNumberIn(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
                            v)) {
-            return expected("a whole number (enumeration value)", j);
+            return Error{expected("a whole number (enumeration value)", j)};
         }
         out = static_cast<F>(int(v));
         return {};
@@ -99,11 +102,11 @@ struct FieldCodec<F, std::enable_if_t<std::is_enum_v<F>>> {
     static void remap(F&, const CloneMap&) {}
 };
 
-std::string readFloats(const nlohmann::json& j, float* out, int n, const char* what);
+[[nodiscard]] Status readFloats(const nlohmann::json& j, float* out, int n, const char* what);
 
 template <>
 struct FieldCodec<Vec2> {
-    static std::string read(Vec2& out, const nlohmann::json& j, LoadContext&) {
+    static Status read(Vec2& out, const nlohmann::json& j, LoadContext&) {
         return readFloats(j, &out.x, 2, "[x, y]");
     }
     static void remap(Vec2&, const CloneMap&) {}
@@ -111,7 +114,7 @@ struct FieldCodec<Vec2> {
 
 template <>
 struct FieldCodec<Vec3> {
-    static std::string read(Vec3& out, const nlohmann::json& j, LoadContext&) {
+    static Status read(Vec3& out, const nlohmann::json& j, LoadContext&) {
         return readFloats(j, &out.x, 3, "[x, y, z]");
     }
     static void remap(Vec3&, const CloneMap&) {}
@@ -120,9 +123,9 @@ struct FieldCodec<Vec3> {
 // Rotations are written as Euler angles in degrees.
 template <>
 struct FieldCodec<Quat> {
-    static std::string read(Quat& out, const nlohmann::json& j, LoadContext&) {
+    static Status read(Quat& out, const nlohmann::json& j, LoadContext&) {
         Vec3 e{0, 0, 0};
-        if (auto err = readFloats(j, &e.x, 3, "Euler angles [x, y, z]"); !err.empty()) return err;
+        if (auto read = readFloats(j, &e.x, 3, "Euler angles [x, y, z]"); !read) return read;
         out = quatFromEulerDegrees(e);
         return {};
     }
@@ -132,14 +135,14 @@ struct FieldCodec<Quat> {
 // Colours are "#rrggbb", "#rrggbbaa" or [r, g, b] / [r, g, b, a] in 0..1.
 template <>
 struct FieldCodec<Color> {
-    static std::string read(Color& out, const nlohmann::json& j, LoadContext&);
+    static Status read(Color& out, const nlohmann::json& j, LoadContext&);
     static void remap(Color&, const CloneMap&) {}
 };
 
 // Object references are paths (see LoadContext::resolve); null leaves the field empty.
 template <>
 struct FieldCodec<ObjectRef> {
-    static std::string read(ObjectRef& out, const nlohmann::json& j, LoadContext& ctx);
+    static Status read(ObjectRef& out, const nlohmann::json& j, LoadContext& ctx);
     static void remap(ObjectRef& ref, const CloneMap& map) {
         if (Object* o = ref.get()) ref = ObjectRef(map.map(o));
     }
@@ -151,15 +154,17 @@ std::string componentTypeName(const std::type_info& type, const LoadContext& ctx
 // Component references are the path of the object that carries the component.
 template <class T>
 struct FieldCodec<Ref<T>> {
-    static std::string read(Ref<T>& out, const nlohmann::json& j, LoadContext& ctx) {
+    static Status read(Ref<T>& out, const nlohmann::json& j, LoadContext& ctx) {
         if (j.is_null()) return {};
-        if (!j.is_string()) return expected("an object path", j);
+        if (!j.is_string()) return Error{expected("an object path", j)};
         std::string path = j.get<std::string>();
-        ctx.defer([&out, path](LoadContext& c) -> std::string {
+        ctx.defer([&out, path](LoadContext& c) -> Status {
             Object* o = c.resolve(path);
-            if (!o) return "no object at path '" + path + "'";
+            if (!o) return Error{"no object at path '" + path + "'"};
             T* t = o->getComponent<T>();
-            if (!t) return "the object at '" + path + "' has no " + componentTypeName(typeid(T), c);
+            if (!t)
+                return Error{"the object at '" + path + "' has no " +
+                             componentTypeName(typeid(T), c)};
             out = Ref<T>(t);
             return {};
         });
@@ -175,16 +180,16 @@ struct FieldCodec<Ref<T>> {
 
 template <class E>
 struct FieldCodec<std::vector<E>> {
-    static std::string read(std::vector<E>& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (!j.is_array()) return expected("a list", j);
+    static Status read(std::vector<E>& out, const nlohmann::json& j, LoadContext& ctx) {
+        if (!j.is_array()) return Error{expected("a list", j)};
         ctx.dropFixupsInside();
         out.clear();
         out.resize(j.size());  // sized once: deferred references point into stable elements
         for (size_t i = 0; i < j.size(); ++i) {
             E& item = out[i];
             LoadContext::Within part(ctx, std::to_string(i));
-            auto err = FieldCodec<E>::read(item, j[i], ctx);
-            if (!err.empty()) return "item " + std::to_string(i) + ": " + err;
+            if (auto read = FieldCodec<E>::read(item, j[i], ctx); !read)
+                return Error{"item " + std::to_string(i) + ": " + read.error()};
         }
         return {};
     }
@@ -196,15 +201,14 @@ struct FieldCodec<std::vector<E>> {
 
 template <class V>
 struct FieldCodec<std::map<std::string, V>> {
-    static std::string read(std::map<std::string, V>& out, const nlohmann::json& j,
-                            LoadContext& ctx) {
-        if (!j.is_object()) return expected("an object of keys and values", j);
+    static Status read(std::map<std::string, V>& out, const nlohmann::json& j, LoadContext& ctx) {
+        if (!j.is_object()) return Error{expected("an object of keys and values", j)};
         ctx.dropFixupsInside();
         out.clear();
         for (auto it = j.begin(); it != j.end(); ++it) {
             LoadContext::Within part(ctx, it.key());
-            auto err = FieldCodec<V>::read(out[it.key()], it.value(), ctx);
-            if (!err.empty()) return "key '" + it.key() + "': " + err;
+            if (auto read = FieldCodec<V>::read(out[it.key()], it.value(), ctx); !read)
+                return Error{"key '" + it.key() + "': " + read.error()};
         }
         return {};
     }
@@ -222,7 +226,7 @@ class RecordBuilder {
   public:
     struct Field {
         std::string name;
-        std::function<std::string(R&, const nlohmann::json&, LoadContext&)> read;
+        std::function<Status(R&, const nlohmann::json&, LoadContext&)> read;
         std::function<void(R&, const CloneMap&)> remap;
     };
     template <class F>
@@ -252,16 +256,16 @@ template <class R>
     struct FieldCodec < R,
     std::enable_if_t < std::is_class_v<R>&& requires(RecordBuilder<R>& b) {
     R::reflect(b);
-} >> {static std::string read(R & out, const nlohmann::json& j,
-                              LoadContext& ctx){if (!j.is_object()) return expected("an object", j);
+} >> {static Status read(R & out, const nlohmann::json& j, LoadContext& ctx){
+         if (!j.is_object()) return Error{expected("an object", j)};
 const auto& fields = recordFields<R>();
 for (auto it = j.begin(); it != j.end(); ++it) {
     auto f = std::find_if(fields.begin(), fields.end(),
                           [&](const auto& fd) { return fd.name == it.key(); });
-    if (f == fields.end()) return "unknown record field '" + it.key() + "'";
+    if (f == fields.end()) return Error{"unknown record field '" + it.key() + "'"};
     LoadContext::Within part(ctx, it.key());
-    auto err = f->read(out, it.value(), ctx);
-    if (!err.empty()) return it.key() + ": " + err;
+    if (auto read = f->read(out, it.value(), ctx); !read)
+        return Error{it.key() + ": " + read.error()};
 }
 return {};
 }  // namespace bw

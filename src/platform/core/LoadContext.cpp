@@ -12,7 +12,7 @@ std::string LoadContext::where() const {
     return w;
 }
 
-void LoadContext::defer(std::function<std::string(LoadContext&)> resolveFn) {
+void LoadContext::defer(std::function<Status(LoadContext&)> resolveFn) {
     std::string slot = field + valuePath;
     std::erase_if(fixups,
                   [&](const Fixup& f) { return f.component == component && f.slot == slot; });
@@ -29,8 +29,8 @@ void LoadContext::dropFixupsInside() {
 void LoadContext::runFixups() {
     for (auto& f : fixups) {
         holder = f.holder;
-        std::string err = f.resolve(*this);
-        if (!err.empty()) errors.push_back(f.where + ": " + err);
+        if (auto resolved = f.resolve(*this); !resolved)
+            errors.push_back(f.where + ": " + resolved.error());
     }
     fixups.clear();
 }

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Result.h"
+
 namespace bw {
 
 class Object;
@@ -28,7 +30,7 @@ struct LoadContext {
     struct Fixup {
         std::string where;  // file: object path: field
         Object* holder;
-        std::function<std::string(LoadContext&)> resolve;  // error text or ""
+        std::function<Status(LoadContext&)> resolve;
         const void* component;
         std::string slot;  // Class.field + valuePath
     };
@@ -38,7 +40,7 @@ struct LoadContext {
     void error(const std::string& what) { errors.push_back(where() + ": " + what); }
     // Queues a reference to resolve after the whole file is built. It replaces one queued
     // for the same slot (a prefab instance's "set" reading a field the prefab set).
-    void defer(std::function<std::string(LoadContext&)> resolve);
+    void defer(std::function<Status(LoadContext&)> resolve);
     // A list or map being read anew frees what it held: the references queued into it go
     // with it, so none writes into freed memory when the fix-ups run.
     void dropFixupsInside();

@@ -40,10 +40,13 @@ OpArg coerceArg(const OpArg& value, ArgKind kind);
 
 struct FieldInfo {
     std::string name;
-    // Reads a scene value into the field; returns an error text ("" on success).
-    std::function<std::string(Component&, const nlohmann::json&, LoadContext&)> read;
+    // Reads a scene value into the field; a failure says what was expected and found.
+    std::function<Status(Component&, const nlohmann::json&, LoadContext&)> read;
     // Copies the field from an original to its copy, pointing references into the copy.
     std::function<void(const Component&, Component&, const CloneMap&)> copy;
+    // A link to another object that every scene carrying the class must set (ClassBuilder::
+    // link): whether this component has it. Empty for other fields.
+    std::function<bool(const Component&)> linked;
 };
 
 struct OperationInfo {
@@ -69,6 +72,17 @@ class ClassBuilder {
 
     template <class F, class C>
     ClassBuilder& field(const char* name, F C::*member);
+    // A field naming an object that other components reach through this one (the start button
+    // the cutscenes show, the wiper the cockpit moves): a scene that carries the class and
+    // leaves it unset does not load, and the error names the file, the object and the field.
+    template <class C>
+    ClassBuilder& link(const char* name, ObjectRef C::*member) {
+        field(name, member);
+        info_.fields.back().linked = [member](const Component& c) {
+            return (static_cast<const T&>(c).*member).get() != nullptr;
+        };
+        return *this;
+    }
 
     ClassBuilder& op(const char* name, void (T::*fn)()) {
         info_.operations.push_back({name, ArgKind::None, [fn](Component& c, const OpArg&) {

@@ -85,7 +85,7 @@ class NodeReader {
         for (auto it = node.begin(); it != node.end(); ++it) {
             const std::string& key = it.key();
             if (key == "name" || key == "children" || key == "components") continue;
-            if (auto err = readObjectProperty(*obj, key, it.value()); !err.empty()) here(err);
+            if (auto read = readObjectProperty(*obj, key, it.value()); !read) here(read.error());
         }
         if (node.contains("components")) readComponents(*obj, node["components"], path);
         if (node.contains("children")) readChildren(*obj, node["children"], path);
@@ -103,27 +103,27 @@ class NodeReader {
     }
 
   private:
-    // name/tag/active/transform; "" or an error text.
-    std::string readObjectProperty(Object& obj, const std::string& key, const json& v) {
+    // name/tag/active/transform.
+    Status readObjectProperty(Object& obj, const std::string& key, const json& v) {
         if (key == "tag") {
-            if (!v.is_string()) return "tag: " + expected("a string", v);
+            if (!v.is_string()) return Error{"tag: " + expected("a string", v)};
             obj.setTag(v.get<std::string>());
         } else if (key == "active") {
-            if (!v.is_boolean()) return "active: " + expected("true or false", v);
+            if (!v.is_boolean()) return Error{"active: " + expected("true or false", v)};
             obj.activeSelf_ = v.get<bool>();
         } else if (key == "position" || key == "scale") {
             Vec3 p{0, 0, 0};
-            if (auto err = FieldCodec<Vec3>::read(p, v, ctx_); !err.empty())
-                return key + ": " + err;
+            if (auto read = FieldCodec<Vec3>::read(p, v, ctx_); !read)
+                return Error{key + ": " + read.error()};
             key == "position" ? obj.transform().setLocalPosition(p)
                               : obj.transform().setLocalScale(p);
         } else if (key == "rotation") {
             Quat q{1, 0, 0, 0};
-            if (auto err = FieldCodec<Quat>::read(q, v, ctx_); !err.empty())
-                return key + ": " + err;
+            if (auto read = FieldCodec<Quat>::read(q, v, ctx_); !read)
+                return Error{key + ": " + read.error()};
             obj.transform().setLocalRotation(q);
         } else {
-            return "unknown object property \"" + key + "\"";
+            return Error{"unknown object property \"" + key + "\""};
         }
         return {};
     }
@@ -155,6 +155,9 @@ class NodeReader {
         comp->classInfo_ = info;
         comp->owner_ = &obj;
         obj.components_.push_back(comp);
+        if (std::any_of(info->fields.begin(), info->fields.end(),
+                        [](const FieldInfo& f) { return bool(f.linked); }))
+            linkHolders_.push_back({comp.get(), path});
         for (auto it = c.begin(); it != c.end(); ++it) {
             if (it.key() == "type") continue;
             if (it.key() == "enabled") {
@@ -170,6 +173,19 @@ class NodeReader {
     }
 
   public:
+    // After the fix-ups: every link of a class that says the scene sets it (ClassBuilder::link)
+    // is set, or the file does not load. Prefab instances are checked with their overrides.
+    void checkLinks(const std::string& file) {
+        for (const auto& [comp, path] : linkHolders_) {
+            for (const FieldInfo& f : comp->classInfo()->fields) {
+                if (f.linked && !f.linked(*comp))
+                    ctx_.errors.push_back(file + ": " + path + ": " + comp->classInfo()->name +
+                                          "." + f.name +
+                                          ": not set (a link the scene must give: an object path)");
+            }
+        }
+    }
+
     void setField(Component& comp, Object& obj, const std::string& path, const std::string& field,
                   const json& value) {
         const ClassInfo* info = comp.classInfo();
@@ -183,7 +199,7 @@ class NodeReader {
             ctx_.error("unknown field");
             return;
         }
-        if (auto err = f->read(comp, value, ctx_); !err.empty()) ctx_.error(err);
+        if (auto read = f->read(comp, value, ctx_); !read) ctx_.error(read.error());
     }
 
   private:
@@ -228,8 +244,16 @@ class NodeReader {
         std::string outerFile = ctx_.file;
         ctx_.file = file.string();
         prefabChain_.push_back(prefab);
+        const size_t firstHolder = linkHolders_.size();
         auto obj = readNode(doc, parentPath);
         prefabChain_.pop_back();
+        // The prefab's objects were read under its own root's name: name them by the instance.
+        const std::string docName = stringMember(doc, "name");
+        const std::string readAs = parentPath.empty() ? docName : parentPath + "/" + docName;
+        for (size_t i = firstHolder; i < linkHolders_.size(); ++i) {
+            std::string& held = linkHolders_[i].second;
+            if (held.starts_with(readAs)) held = path + held.substr(readAs.size());
+        }
         ctx_.file = outerFile;
         if (!obj) return nullptr;
         if (node.contains("name")) obj->setName(name);
@@ -238,7 +262,7 @@ class NodeReader {
             if (key == "prefab" || key == "name" || key == "set" || key == "children" ||
                 key == "components")
                 continue;
-            if (auto err = readObjectProperty(*obj, key, it.value()); !err.empty()) here(err);
+            if (auto read = readObjectProperty(*obj, key, it.value()); !read) here(read.error());
         }
         if (node.contains("set")) applyOverrides(*obj, node["set"], path);
         // Components added to this instance come after the prefab's own.
@@ -292,6 +316,7 @@ class NodeReader {
 
     World& world_;
     LoadContext& ctx_;
+    std::vector<std::pair<Component*, std::string>> linkHolders_;
     std::vector<std::string> prefabChain_;
     size_t prefabInstances_ = 0;
 };
@@ -371,6 +396,7 @@ Status SceneBuilder::build(World& world, SceneData& data) {
         ctx.errors.push_back(ctx.file + ": " + e.what());
     }
     if (ctx.errors.empty()) ctx.runFixups();
+    if (ctx.errors.empty()) reader.checkLinks(data.file);
     if (!ctx.errors.empty()) return Error{joinErrors(ctx.errors)};
     data.scene = std::move(scene);
     return {};
@@ -394,6 +420,7 @@ Result<std::shared_ptr<Object>> SceneBuilder::buildPrefab(World& world,
     }
     if (obj) ctx.roots.push_back(obj.get());
     if (ctx.errors.empty() && obj) ctx.runFixups();
+    if (ctx.errors.empty() && obj) reader.checkLinks(ctx.file);
     if (!ctx.errors.empty() || !obj)
         return Error{ctx.errors.empty() ? ctx.file + ": prefab not built" : joinErrors(ctx.errors)};
     return obj;

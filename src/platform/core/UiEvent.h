@@ -27,7 +27,7 @@ struct Binding {
 
 template <>
 struct FieldCodec<Binding> {
-    static std::string read(Binding& out, const nlohmann::json& j, LoadContext& ctx);
+    static Status read(Binding& out, const nlohmann::json& j, LoadContext& ctx);
     static void remap(Binding& b, const CloneMap& map) {
         FieldCodec<ObjectRef>::remap(b.target, map);
     }
@@ -67,7 +67,7 @@ using UiEvent = UiEventOf<>;
 
 template <class... A>
 struct FieldCodec<UiEventOf<A...>> {
-    static std::string read(UiEventOf<A...>& out, const nlohmann::json& j, LoadContext& ctx) {
+    static Status read(UiEventOf<A...>& out, const nlohmann::json& j, LoadContext& ctx) {
         return FieldCodec<std::vector<Binding>>::read(out.bindings, j, ctx);
     }
     static void remap(UiEventOf<A...>& e, const CloneMap& map) {

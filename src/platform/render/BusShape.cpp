@@ -61,7 +61,7 @@ class Checker {
   public:
     explicit Checker(const BusShape& s) : s_(s) {}
 
-    std::string run() {
+    Status run() {
         body();
         for (size_t i = 0; i < s_.axles.size() && ok(); ++i)
             axle(i);
@@ -71,7 +71,8 @@ class Checker {
             door(i);
         ends("windscreens", s_.windscreens);
         ends("rearWindows", s_.rearWindows);
-        return error_;
+        if (!ok()) return Error{error_};
+        return {};
     }
 
   private:
@@ -165,7 +166,7 @@ class Checker {
 
 }  // namespace
 
-std::string checkBusShape(const BusShape& s) {
+Status checkBusShape(const BusShape& s) {
     return Checker(s).run();
 }
 
@@ -184,16 +185,16 @@ Vec3 leanBusPoint(const BusShape& s, Vec3 p) {
     return p;
 }
 
-std::string FieldCodec<BusShape>::read(BusShape& out, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_object()) return expected("an object", j);
+Status FieldCodec<BusShape>::read(BusShape& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_object()) return Error{expected("an object", j)};
     const auto& fields = recordFields<BusShape>();
     for (auto it = j.begin(); it != j.end(); ++it) {
         auto f = std::find_if(fields.begin(), fields.end(),
                               [&](const auto& fd) { return fd.name == it.key(); });
-        if (f == fields.end()) return "unknown record field '" + it.key() + "'";
+        if (f == fields.end()) return Error{"unknown record field '" + it.key() + "'"};
         LoadContext::Within part(ctx, it.key());
-        auto err = f->read(out, it.value(), ctx);
-        if (!err.empty()) return it.key() + ": " + err;
+        if (auto read = f->read(out, it.value(), ctx); !read)
+            return Error{it.key() + ": " + read.error()};
     }
     return checkBusShape(out);
 }

@@ -61,9 +61,9 @@ struct BusShape {
     static void reflect(RecordBuilder<BusShape>& r);
 };
 
-// "" for a description the builder can make, else what is wrong and where inside it
+// Success for a description the builder can make, else what is wrong and where inside it
 // ("doors/1: ..."), in the words of the description's fields.
-std::string checkBusShape(const BusShape& s);
+[[nodiscard]] Status checkBusShape(const BusShape& s);
 
 // The description's front and rear faces lean back by their rake above their lowest window:
 // where a point of the straight box lands once leaned.
@@ -71,7 +71,7 @@ Vec3 leanBusPoint(const BusShape& s, Vec3 p);
 
 template <>
 struct FieldCodec<BusShape> {
-    static std::string read(BusShape& out, const nlohmann::json& j, LoadContext& ctx);
+    static Status read(BusShape& out, const nlohmann::json& j, LoadContext& ctx);
     static void remap(BusShape&, const CloneMap&) {}
 };
 

@@ -23,11 +23,10 @@ const std::string kStart = R"(, "start": {"at": 10})";
 const std::string kStops = R"([{"zone": "Pick", "at": 80}, {"zone": "Drop", "at": 250}])";
 
 TEST(LevelFile, AGoodLevelReadsWithItsLengthLegsAndZones) {
-    std::string err;
     auto doc = nlohmann::json::parse(
         level(kRoute, kStart, kStops, R"(, "zones": [{"zone": "Light", "at": 150}])"));
-    auto spec = parseLevel(doc, "good.json", kPrefabs, err);
-    ASSERT_TRUE(spec) << err;
+    auto spec = parseLevel(doc, "good.json", kPrefabs);
+    ASSERT_TRUE(spec) << spec.error();
     EXPECT_NEAR(spec->route.length(), 200 + 30 * 3.14159f / 2 + 100, 0.01f);
     ASSERT_EQ(spec->stops.size(), 2u);
     EXPECT_EQ(spec->stops[0].prefab, "zone_pick");
@@ -125,9 +124,9 @@ TEST(LevelFile, BadFilesAreRefusedNamingThePlace) {
     for (const BadCase& c : cases) {
         test::TempAssets dir;
         dir.write("levels/bad.json", c.text);
-        std::string err;
-        auto spec = readLevelFile(dir.dir() / "levels/bad.json", kPrefabs, err);
+        auto spec = readLevelFile(dir.dir() / "levels/bad.json", kPrefabs);
         EXPECT_FALSE(spec) << c.what;
+        const std::string& err = spec.error();
         // Messages name the file by its path; compare from its name on.
         std::string shortErr = err.substr(std::min(err.size(), err.find("bad.json")));
         EXPECT_NE(shortErr.find(c.message), std::string::npos) << c.what << ": " << err;
@@ -136,11 +135,10 @@ TEST(LevelFile, BadFilesAreRefusedNamingThePlace) {
 
 TEST(LevelFile, EveryShippedLevelReads) {
     for (int n = 1; n <= 10; ++n) {
-        std::string err;
         auto file =
             std::string(BUSWAY_SOURCE_DIR "/assets/levels/level") + std::to_string(n) + ".json";
-        auto spec = readLevelFile(file, kPrefabs, err);
-        ASSERT_TRUE(spec) << err;
+        auto spec = readLevelFile(file, kPrefabs);
+        ASSERT_TRUE(spec) << spec.error();
         EXPECT_GE(spec->stops.size(), 3u) << file;
         EXPECT_EQ(spec->stops.back().tag, "Drop") << file;
         EXPECT_FALSE(spec->instruction.empty()) << file;
@@ -154,9 +152,8 @@ TEST(LevelFile, TheMeshKeyChangesWithWhatTheMeshesAreBuiltFrom) {
     nlohmann::json base;
     ASSERT_TRUE(SceneBuilder::readJson(BUSWAY_SOURCE_DIR "/assets/levels/level1.json", base));
     auto key = [](const nlohmann::json& doc) {
-        std::string err;
-        auto spec = parseLevel(doc, "level1.json", kPrefabs, err);
-        EXPECT_TRUE(spec) << err;
+        auto spec = parseLevel(doc, "level1.json", kPrefabs);
+        EXPECT_TRUE(spec) << spec.error();
         return spec ? spec->geometryKey : 0;
     };
     const size_t original = key(base);
@@ -207,11 +204,10 @@ TEST(LevelFile, TheOpeningWeatherAndWordAreTheFilesOwn) {
         {10, false, 0, "", false, "storm", ""},
     };
     for (const Want& w : wants) {
-        std::string err;
         auto spec = readLevelFile(std::string(BUSWAY_SOURCE_DIR "/assets/levels/level") +
                                       std::to_string(w.level) + ".json",
-                                  kPrefabs, err);
-        ASSERT_TRUE(spec) << err;
+                                  kPrefabs);
+        ASSERT_TRUE(spec) << spec.error();
         ASSERT_EQ(spec->intro.has_value(), w.intro) << w.level;
         if (w.intro) {
             EXPECT_FLOAT_EQ(spec->intro->length, w.length) << w.level;

@@ -11,21 +11,20 @@ namespace {
 const std::string kPrefabs = BUSWAY_SOURCE_DIR "/assets/prefabs";
 
 // A level of two stops (two legs) with extra keys after its stops.
-std::optional<LevelSpec> parse(const std::string& extra, std::string& err) {
+Result<LevelSpec> parse(const std::string& extra) {
     std::string text = R"({"route": {"path": [{"straight": 300}]}, "start": {"at": 10},
         "stops": [{"zone": "Pick", "at": 80}, {"zone": "Drop", "at": 250}])" +
                        extra + "}";
-    return parseLevel(nlohmann::json::parse(text), "grade.json", kPrefabs, err);
+    return parseLevel(nlohmann::json::parse(text), "grade.json", kPrefabs);
 }
 
 TEST(LevelGradingKeys, BothAreOptionalAndReadAsGiven) {
-    std::string err;
-    auto plain = parse("", err);
-    ASSERT_TRUE(plain) << err;
+    auto plain = parse("");
+    ASSERT_TRUE(plain) << plain.error();
     EXPECT_EQ(plain->speedLimit, 0) << "left to the grader's default";
     EXPECT_TRUE(plain->timetable.empty());
-    auto graded = parse(R"(, "speedLimit": 40, "timetable": [1.5, 2])", err);
-    ASSERT_TRUE(graded) << err;
+    auto graded = parse(R"(, "speedLimit": 40, "timetable": [1.5, 2])");
+    ASSERT_TRUE(graded) << graded.error();
     EXPECT_EQ(graded->speedLimit, 40);
     EXPECT_EQ(graded->timetable, (std::vector<float>{1.5f, 2}));
 }
@@ -44,9 +43,10 @@ TEST(LevelGradingKeys, BadValuesAreRefusedNamingTheKey) {
         {R"(, "timetable": 3)", "grade.json: timetable: \"timetable\" should be a list"},
     };
     for (const auto& c : cases) {
-        std::string err;
-        EXPECT_FALSE(parse(c.extra, err)) << c.extra;
-        EXPECT_NE(err.find(c.message), std::string::npos) << c.extra << ": " << err;
+        auto spec = parse(c.extra);
+        EXPECT_FALSE(spec) << c.extra;
+        EXPECT_NE(spec.error().find(c.message), std::string::npos)
+            << c.extra << ": " << spec.error();
     }
 }
 

@@ -176,10 +176,9 @@ TEST_F(LevelSetup, AClosedLevelsMeshesGoWithItsScene) {
 // in the lane ahead of it says which way the route goes: along the turn, or straight on.
 TEST_F(LevelSetup, ArrowsStandBeforeEveryTurnAndJunction) {
     for (int n = 1; n <= 10; ++n) {
-        std::string err;
         std::string file = BUSWAY_SOURCE_DIR "/assets/levels/level" + std::to_string(n) + ".json";
-        auto spec = levels::readLevelFile(file, BUSWAY_SOURCE_DIR "/assets/prefabs", err);
-        ASSERT_TRUE(spec) << err;
+        auto spec = levels::readLevelFile(file, BUSWAY_SOURCE_DIR "/assets/prefabs");
+        ASSERT_TRUE(spec) << spec.error();
         loadLevel(n);
         Object* arrows = find("Levels/Level" + std::to_string(n) + "/Arrows");
         ASSERT_NE(arrows, nullptr);

@@ -25,10 +25,9 @@ TEST_P(WaterAlongTheRoute, FacesUpAndKeepsOffTheRoad) {
         {"zone": "Drop", "at": 280}], "scenery": [{"kind": "water", "from": 0, "to": 400,
         "offset": 16, "width": 120, "side": ")" +
                             c.side + R"(", "colors": ["#102030"]}]})";
-    std::string err;
-    auto level = parseLevel(nlohmann::json::parse(doc), "water.json",
-                            BUSWAY_SOURCE_DIR "/assets/prefabs", err);
-    ASSERT_TRUE(level) << err;
+    auto level =
+        parseLevel(nlohmann::json::parse(doc), "water.json", BUSWAY_SOURCE_DIR "/assets/prefabs");
+    ASSERT_TRUE(level) << level.error();
     SceneryGeometry out;
     buildScenery(*level, out);
     const float clearance = level->road.width * 0.5f + level->road.pavement;

@@ -141,20 +141,19 @@ TEST(TrafficRuleFile, RefusesWhatItCannotRead) {
         std::string text = std::string(R"({"route": {"path": [{"straight": 300}]},
             "start": {"at": 5}, "stops": [{"zone": "Drop", "at": 40}], "traffic": )") +
                            b.traffic + "}";
-        std::string error;
         auto spec = levels::parseLevel(nlohmann::json::parse(text), "lv.json",
-                                       BUSWAY_SOURCE_DIR "/assets/prefabs", error);
+                                       BUSWAY_SOURCE_DIR "/assets/prefabs");
         EXPECT_FALSE(spec) << b.traffic;
+        const std::string& error = spec.error();
         EXPECT_NE(error.find("lv.json: traffic: "), std::string::npos) << error;
         EXPECT_NE(error.find(b.says), std::string::npos) << error;
     }
-    std::string error;
     auto ok = levels::parseLevel(
         nlohmann::json::parse(R"({"route": {"path": [{"straight": 300}]}, "start": {"at": 5},
             "stops": [{"zone": "Drop", "at": 40}],
             "traffic": {"cars": 20, "kinds": ["van", "taxi"], "crossings": [120, 60]}})"),
-        "lv.json", BUSWAY_SOURCE_DIR "/assets/prefabs", error);
-    ASSERT_TRUE(ok) << error;
+        "lv.json", BUSWAY_SOURCE_DIR "/assets/prefabs");
+    ASSERT_TRUE(ok) << ok.error();
     EXPECT_EQ(ok->traffic.cars, 20);
     EXPECT_EQ(ok->traffic.kinds, (std::vector<std::string>{"van", "taxi"}));
     EXPECT_EQ(ok->traffic.crossings, (std::vector<float>{60, 120}));

@@ -15,10 +15,9 @@ inline levels::LevelSpec levelSpec(const std::string& route, const std::string& 
                        R"(, "start": {"at": 5}, "stops": [{"zone": "Drop", "at": 40}],
                            "traffic": )" +
                        traffic + "}";
-    std::string error;
     auto spec = levels::parseLevel(nlohmann::json::parse(text), "test.json",
-                                   BUSWAY_SOURCE_DIR "/assets/prefabs", error);
-    EXPECT_TRUE(spec) << error;
+                                   BUSWAY_SOURCE_DIR "/assets/prefabs");
+    EXPECT_TRUE(spec) << spec.error();
     return spec ? *spec : levels::LevelSpec{};
 }
 

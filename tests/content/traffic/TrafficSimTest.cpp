@@ -192,10 +192,9 @@ TEST(Traffic, CountsEachTouchOnceAndTheCarStands) {
 // A busy level's street, the bus driving its route: the same seed gives the same street to
 // the last bit, another seed another street.
 TEST(Traffic, TheSameSeedGivesTheSamePositions) {
-    std::string error;
     auto spec = levels::readLevelFile(BUSWAY_SOURCE_DIR "/assets/levels/level4.json",
-                                      BUSWAY_SOURCE_DIR "/assets/prefabs", error);
-    ASSERT_TRUE(spec) << error;
+                                      BUSWAY_SOURCE_DIR "/assets/prefabs");
+    ASSERT_TRUE(spec) << spec.error();
     levels::TrafficRule rule = spec->traffic;
     rule.cars = std::max(rule.cars, 40.0f);
     rule.pedestrians = std::max(rule.pedestrians, 60.0f);

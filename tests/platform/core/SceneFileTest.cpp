@@ -37,12 +37,23 @@ class Route : public Component {
     }
 };
 
+// A component other parts reach through: its start button is a link every scene must set.
+class Dashboard : public Component {
+  public:
+    ObjectRef startButton;
+    ObjectRef spare;  // an ordinary field: may stay empty
+    static void reflect(ClassBuilder<Dashboard>& c) {
+        c.link("startButton", &Dashboard::startButton).field("spare", &Dashboard::spare);
+    }
+};
+
 class SceneFiles : public ::testing::Test {
   protected:
     void SetUp() override {
         registerCoreComponents(registry);
         registry.add<Recorder>("Recorder");
         registry.add<Route>("Route");
+        registry.add<Dashboard>("Dashboard");
         journal().clear();
     }
     Status load(const std::string& json) {
@@ -152,6 +163,41 @@ TEST_F(SceneFiles, ErrorsNameTheFileTheObjectPathAndTheField) {
         EXPECT_NE(loaded.error().find(c.message), std::string::npos)
             << c.what << ": " << loaded.error();
         EXPECT_TRUE(journal().empty()) << c.what << ": nothing of a bad scene runs";
+    }
+}
+
+// A link left unset fails the load, naming the scene file, the object and the field, also
+// when the object comes from a prefab whose instance does not set it; the instance's "set"
+// is where a scene gives it.
+TEST_F(SceneFiles, ALinkTheSceneLeavesUnsetIsALoadError) {
+    assets.write("prefabs/cab.json", R"({"name": "Cab", "components": [{"type": "Dashboard"}],
+        "children": [{"name": "Start"}]})");
+    struct Case {
+        const char* what;
+        const char* json;
+        const char* message;  // "" : loads
+    } cases[] = {
+        {"set", R"({"objects": [{"name": "Cab", "components": [{"type": "Dashboard",
+            "startButton": "Cab/Start"}], "children": [{"name": "Start"}]}]})",
+         ""},
+        {"unset", R"({"objects": [{"name": "Bus", "children": [{"name": "Cab",
+            "components": [{"type": "Dashboard", "spare": "Bus"}]}]}]})",
+         "s.json: Bus/Cab: Dashboard.startButton: not set (a link the scene must give: an object "
+         "path)"},
+        {"set by the prefab instance",
+         R"({"objects": [{"prefab": "cab", "set": {"Dashboard.startButton": "./Start"}}]})", ""},
+        {"left unset by the prefab instance", R"({"objects": [{"prefab": "cab", "name": "Left"}]})",
+         "s.json: Left: Dashboard.startButton: not set"},
+    };
+    for (const auto& c : cases) {
+        auto loaded = load(c.json);
+        if (std::string(c.message).empty()) {
+            EXPECT_TRUE(loaded) << c.what << ": " << loaded.error();
+            continue;
+        }
+        ASSERT_FALSE(loaded) << c.what;
+        EXPECT_NE(loaded.error().find(c.message), std::string::npos)
+            << c.what << ": " << loaded.error();
     }
 }
 

@@ -25,8 +25,7 @@ nlohmann::json prefabShape(const std::string& prefab) {
 Result<BusShape> readShape(const nlohmann::json& j) {
     BusShape s;
     LoadContext ctx;
-    std::string err = FieldCodec<BusShape>::read(s, j, ctx);
-    if (!err.empty()) return Error{err};
+    if (auto read = FieldCodec<BusShape>::read(s, j, ctx); !read) return read.failure();
     return s;
 }
 

@@ -34,7 +34,7 @@ inline void registerRenderStandIns(ComponentRegistry& registry) {
         ClassInfo& info = registry.add<RenderStandIn>(c.name);
         for (const char* f : c.fields) {
             info.fields.push_back(
-                {f, [](Component&, const nlohmann::json&, LoadContext&) { return std::string(); },
+                {f, [](Component&, const nlohmann::json&, LoadContext&) { return Status(); },
                  [](const Component&, Component&, const CloneMap&) {}});
         }
     }
