@@ -164,10 +164,9 @@ void BM_BuildTownLevel(benchmark::State& state) {
     }
     size_t triangles = 0;
     for (auto _ : state) {
-        std::string error;
-        auto spec = bw::levels::readLevelFile(file, BUSWAY_SOURCE_DIR "/assets/prefabs", error);
+        auto spec = bw::levels::readLevelFile(file, BUSWAY_SOURCE_DIR "/assets/prefabs");
         if (!spec) {
-            state.SkipWithError(error.c_str());
+            state.SkipWithError(spec.error().c_str());
             return;
         }
         bw::levels::RoadGeometry road;

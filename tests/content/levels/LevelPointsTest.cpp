@@ -22,11 +22,11 @@ std::string withPath(const std::string& path, const std::string& rest = "") {
 // Round a block: 200 m north, 150 m east, 100 m south; each corner rounded as widely as the
 // segments leave room for, up to the radius asked for.
 TEST(LevelPoints, ARouteThroughPointsPassesEachCornerRounded) {
-    std::string err;
     auto spec = parseLevel(nlohmann::json::parse(withPath(
                                R"([{"points": [[0, 0], [0, 200], [150, 200], [150, 100]],
                                     "radius": 20}])")),
-                           "points.json", kPrefabs, err);
+                           "points.json", kPrefabs);
+    std::string err = spec ? std::string() : spec.error();
     ASSERT_TRUE(spec) << err;
     // Two right turns of 90 degrees, each 20 m of corner driven as a quarter circle.
     const float corner = 2 * 20 - 20 * 3.14159265f / 2;
@@ -43,11 +43,11 @@ TEST(LevelPoints, ARouteThroughPointsPassesEachCornerRounded) {
 }
 
 TEST(LevelPoints, PointsFollowOnFromThePiecesBeforeAndCarryHeights) {
-    std::string err;
     auto spec = parseLevel(
         nlohmann::json::parse(
             withPath(R"([{"straight": 50}, {"points": [[0, 50], [0, 150, 4.05], [0, 250]]}])")),
-        "heights.json", kPrefabs, err);
+        "heights.json", kPrefabs);
+    std::string err = spec ? std::string() : spec.error();
     ASSERT_TRUE(spec) << err;
     EXPECT_NEAR(spec->route.length(), 250, 0.05f);
     // From the route's 0.05 m at 50 m up to 4.05 m at 150 m, and level from there.
@@ -80,8 +80,8 @@ TEST(LevelPoints, FaultyPointsAreRefusedNamingThePoint) {
          "route.path[0]: a points piece lists at least one point past where the route is"},
     };
     for (const Case& c : cases) {
-        std::string err;
-        auto spec = parseLevel(nlohmann::json::parse(withPath(c.path)), "bad.json", kPrefabs, err);
+        auto spec = parseLevel(nlohmann::json::parse(withPath(c.path)), "bad.json", kPrefabs);
+        std::string err = spec ? std::string() : spec.error();
         EXPECT_FALSE(spec) << c.path;
         EXPECT_NE(err.find(std::string("bad.json: ") + c.message), std::string::npos)
             << c.path << "\n"
@@ -98,9 +98,9 @@ const std::string kMap = R"(, "map": {
     "lamps": [[6, 100]]})";
 
 TEST(LevelFileMap, BuildingsAreasTreesAndLampsAreBuiltAndTheRoadKeptClear) {
-    std::string err;
     auto spec = parseLevel(nlohmann::json::parse(withPath(R"([{"straight": 200}])", kMap)),
-                           "map.json", kPrefabs, err);
+                           "map.json", kPrefabs);
+    std::string err = spec ? std::string() : spec.error();
     ASSERT_TRUE(spec) << err;
     ASSERT_EQ(spec->map.buildings.size(), 2u);
     EXPECT_EQ(spec->map.buildings[0].height, 12);
@@ -123,7 +123,6 @@ TEST(LevelFileMap, BuildingsAreasTreesAndLampsAreBuiltAndTheRoadKeptClear) {
 
 // A side street's arm (at 100 m, to the right, 30 m long) is kept clear as the road is.
 TEST(LevelFileMap, NothingIsBuiltOnASideStreet) {
-    std::string err;
     auto spec = parseLevel(
         nlohmann::json::parse(withPath(
             R"([{"straight": 200}], "junctions": [{"at": 100, "arms": ["right"], "length": 30}])",
@@ -131,7 +130,8 @@ TEST(LevelFileMap, NothingIsBuiltOnASideStreet) {
                 {"outline": [[12, 96], [20, 96], [20, 104], [12, 104]]},
                 {"outline": [[12, 130], [20, 130], [20, 140], [12, 140]]},
                 {"outline": [[-20, 96], [-12, 96], [-12, 104], [-20, 104]]}]})")),
-        "arm.json", kPrefabs, err);
+        "arm.json", kPrefabs);
+    std::string err = spec ? std::string() : spec.error();
     ASSERT_TRUE(spec) << err;
     SceneryGeometry g;
     buildScenery(*spec, g);
@@ -154,10 +154,10 @@ TEST(LevelFileMap, FaultyMapEntriesAreRefusedWithTheirPlace) {
         {R"({"roads": []})", "map: unknown key \"roads\""},
     };
     for (const Case& c : cases) {
-        std::string err;
         auto spec = parseLevel(nlohmann::json::parse(withPath(R"([{"straight": 200}])",
                                                               std::string(", \"map\": ") + c.map)),
-                               "bad.json", kPrefabs, err);
+                               "bad.json", kPrefabs);
+        std::string err = spec ? std::string() : spec.error();
         EXPECT_FALSE(spec) << c.map;
         EXPECT_NE(err.find(std::string("bad.json: ") + c.message), std::string::npos)
             << c.map << "\n"

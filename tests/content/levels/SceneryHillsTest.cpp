@@ -26,10 +26,9 @@ TEST_P(Mounds, AreFacetedShapesStandingOnTheGroundInTheHaze) {
         "stops": [{"zone": "Pick", "at": 60}, {"zone": "Drop", "at": 800}],
         "scenery": [{"kind": ")") +
         c.kind + R"(", "colors": ["#204010"], )" + c.rule + "}]}";
-    std::string err;
-    auto level = parseLevel(nlohmann::json::parse(doc), "mounds.json",
-                            BUSWAY_SOURCE_DIR "/assets/prefabs", err);
-    ASSERT_TRUE(level) << err;
+    auto level =
+        parseLevel(nlohmann::json::parse(doc), "mounds.json", BUSWAY_SOURCE_DIR "/assets/prefabs");
+    ASSERT_TRUE(level) << level.error();
     SceneryGeometry out;
     buildScenery(*level, out);
     int triangles = 0;
