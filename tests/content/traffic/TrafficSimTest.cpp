@@ -110,6 +110,9 @@ TEST_P(KeepsItsGap, StopsBehindWhatStands) {
         bus.present = true;
         bus.position = spec.route.at(250).offset(2.2f);  // at a stop, by the kerb
         bus.forward = spec.route.at(250).forward();
+        // A car parked across the road from it: no going round (PassesTheBus has that).
+        ASSERT_TRUE(sim.addCar(g.mainBackward(), g.mainS(g.mainBackward(), 250), 0));
+        const_cast<traffic::Car&>(sim.cars().back()).desired = 0.0f;
     } else {
         ASSERT_TRUE(sim.addCar(0, ahead, 0));
         const_cast<traffic::Car&>(sim.cars().back()).desired = 0.0f;
@@ -131,6 +134,74 @@ TEST_P(KeepsItsGap, StopsBehindWhatStands) {
 INSTANTIATE_TEST_SUITE_P(Traffic, KeepsItsGap,
                          ::testing::Values(LeaderCase{"bus", true}, LeaderCase{"car", false}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+struct PassCase {
+    const char* name;
+    const char* route;    // the street
+    const char* traffic;  // its rule (crossings)
+    float oncomingAt;     // a car standing in the oncoming lane here; < 0 none
+    bool passes;
+    bool doorsOpen = true;  // serving its stop, not held in the traffic
+};
+
+class PassesTheBus : public ::testing::TestWithParam<PassCase> {};
+
+// A car queued behind a bus standing at its stop goes round it through the oncoming lane
+// where the road allows, and pulls back in ahead of it; where it does not, it waits behind.
+TEST_P(PassesTheBus, WhereTheRoadAllows) {
+    const PassCase& k = GetParam();
+    levels::LevelSpec spec = levelSpec(k.route, k.traffic);
+    LaneGraph g = LaneGraph::build(spec);
+    TrafficSim sim(g, spec.traffic, 1);
+    sim.setSpawning(false);
+    BusState bus;
+    bus.present = true;
+    bus.position = spec.route.at(250).offset(2.2f);
+    bus.forward = spec.route.at(250).forward();
+    bus.length = 11.9f;
+    bus.doorsOpen = k.doorsOpen;
+    if (k.oncomingAt >= 0) {
+        ASSERT_TRUE(sim.addCar(g.mainBackward(), g.mainS(g.mainBackward(), k.oncomingAt), 0));
+        const_cast<traffic::Car&>(sim.cars().back()).desired = 0.0f;
+    }
+    ASSERT_TRUE(sim.addCar(0, g.mainS(0, 150), 11));
+    const int id = sim.cars().back().id;
+    float widest = 0;
+    for (int i = 0; i < 60 * 45; ++i) {
+        sim.step(bus);
+        widest = std::max(widest, carWithId(sim, id)->shift);
+    }
+    const traffic::Car* c = carWithId(sim, id);
+    ASSERT_NE(c, nullptr);
+    const float busFront = g.mainS(0, 250) + bus.length / 2;
+    if (k.passes) {
+        EXPECT_GT(c->s - c->length / 2, busFront + 3) << "still behind the bus";
+        EXPECT_GT(widest, 3.0f) << "it should have gone round through the oncoming lane";
+        EXPECT_EQ(c->shift, 0.0f) << "back in its own lane";
+    } else {
+        EXPECT_LT(c->s + c->length / 2, busFront - bus.length) << "it went round";
+        EXPECT_LT(widest, 0.5f);
+        EXPECT_LT(c->v, 0.05f);
+    }
+    EXPECT_EQ(sim.collisions().cars, 0);
+}
+
+const char* kStraight = R"({"path": [{"straight": 400}]})";
+INSTANTIATE_TEST_SUITE_P(
+    Traffic, PassesTheBus,
+    ::testing::Values(
+        PassCase{"ClearRoad", kStraight, "{}", -1, true},
+        PassCase{"DoorsShut", kStraight, "{}", -1, false, false},
+        PassCase{"OncomingCar", kStraight, "{}", 300, false},
+        PassCase{"OncomingFarBehind", kStraight, "{}", 120, true},
+        PassCase{"JunctionAhead",
+                 R"({"path": [{"straight": 400}], "junctions": [{"at": 266, "arms": ["left"]}]})",
+                 "{}", -1, false},
+        PassCase{"ZebraAhead", kStraight, R"({"crossings": [262]})", -1, false},
+        PassCase{"Bend",
+                 R"({"path": [{"straight": 245}, {"turn": 90, "radius": 16}, {"straight": 200}]})",
+                 "{}", -1, false}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Traffic, CarsStopForPeopleOnAZebraAndGoAfter) {
     levels::LevelSpec spec =
