@@ -33,6 +33,8 @@ class ChaseCamera : public Component {
     float wallMargin = 0.3f;
     float probeRadius = 0.35f;  // the camera's own size when pulled in
     float freeLookSpeed = 4;    // degrees per unit of mouse movement
+    float stickLookYaw = 60;    // degrees the head turns with the right stick pushed fully across
+    float stickLookPitch = 20;  // and up or down
     View view = View::Chase;
     std::string cockpitAnchor = "CockpitView";
     // Shown only in the cockpit view: the bus's mirror views, so that they cost nothing
