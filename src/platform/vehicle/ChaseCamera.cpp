@@ -53,6 +53,21 @@ void ChaseCamera::nextView() {
     placed_ = false;
 }
 
+namespace {
+bool& cabView() {
+    static bool inCab = false;
+    return inCab;
+}
+}  // namespace
+
+bool ChaseCamera::driverInCab() {
+    return cabView();
+}
+
+void ChaseCamera::onDisable() {
+    cabView() = false;
+}
+
 void ChaseCamera::snap() {
     placed_ = false;
 }
@@ -74,7 +89,8 @@ void ChaseCamera::lateUpdate() {
         bool on = view == View::Cockpit;
         if (mirrors->activeSelf() != on) mirrors->setActive(on);
     }
-    if (view == View::Cockpit && bus->find(cockpitAnchor)) {
+    cabView() = view == View::Cockpit && bus->find(cockpitAnchor);
+    if (cabView()) {
         cockpit(*bus);
     } else {
         chase(*bus, dt);

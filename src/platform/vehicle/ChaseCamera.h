@@ -46,6 +46,10 @@ class ChaseCamera : public Component {
     static void setZoom(float zoom);
     static float zoom();
 
+    // Whether the player looks from the cab now (a chase camera in its cockpit view): the
+    // read-outs that the cab's own dashboard would hide step aside.
+    static bool driverInCab();
+
     void nextView();        // chase -> cockpit -> chase
     bool lookBack = false;  // held by code or a script; the B key holds it too
     bool lookingBack() const { return back_; }
@@ -54,6 +58,7 @@ class ChaseCamera : public Component {
     float allowedDistance() const { return pulled_; }
 
     void lateUpdate() override;
+    void onDisable() override;
     static void reflect(ClassBuilder<ChaseCamera>& c);
 
   private:
