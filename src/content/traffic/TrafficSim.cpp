@@ -205,6 +205,17 @@ void TrafficSim::gatherOccupants(const BusState& bus) {
         });
 }
 
+// A car on the watched lane that leaves it at this junction, before the stretch's end: two
+// cars turning across each other's lane from opposite sides pass in front of each other,
+// and waiting for each other they would wait for ever.
+bool TrafficSim::turnsOffBefore(const Occupant& o, const Conflict& k) const {
+    if (o.car < 0) return false;
+    const Car& c = cars_[size_t(o.car)];
+    if (c.plan < 0 || c.lane != k.lane) return false;
+    const LaneLink& l = graph_.lane(c.lane).links[size_t(c.plan)];
+    return l.turn && l.at >= k.from && l.at <= k.to;
+}
+
 bool TrafficSim::giveWayClear(const GiveWay& g, int self) const {
     for (const Conflict& k : g.clear) {
         for (const Occupant& o : onLane_[size_t(k.lane)]) {
@@ -214,6 +225,7 @@ bool TrafficSim::giveWayClear(const GiveWay& g, int self) const {
             float from = o.car < 0 ? k.from - kBusLetBy * std::max(0.0f, o.v) : k.from;
             if (o.s + o.half < from || o.s - o.half > k.to) continue;
             if (o.s + o.half < k.near && std::abs(o.v) < 0.5f) continue;
+            if (turnsOffBefore(o, k)) continue;
             return false;
         }
     }

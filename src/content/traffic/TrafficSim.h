@@ -106,6 +106,7 @@ class TrafficSim {
     void moveCar(Car& c, float dt);
     float stopAhead(const Car& c, float& leaderSpeed) const;
     bool giveWayClear(const GiveWay& g, int self) const;
+    bool turnsOffBefore(const Occupant& o, const Conflict& k) const;
     void planLinks(Car& c);
     const Occupant* busOn(int lane) const;
     bool mayPass(const Car& c, const Occupant& bus) const;

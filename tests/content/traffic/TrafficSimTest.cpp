@@ -203,6 +203,41 @@ INSTANTIATE_TEST_SUITE_P(
                  "{}", -1, false}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// Two cars turning across each other's lane from opposite sides of a crossroads pass in
+// front of each other, as drivers do, instead of each waiting for the other for ever.
+TEST(Traffic, OpposingTurnsAcrossTheRoadDoNotWaitForEachOther) {
+    levels::LevelSpec spec = levelSpec(
+        R"({"path": [{"straight": 400}], "junctions": [{"at": 200, "arms": ["left", "right"]}]})");
+    LaneGraph g = LaneGraph::build(spec);
+    TrafficSim sim(g, spec.traffic, 1);
+    sim.setSpawning(false);
+    // The turn off a main lane that has a give-way line of its own: the one across the road.
+    auto acrossTurn = [&](int main) {
+        const auto& links = g.lane(main).links;
+        for (size_t i = 0; i < links.size(); ++i)
+            if (links[i].turn && g.lane(links[i].to).giveWay.at >= 0) return int(i);
+        return -1;
+    };
+    int ids[2];
+    for (int main : {g.mainForward(), g.mainBackward()}) {
+        int link = acrossTurn(main);
+        ASSERT_GE(link, 0) << "no turn across the road off lane " << main;
+        ASSERT_TRUE(sim.addCar(main, g.lane(main).links[size_t(link)].at - 12, 0));
+        auto& car = const_cast<traffic::Car&>(sim.cars().back());
+        car.plan = link;
+        car.plannedTo = g.lane(main).links[size_t(link)].at;
+        ids[main] = car.id;
+    }
+    for (int i = 0; i < 60 * 30; ++i)
+        sim.step(BusState{});
+    for (int id : ids) {
+        const traffic::Car* c = carWithId(sim, id);
+        ASSERT_NE(c, nullptr);
+        EXPECT_NE(g.lane(c->lane).kind, LaneKind::Main) << "car " << id << " never turned off";
+    }
+    EXPECT_EQ(sim.collisions().cars, 0);
+}
+
 TEST(Traffic, CarsStopForPeopleOnAZebraAndGoAfter) {
     levels::LevelSpec spec =
         levelSpec(R"({"path": [{"straight": 400}]})", R"({"crossings": [200]})");
