@@ -1,16 +1,12 @@
 // The app-open ad of AdmobManager: loading, the 4-hour freshness, showing at launch and on
 // return to the game, and its event handlers.
-#include "ads/AdmobManager.h"
 #include "ads/AdsController.h"
-#include "platform/backend/Backend.h"
+#include "ads/FullScreenFormats.h"
 #include "platform/core/World.h"
-#include "services/FirebaseAnalyticsHandler.h"
 
 namespace bw {
 
 namespace {
-
-constexpr const char* kLowRam = "LowRAM so returning without destroy banner";
 
 bool startupSceneActive(const World& w) {
     return w.activeScene() && w.activeScene()->buildIndex() == 0;
@@ -25,7 +21,7 @@ void AdmobManager::Start_AppOpen() {
 
 void AdmobManager::LoadAppOpenAd() {
     PrintStatus("Loading app open ad.");
-    if (lowRam) return PrintStatus(kLowRam);
+    if (lowRam) return PrintStatus(kLowRamLine);
     if (!CanShowAppOpen) return PrintStatus("CanShowAppOpen =false");
     // The ad held so far is not destroyed: it stays showable until the new one arrives.
     std::weak_ptr<AdmobManager> self = weakSelf();
@@ -58,7 +54,7 @@ void AdmobManager::ShowAppOpenAdIfAvailable() {
     if (AdsController::Instance && AdsController::Instance->_adsRemoved) {
         return PrintStatus("Ads Removed Through RemoveAds Function");
     }
-    if (lowRam) return PrintStatus(kLowRam);
+    if (lowRam) return PrintStatus(kLowRamLine);
     if (!CanShowAppOpen) return PrintStatus("CanShowAppOpen =false");
     if (AnyFullScreenAdShowing()) return PrintStatus("AnyFullScreenAdShowing == true");
     Clock::time_point now = Now();
@@ -80,7 +76,7 @@ void AdmobManager::ShowAppOpenAdIfAvailable() {
 }
 
 void AdmobManager::DestroyAppOpenAd() {
-    if (lowRam) return PrintStatus(kLowRam);
+    if (lowRam) return PrintStatus(kLowRamLine);
     if (!_appOpenAd) return;
     PrintStatus("Destroying app open ad.");
     _appOpenAd->destroy();
@@ -88,7 +84,7 @@ void AdmobManager::DestroyAppOpenAd() {
 }
 
 void AdmobManager::OnAppStateChanged(AppState state) {
-    if (lowRam) return PrintStatus(kLowRam);
+    if (lowRam) return PrintStatus(kLowRamLine);
     PrintStatus("App State changed to : " + std::string(appStateName(state)));
     if (state == AppState::Foreground) ShowAppOpenAdIfAvailable();
 }
@@ -102,14 +98,8 @@ void AdmobManager::RegisterEventHandlers(const std::shared_ptr<AppOpenAd>& ad) {
     ad->onPaid.subscribe([alive](const AdValue& value) {
         auto m = alive();
         if (!m) return;
-        int32_t amount = static_cast<int32_t>(value.valueMicros);
-        backend().gameAnalytics().addBusinessEvent(value.currencyCode, amount, "AppOpen ",
-                                                   m->_AppOpenAdId, "");
-        if (auto& logger = FirebaseAnalyticsHandler::Instance) {
-            logger->LogFirebaseEvent("adValue.CurrencyCode = " + value.currencyCode,
-                                     ", adValue.Value = " + std::to_string(amount),
-                                     ", Formate = AppOpen, _AppOpen AdId = " + m->_AppOpenAdId);
-        }
+        reportPaidValue(value, "AppOpen ", m->_AppOpenAdId,
+                        ", Formate = AppOpen, _AppOpen AdId = ");
     });
     ad->onOpened.subscribe([alive] {
         auto m = alive();

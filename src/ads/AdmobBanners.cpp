@@ -1,7 +1,7 @@
 // The unit-id tables of every format and the banner slots of AdmobManager.
 #include <cstdio>
 
-#include "ads/AdmobManager.h"
+#include "ads/FullScreenFormats.h"
 #include "platform/core/Log.h"
 
 namespace bw {
@@ -9,9 +9,6 @@ namespace bw {
 namespace {
 
 constexpr const char* kTestBannerId = "ca-app-pub-3940256099942544/6300978111";
-constexpr const char* kTestInterstitialId = "ca-app-pub-3940256099942544/1033173712";
-constexpr const char* kTestRewardedId = "ca-app-pub-3940256099942544/5224354917";
-constexpr const char* kTestRewardedInterstitialId = "ca-app-pub-3940256099942544/5354046379";
 constexpr const char* kTestAppOpenId = "ca-app-pub-3940256099942544/9257395921";
 
 template <class Unit>
@@ -21,6 +18,22 @@ std::vector<std::string> liveIds(const std::vector<Unit>& units) {
     for (const auto& u : units)
         ids.push_back(trimmed(u.ANDROID));
     return ids;
+}
+
+// A list format's id table: the test unit in every entry, or the trimmed live ids.
+template <class Unit, class Ad>
+void testIds(AdmobManager& m, const ListFormatTraits<Unit, Ad>& f) {
+    (m.*f.ids).assign((m.*f.units).size(), f.testUnitId);
+}
+template <class Unit, class Ad>
+void realIds(AdmobManager& m, const ListFormatTraits<Unit, Ad>& f) {
+    m.*f.ids = liveIds(m.*f.units);
+}
+// The id table, then one empty ad place per id.
+template <class Unit, class Ad>
+void startFormat(AdmobManager& m, const ListFormatTraits<Unit, Ad>& f) {
+    m._TestMode ? testIds(m, f) : realIds(m, f);
+    (m.*f.ads).assign((m.*f.ids).size(), nullptr);
 }
 
 bool isTop(AdPosition p) {
@@ -56,38 +69,32 @@ void AdmobManager::Start_Banner() {
 }
 
 void AdmobManager::InitializeTestInterstitialAdIds() {
-    InterstitialAdId.assign(_InterstitialAdUnit.size(), kTestInterstitialId);
+    testIds(*this, kInterstitialTraits);
 }
 void AdmobManager::InitializeRealInterstitialAdIds() {
-    InterstitialAdId = liveIds(_InterstitialAdUnit);
+    realIds(*this, kInterstitialTraits);
 }
 void AdmobManager::InitializeTestRewardedAdIds() {
-    RewardedAdId.assign(_RewardedAdUnit.size(), kTestRewardedId);
+    testIds(*this, kRewardedTraits);
 }
 void AdmobManager::InitializeRealRewardedAdIds() {
-    RewardedAdId = liveIds(_RewardedAdUnit);
+    realIds(*this, kRewardedTraits);
 }
 void AdmobManager::InitializeTestRewardedInterstitialAdIds() {
-    RewardedInterstitialAdId.assign(_RewardedInterstitalAdUnit.size(), kTestRewardedInterstitialId);
+    testIds(*this, kRewardedInterstitialTraits);
 }
 void AdmobManager::InitializeRealRewardedInterstitialAdIds() {
-    RewardedInterstitialAdId = liveIds(_RewardedInterstitalAdUnit);
+    realIds(*this, kRewardedInterstitialTraits);
 }
 
 void AdmobManager::Start_Interstitial() {
-    _TestMode ? InitializeTestInterstitialAdIds() : InitializeRealInterstitialAdIds();
-    _interstitialAd.assign(InterstitialAdId.size(), nullptr);
+    startFormat(*this, kInterstitialTraits);
 }
-
 void AdmobManager::Start_Rewarded() {
-    _TestMode ? InitializeTestRewardedAdIds() : InitializeRealRewardedAdIds();
-    _rewardedAd.assign(RewardedAdId.size(), nullptr);
+    startFormat(*this, kRewardedTraits);
 }
-
 void AdmobManager::Start_RewardedInterstitial() {
-    _TestMode ? InitializeTestRewardedInterstitialAdIds()
-              : InitializeRealRewardedInterstitialAdIds();
-    _rewardedInterstitialAd.assign(RewardedInterstitialAdId.size(), nullptr);
+    startFormat(*this, kRewardedInterstitialTraits);
 }
 
 void AdmobManager::InitializeTestAppOpenAdId() {

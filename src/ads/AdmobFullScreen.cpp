@@ -1,8 +1,9 @@
-// Interstitial, rewarded and rewarded-interstitial ads of AdmobManager: loading, showing,
-// their event handlers, paid-value reports and reloads.
+// Interstitial, rewarded and rewarded-interstitial ads of AdmobManager: one routine for each
+// step (load, event handlers, show, destroy), driven by the format's row of traits in
+// FullScreenFormats.h; the described entry points at the end each name their row.
 #include <cstdint>
 
-#include "ads/AdmobManager.h"
+#include "ads/FullScreenFormats.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/Log.h"
 #include "services/FirebaseAnalyticsHandler.h"
@@ -11,31 +12,15 @@ namespace bw {
 
 namespace {
 
-constexpr const char* kLowRam = "LowRAM so returning without destroy banner";
-
-int32_t amountOf(const AdValue& v) {
-    return static_cast<int32_t>(v.valueMicros);  // cut to 32 bits, as the reports take it
-}
-
-// The paid-value report: the game-analytics business event first, the backend event second.
-void reportPaid(const AdValue& value, const char* itemType, const std::string& unitId,
-                const std::string& formatLabel) {
-    int32_t amount = amountOf(value);
-    backend().gameAnalytics().addBusinessEvent(value.currencyCode, amount, itemType, unitId, "");
-    if (auto& logger = FirebaseAnalyticsHandler::Instance) {
-        logger->LogFirebaseEvent("adValue.CurrencyCode = " + value.currencyCode,
-                                 ", adValue.Value = " + std::to_string(amount),
-                                 formatLabel + unitId);
-    }
-}
-
-void adEvent(GameAdAction action, const char* network, const char* placement) {
-    backend().gameAnalytics().addAdEvent(action, GameAdType::RewardedVideo, network, placement);
-}
-
 template <class T>
-bool slotValid(const std::vector<T>& ids, int slot) {
-    return slot >= 0 && size_t(slot) < ids.size();
+bool slotValid(const std::vector<T>& list, int slot) {
+    return slot >= 0 && size_t(slot) < list.size();
+}
+
+// Both the unit id and the ad place of the slot exist.
+template <class Unit, class Ad>
+bool slotValid(const AdmobManager& m, const ListFormatTraits<Unit, Ad>& f, int slot) {
+    return slotValid(m.*f.ids, slot) && slotValid(m.*f.ads, slot);
 }
 
 template <class Ad>
@@ -43,326 +28,242 @@ bool ready(const std::vector<std::shared_ptr<Ad>>& ads, int slot) {
     return slotValid(ads, slot) && ads[size_t(slot)] && ads[size_t(slot)]->canShowAd();
 }
 
+void print(const AdmobManager& m, const char* pattern, int slot, const AdError* error = nullptr) {
+    if (pattern) m.PrintStatus(formatLine(pattern, slot, error));
+}
+
+// The manager behind a handler, unless it has gone meanwhile.
+std::shared_ptr<AdmobManager> alive(const std::weak_ptr<AdmobManager>& self) {
+    auto m = self.lock();
+    return m && !m->destroyed() ? m : nullptr;
+}
+
+template <class Ad>
+void destroyIn(std::vector<std::shared_ptr<Ad>>& ads, int slot) {
+    if (auto& ad = ads[size_t(slot)]) {
+        ad->destroy();
+        ad.reset();
+    }
+}
+
+// The interstitial shows as it is; the rewarded formats pay through reward.
+template <class Ad>
+void present(Ad& ad, const AdCallback& reward) {
+    if constexpr (requires { ad.show(); }) {
+        ad.show();
+    } else {
+        ad.show([reward](const Reward&) {
+            if (reward) reward();
+        });
+    }
+}
+
+template <class Unit, class Ad>
+void registerHandlers(AdmobManager& manager, const ListFormatTraits<Unit, Ad>& f,
+                      const std::shared_ptr<Ad>& ad, int slot) {
+    std::weak_ptr<AdmobManager> self = manager.self<AdmobManager>();
+    ad->onPaid.subscribe([self, &f, slot](const AdValue& value) {
+        auto m = alive(self);
+        if (!m || !slotValid(m.get()->*f.ids, slot)) return;
+        reportPaidValue(value, f.paidItemType, (m.get()->*f.ids)[size_t(slot)], f.paidLabel);
+    });
+    ad->onOpened.subscribe([self, &f, slot] {
+        auto m = alive(self);
+        if (!m) return;
+        m.get()->*f.showing = true;
+        print(*m, f.opened, slot);
+        backend().gameAnalytics().addAdEvent(GameAdAction::Show, f.adType, "Admob", f.placement);
+    });
+    // Closing and failing to open end the same way; only the line differs.
+    auto ended = [self, &f, slot](const char* line, const AdError* error) {
+        auto m = alive(self);
+        if (!m) return;
+        if (f.reloadBeforeClosing) m->requestAndLoad(f.format, slot);
+        m.get()->*f.showing = false;
+        m->FullScreenAd_Closed.raise();
+        if (!f.reloadBeforeClosing) m->requestAndLoad(f.format, slot);
+        print(*m, line, slot, error);
+        if (f.rewardReceivedOnClose && !error) {
+            backend().gameAnalytics().addAdEvent(GameAdAction::RewardReceived, f.adType, "Admob",
+                                                 f.placement);
+        }
+    };
+    ad->onClosed.subscribe([ended, &f] { ended(f.closed, nullptr); });
+    ad->onFailedToOpen.subscribe(
+        [ended, &f](const AdError& error) { ended(f.failedToOpen, &error); });
+}
+
+template <class Unit, class Ad>
+void requestAndLoad(AdmobManager& m, const ListFormatTraits<Unit, Ad>& f, int slot) {
+    if (m.lowRam) return m.PrintStatus(kLowRamLine);
+    if ((m.*f.units).empty()) return print(m, f.loadUnitsNull, slot);
+    if (!slotValid(m, f, slot)) return print(m, f.loadOutOfBound, slot);
+    destroyIn(m.*f.ads, slot);
+    std::weak_ptr<AdmobManager> self = m.self<AdmobManager>();
+    Ad::load((m.*f.ids)[size_t(slot)], m.CreateAdRequest(),
+             [self, &f, slot](std::shared_ptr<Ad> ad, std::optional<LoadAdError> error) {
+                 auto owner = alive(self);
+                 if (!owner) return;
+                 if (error) return print(*owner, f.loadFailed, slot, &*error);
+                 if (!ad) return print(*owner, f.loadUnexpected, slot);
+                 if (!slotValid(owner.get()->*f.ads, slot)) return;
+                 (owner.get()->*f.ads)[size_t(slot)] = ad;
+                 registerHandlers(*owner, f, ad, slot);
+             });
+}
+
+// The checks in their order, each ending the request with its line (the rewarded formats
+// then run neither callback); then the ad if it is ready, else the failure callback and a
+// reload of the slot.
+template <class Unit, class Ad>
+void show(AdmobManager& m, const ListFormatTraits<Unit, Ad>& f, int slot, const AdCallback& reward,
+          const AdCallback& failed) {
+    if (m.lowRam) return m.PrintStatus(kLowRamLine);
+    if ((m.*f.units).empty()) return m.PrintStatus(f.unitsNull);
+    if (m.AnyFullScreenAdShowing()) return m.PrintStatus("AnyFullScreenAdShowing == true");
+    if (!slotValid(m, f, slot)) {
+        if (failed) failed();
+        return print(m, f.showOutOfBound, slot);
+    }
+    auto& ads = m.*f.ads;
+    if (ready(ads, slot)) {
+        present(*ads[size_t(slot)], reward);
+        m.*f.showing = true;
+        m.FullScreenAd_Shown.raise();
+        if (f.reportShown) f.reportShown((m.*f.ids)[size_t(slot)]);
+        return;
+    }
+    if (failed) failed();
+    requestAndLoad(m, f, slot);
+    print(m, f.notReady, slot);
+}
+
+template <class Unit, class Ad>
+void destroy(AdmobManager& m, const ListFormatTraits<Unit, Ad>& f, int slot) {
+    if (m.lowRam) return m.PrintStatus(kLowRamLine);
+    if ((m.*f.units).empty()) return m.PrintStatus(f.unitsNull);
+    if (!slotValid(m.*f.ads, slot)) {
+        if (f.destroyMissingSlot) logError(formatLine(f.destroyMissingSlot, slot));
+        return;
+    }
+    destroyIn(m.*f.ads, slot);
+}
+
 }  // namespace
+
+// --- shared lines and reports ------------------------------------------------------------
+
+std::string formatLine(const char* pattern, int slot, const AdError* error) {
+    std::string out;
+    for (const char* p = pattern; *p;) {
+        std::string_view rest(p);
+        if (rest.starts_with("{slot}")) {
+            out += std::to_string(slot);
+            p += 6;
+        } else if (rest.starts_with("{error}")) {
+            out += error ? error->toString() : "";
+            p += 7;
+        } else if (rest.starts_with("{message}")) {
+            out += error ? error->getMessage() : "";
+            p += 9;
+        } else {
+            out += *p++;
+        }
+    }
+    return out;
+}
+
+void reportPaidValue(const AdValue& value, const char* itemType, const std::string& unitId,
+                     const std::string& label) {
+    auto amount = static_cast<int32_t>(value.valueMicros);
+    backend().gameAnalytics().addBusinessEvent(value.currencyCode, amount, itemType, unitId, "");
+    if (auto& logger = FirebaseAnalyticsHandler::Instance) {
+        logger->LogFirebaseEvent("adValue.CurrencyCode = " + value.currencyCode,
+                                 ", adValue.Value = " + std::to_string(amount), label + unitId);
+    }
+}
+
+void reportRewardedInterstitialShown(const std::string& unitId) {
+    backend().gameAnalytics().addAdEvent(GameAdAction::Show, GameAdType::RewardedVideo, "ADMOB",
+                                         " RewardedInterstitialAdId " + unitId);
+    if (auto& logger = FirebaseAnalyticsHandler::Instance) {
+        logger->LogFirebaseEvent("Ad Action = Show", "Ad Type = RewardedInterstitial",
+                                 ", RewardedInterstitial Ad Id = " + unitId);
+    }
+}
+
+// --- the formats by name -----------------------------------------------------------------
 
 bool AdmobManager::AnyFullScreenAdShowing() const {
     return isShowingInterstitial || isShowingRewarded || isShowingRewardedInterstitial ||
            isShowingAppopen;
 }
 
-// --- interstitial ------------------------------------------------------------------------
+bool AdmobManager::hasUnits(ListFormat format) const {
+    return withListFormat(format, [this](const auto& f) { return !(this->*f.units).empty(); });
+}
+
+size_t AdmobManager::unitIdCount(ListFormat format) const {
+    return withListFormat(format, [this](const auto& f) { return (this->*f.ids).size(); });
+}
+
+bool AdmobManager::hasUnitId(ListFormat format, int slot) const {
+    return withListFormat(format, [this, slot](const auto& f) {
+        const auto& ids = this->*f.ids;
+        return slotValid(ids, slot) && !ids[size_t(slot)].empty();
+    });
+}
+
+bool AdmobManager::holdsAd(ListFormat format, int slot) const {
+    return withListFormat(format, [this, slot](const auto& f) {
+        const auto& ads = this->*f.ads;
+        return slotValid(ads, slot) && ads[size_t(slot)] != nullptr;
+    });
+}
+
+bool AdmobManager::canShowAd(ListFormat format, int slot) const {
+    return withListFormat(format,
+                          [this, slot](const auto& f) { return ready(this->*f.ads, slot); });
+}
+
+const char* AdmobManager::unitsNullLine(ListFormat format) const {
+    return withListFormat(format, [](const auto& f) { return f.unitsNull; });
+}
+
+void AdmobManager::requestAndLoad(ListFormat format, int slot) {
+    withListFormat(format, [this, slot](const auto& f) { bw::requestAndLoad(*this, f, slot); });
+}
+
+// --- the described entry points ----------------------------------------------------------
 
 void AdmobManager::RequestAndLoadInterstitialAd(int slot) {
-    if (lowRam) return PrintStatus(kLowRam);
-    if (_InterstitialAdUnit.empty()) return;
-    if (!slotValid(InterstitialAdId, slot) || !slotValid(_interstitialAd, slot)) {
-        return PrintStatus("_interstitialAd " + std::to_string(slot) + " is Out of bound");
-    }
-    if (auto& old = _interstitialAd[size_t(slot)]) {
-        old->destroy();
-        old.reset();
-    }
-    std::weak_ptr<AdmobManager> self = weakSelf();
-    InterstitialAd::load(
-        InterstitialAdId[size_t(slot)], CreateAdRequest(),
-        [self, slot](std::shared_ptr<InterstitialAd> ad, std::optional<LoadAdError> error) {
-            auto m = self.lock();
-            if (!m || m->destroyed()) return;
-            std::string s = std::to_string(slot);
-            if (error) {
-                return m->PrintStatus("Interstitial ad " + s +
-                                      " failed to load an ad with error : " + error->toString());
-            }
-            if (!ad) {
-                return m->PrintStatus("Unexpected error: Interstitial ad  " + s +
-                                      " load event fired with null ad and null error.");
-            }
-            if (!slotValid(m->_interstitialAd, slot)) return;
-            m->_interstitialAd[size_t(slot)] = ad;
-            m->RegisterInterstitialHandlers(ad, slot);
-        });
+    bw::requestAndLoad(*this, kInterstitialTraits, slot);
 }
-
-void AdmobManager::RegisterInterstitialHandlers(const std::shared_ptr<InterstitialAd>& ad,
-                                                int slot) {
-    std::weak_ptr<AdmobManager> self = weakSelf();
-    auto alive = [self]() -> std::shared_ptr<AdmobManager> {
-        auto m = self.lock();
-        return m && !m->destroyed() ? m : nullptr;
-    };
-    ad->onPaid.subscribe([alive, slot](const AdValue& value) {
-        auto m = alive();
-        if (!m || !slotValid(m->InterstitialAdId, slot)) return;
-        reportPaid(value, "InterStitial ad id", m->InterstitialAdId[size_t(slot)],
-                   ", Formate = Interstitial, Interstitial Ad Id = ");
-    });
-    ad->onOpened.subscribe([alive] {
-        auto m = alive();
-        if (!m) return;
-        m->isShowingInterstitial = true;
-        backend().gameAnalytics().addAdEvent(GameAdAction::Show, GameAdType::Interstitial, "Admob",
-                                             "<InterStitial>");
-    });
-    ad->onClosed.subscribe([alive, slot] {
-        auto m = alive();
-        if (!m) return;
-        m->RequestAndLoadInterstitialAd(slot);
-        m->isShowingInterstitial = false;
-        m->FullScreenAd_Closed.raise();
-        m->PrintStatus("Interstitial ad " + std::to_string(slot) + " full screen content closed. ");
-    });
-    ad->onFailedToOpen.subscribe([alive, slot](const AdError& error) {
-        auto m = alive();
-        if (!m) return;
-        m->RequestAndLoadInterstitialAd(slot);
-        m->isShowingInterstitial = false;
-        m->FullScreenAd_Closed.raise();
-        m->PrintStatus("Interstitial ad " + std::to_string(slot) +
-                       " failed to open full screen content with error : " + error.toString());
-    });
-}
-
 void AdmobManager::ShowInterstitialAd(int slot) {
-    if (lowRam) return PrintStatus(kLowRam);
-    if (_InterstitialAdUnit.empty()) return PrintStatus("_InterstitialAdUnit is Null");
-    if (AnyFullScreenAdShowing()) return PrintStatus("AnyFullScreenAdShowing == true");
-    if (!slotValid(InterstitialAdId, slot) || !slotValid(_interstitialAd, slot)) {
-        return PrintStatus("Interstitial Ad " + std::to_string(slot) + " is Out of bound");
-    }
-    if (ready(_interstitialAd, slot)) {
-        _interstitialAd[size_t(slot)]->show();
-        isShowingInterstitial = true;
-        FullScreenAd_Shown.raise();
-        return;
-    }
-    RequestAndLoadInterstitialAd(slot);
-    PrintStatus("Interstitial ad " + std::to_string(slot) + " is not ready yet.");
+    bw::show(*this, kInterstitialTraits, slot, {}, {});
 }
-
 void AdmobManager::DestroyInterstitialAd(int slot) {
-    if (lowRam) return PrintStatus(kLowRam);
-    if (_InterstitialAdUnit.empty()) return PrintStatus("_InterstitialAdUnit is Null");
-    if (!slotValid(_interstitialAd, slot)) return;
-    if (auto& ad = _interstitialAd[size_t(slot)]) {
-        ad->destroy();
-        ad.reset();
-    }
+    bw::destroy(*this, kInterstitialTraits, slot);
 }
-
-// --- rewarded ----------------------------------------------------------------------------
 
 void AdmobManager::RequestAndLoadRewardedAd(int slot) {
-    if (lowRam) return PrintStatus(kLowRam);
-    if (_RewardedAdUnit.empty()) return PrintStatus("_RewardedAdUnit is Null");
-    if (!slotValid(RewardedAdId, slot) || !slotValid(_rewardedAd, slot)) {
-        return PrintStatus("Rewarded Ad " + std::to_string(slot) + " is Out of bound");
-    }
-    if (auto& old = _rewardedAd[size_t(slot)]) {
-        old->destroy();
-        old.reset();
-    }
-    std::weak_ptr<AdmobManager> self = weakSelf();
-    RewardedAd::load(
-        RewardedAdId[size_t(slot)], CreateAdRequest(),
-        [self, slot](std::shared_ptr<RewardedAd> ad, std::optional<LoadAdError> error) {
-            auto m = self.lock();
-            if (!m || m->destroyed()) return;
-            if (error) {
-                return m->PrintStatus("Rewarded ad failed to load an ad with error : " +
-                                      error->toString());
-            }
-            if (!ad) {
-                return m->PrintStatus(
-                    "Unexpected error: Rewarded load event fired with null ad and null error.");
-            }
-            if (!slotValid(m->_rewardedAd, slot)) return;
-            m->_rewardedAd[size_t(slot)] = ad;
-            m->RegisterRewardedHandlers(ad, slot);
-        });
+    bw::requestAndLoad(*this, kRewardedTraits, slot);
 }
-
-void AdmobManager::RegisterRewardedHandlers(const std::shared_ptr<RewardedAd>& ad, int slot) {
-    std::weak_ptr<AdmobManager> self = weakSelf();
-    auto alive = [self]() -> std::shared_ptr<AdmobManager> {
-        auto m = self.lock();
-        return m && !m->destroyed() ? m : nullptr;
-    };
-    ad->onPaid.subscribe([alive, slot](const AdValue& value) {
-        auto m = alive();
-        if (!m || !slotValid(m->RewardedAdId, slot)) return;
-        reportPaid(value, "Rewarded", m->RewardedAdId[size_t(slot)],
-                   ", Formate = Rewarded video, Rewarded Ad Id = ");
-    });
-    ad->onOpened.subscribe([alive] {
-        auto m = alive();
-        if (!m) return;
-        m->isShowingRewarded = true;
-        m->PrintStatus("Rewarded ad full screen content opened.");
-        adEvent(GameAdAction::Show, "Admob", "<RewardedAd>");
-    });
-    ad->onClosed.subscribe([alive, slot] {
-        auto m = alive();
-        if (!m) return;
-        m->isShowingRewarded = false;
-        m->FullScreenAd_Closed.raise();
-        m->RequestAndLoadRewardedAd(slot);
-        m->PrintStatus("Rewarded ad full screen content closed.");
-        adEvent(GameAdAction::RewardReceived, "Admob", "<RewardedAd>");
-    });
-    ad->onFailedToOpen.subscribe([alive, slot](const AdError& error) {
-        auto m = alive();
-        if (!m) return;
-        m->isShowingRewarded = false;
-        m->FullScreenAd_Closed.raise();
-        m->RequestAndLoadRewardedAd(slot);
-        m->PrintStatus("Rewarded ad failed to open full screen content with error : " +
-                       error.toString());
-    });
-}
-
 void AdmobManager::ShowRewardedAd(int slot, AdCallback reward, AdCallback failed) {
-    if (lowRam) return PrintStatus(kLowRam);
-    if (_RewardedAdUnit.empty()) return PrintStatus("_RewardedAdUnit is Null");
-    if (AnyFullScreenAdShowing()) return PrintStatus("AnyFullScreenAdShowing == true");
-    bool valid = slotValid(RewardedAdId, slot) && slotValid(_rewardedAd, slot);
-    if (valid && ready(_rewardedAd, slot)) {
-        _rewardedAd[size_t(slot)]->show([reward](const Reward&) {
-            if (reward) reward();
-        });
-        isShowingRewarded = true;
-        FullScreenAd_Shown.raise();
-        return;
-    }
-    if (failed) failed();
-    if (valid) RequestAndLoadRewardedAd(slot);
+    bw::show(*this, kRewardedTraits, slot, reward, failed);
 }
-
 void AdmobManager::DestroyRewardedlAd(int slot) {
-    if (lowRam) return PrintStatus(kLowRam);
-    if (_RewardedAdUnit.empty()) return PrintStatus("_RewardedAdUnit is Null");
-    if (!slotValid(_rewardedAd, slot)) {
-        logError("DestroyRewardedlAd: rewarded slot " + std::to_string(slot) + " does not exist");
-        return;
-    }
-    if (auto& ad = _rewardedAd[size_t(slot)]) {
-        ad->destroy();
-        ad.reset();
-    }
+    bw::destroy(*this, kRewardedTraits, slot);
 }
-
-// --- rewarded interstitial ---------------------------------------------------------------
 
 void AdmobManager::RequestAndLoadRewarded_InterstitalAd(int slot) {
-    if (lowRam) return PrintStatus(kLowRam);
-    if (_RewardedInterstitalAdUnit.empty()) {
-        return PrintStatus("_RewardedInterstitalAdUnit is Null");
-    }
-    if (!slotValid(RewardedInterstitialAdId, slot) || !slotValid(_rewardedInterstitialAd, slot)) {
-        return;
-    }
-    if (auto& old = _rewardedInterstitialAd[size_t(slot)]) {
-        old->destroy();
-        old.reset();
-    }
-    std::weak_ptr<AdmobManager> self = weakSelf();
-    RewardedInterstitialAd::load(
-        RewardedInterstitialAdId[size_t(slot)], CreateAdRequest(),
-        [self, slot](std::shared_ptr<RewardedInterstitialAd> ad, std::optional<LoadAdError> error) {
-            auto m = self.lock();
-            if (!m || m->destroyed()) return;
-            if (error) {
-                return m->PrintStatus("RewardedInterstital ad failed to load with error: " +
-                                      error->getMessage());
-            }
-            if (!ad) return m->PrintStatus("RewardedInterstital ad failed to load.");
-            if (!slotValid(m->_rewardedInterstitialAd, slot)) return;
-            m->_rewardedInterstitialAd[size_t(slot)] = ad;
-            m->RegisterRewardedInterstitialHandlers(ad, slot);
-        });
+    bw::requestAndLoad(*this, kRewardedInterstitialTraits, slot);
 }
-
-void AdmobManager::RegisterRewardedInterstitialHandlers(
-    const std::shared_ptr<RewardedInterstitialAd>& ad, int slot) {
-    std::weak_ptr<AdmobManager> self = weakSelf();
-    auto alive = [self]() -> std::shared_ptr<AdmobManager> {
-        auto m = self.lock();
-        return m && !m->destroyed() ? m : nullptr;
-    };
-    ad->onPaid.subscribe([alive, slot](const AdValue& value) {
-        auto m = alive();
-        if (!m || !slotValid(m->RewardedInterstitialAdId, slot)) return;
-        reportPaid(value, "RewardedInterstital ", m->RewardedInterstitialAdId[size_t(slot)],
-                   ", Formate = RewardedInterstitial, RewardedInterstitial Ad Id = ");
-    });
-    ad->onOpened.subscribe([alive] {
-        auto m = alive();
-        if (!m) return;
-        m->isShowingRewardedInterstitial = true;
-        m->PrintStatus("Rewarded interstitial ad full screen content opened.");
-        adEvent(GameAdAction::Show, "Admob", "<Rewarded_InterstitialAd>");
-    });
-    ad->onClosed.subscribe([alive, slot] {
-        auto m = alive();
-        if (!m) return;
-        m->isShowingRewardedInterstitial = false;
-        m->FullScreenAd_Closed.raise();
-        m->RequestAndLoadRewarded_InterstitalAd(slot);
-        m->PrintStatus("Rewarded interstitial ad full screen content closed.");
-        adEvent(GameAdAction::RewardReceived, "Admob", "<Rewarded_InterstitialAd>");
-    });
-    ad->onFailedToOpen.subscribe([alive, slot](const AdError& error) {
-        auto m = alive();
-        if (!m) return;
-        m->isShowingRewardedInterstitial = false;
-        m->FullScreenAd_Closed.raise();
-        m->RequestAndLoadRewarded_InterstitalAd(slot);
-        m->PrintStatus("Rewarded interstitial ad failed to open full screen content with error : " +
-                       error.toString());
-    });
-}
-
 void AdmobManager::ShowRewardedInterstitalAd(int slot, AdCallback reward, AdCallback failed) {
-    if (lowRam) return PrintStatus(kLowRam);
-    if (_RewardedInterstitalAdUnit.empty()) {
-        return PrintStatus("_RewardedInterstitalAdUnit is Null");
-    }
-    if (AnyFullScreenAdShowing()) return PrintStatus("AnyFullScreenAdShowing == true");
-    bool valid =
-        slotValid(RewardedInterstitialAdId, slot) && slotValid(_rewardedInterstitialAd, slot);
-    if (valid && ready(_rewardedInterstitialAd, slot)) {
-        _rewardedInterstitialAd[size_t(slot)]->show([reward](const Reward&) {
-            if (reward) reward();
-        });
-        isShowingRewardedInterstitial = true;
-        FullScreenAd_Shown.raise();
-        const std::string& id = RewardedInterstitialAdId[size_t(slot)];
-        backend().gameAnalytics().addAdEvent(GameAdAction::Show, GameAdType::RewardedVideo, "ADMOB",
-                                             " RewardedInterstitialAdId " + id);
-        if (auto& logger = FirebaseAnalyticsHandler::Instance) {
-            logger->LogFirebaseEvent("Ad Action = Show", "Ad Type = RewardedInterstitial",
-                                     ", RewardedInterstitial Ad Id = " + id);
-        }
-        return;
-    }
-    if (failed) failed();
-    RequestAndLoadRewarded_InterstitalAd(slot);
-    if (!valid) PrintStatus("Rewarded_Interstitalad is not ready yet, failed.");
+    bw::show(*this, kRewardedInterstitialTraits, slot, reward, failed);
 }
-
 void AdmobManager::DestroyRewarded_InterstitalAd(int slot) {
-    if (lowRam) return PrintStatus(kLowRam);
-    if (_RewardedInterstitalAdUnit.empty()) {
-        return PrintStatus("_RewardedInterstitalAdUnit is Null");
-    }
-    if (!slotValid(_rewardedInterstitialAd, slot)) {
-        logError("DestroyRewarded_InterstitalAd: rewarded-interstitial slot " +
-                 std::to_string(slot) + " does not exist");
-        return;
-    }
-    if (auto& ad = _rewardedInterstitialAd[size_t(slot)]) {
-        ad->destroy();
-        ad.reset();
-    }
+    bw::destroy(*this, kRewardedInterstitialTraits, slot);
 }
 
 }  // namespace bw

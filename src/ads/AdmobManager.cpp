@@ -9,7 +9,7 @@
 namespace bw {
 
 void AdmobManager::PrintStatus(const std::string& text, bool /*errorLog*/) const {
-    if (AdsController::Instance && AdsController::Instance->DebugMode) logInfo(text);
+    if (SharedAdFlags::debugModeOn()) logInfo(text);
 }
 
 void AdmobManager::awake() {

@@ -4,7 +4,8 @@
 // the game reaches it.
 //
 // [SECTION] unit tables and banner slots   AdmobBanners.cpp
-// [SECTION] interstitial, rewarded, rewarded interstitial   AdmobFullScreen.cpp
+// [SECTION] interstitial, rewarded, rewarded interstitial   AdmobFullScreen.cpp, one routine per
+//           step driven by the table of traits in FullScreenFormats.h
 // [SECTION] app-open ad and app state   AdmobAppOpen.cpp
 // [SECTION] start-up: consent, initialisation, remote unit ids   AdmobStartup.cpp
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdFamilies.h"
 #include "ads/AdUnits.h"
 #include "platform/ads_sdk/AdEvent.h"
 #include "platform/ads_sdk/AppOpenAd.h"
@@ -24,13 +26,12 @@
 #include "platform/ads_sdk/RewardedInterstitialAd.h"
 #include "platform/backend/RemoteConfigValue.h"
 #include "platform/core/Registry.h"
+#include "services/SharedAdFlags.h"
 
 namespace bw {
 
 class ConsentController;
 class FirebaseRemoteConfigHandler;
-
-using AdCallback = std::function<void()>;
 
 class AdmobManager : public Component {
   public:
@@ -38,8 +39,9 @@ class AdmobManager : public Component {
 
     // --- shared flags --------------------------------------------------------------------
     // True once every ad-unit default is in the remote configuration store's dictionary;
-    // never set back.
-    static inline bool DictUpdated = false;
+    // never set back. The store reads it before its launch fetch, so the flag itself lives
+    // below the ads, in services/SharedAdFlags.h.
+    static inline bool& DictUpdated = SharedAdFlags::dictUpdated;
     // Initialisation of the network: no value = not started (or failed), false = under way,
     // true = done. Class-wide: a second manager sees the same value.
     static inline std::optional<bool> _isInitialized;
@@ -142,6 +144,17 @@ class AdmobManager : public Component {
     bool AnyFullScreenAdShowing() const;
     bool AnyFullScreenAdShowing_Admob() const { return AnyFullScreenAdShowing(); }
 
+    // The same formats by name, for the facade and the first loads.
+    bool hasUnits(ListFormat format) const;  // units are configured
+    size_t unitIdCount(ListFormat format) const;
+    bool hasUnitId(ListFormat format, int slot) const;   // the slot has a non-empty unit id
+    bool holdsAd(ListFormat format, int slot) const;     // the slot holds a loaded ad
+    bool canShowAd(ListFormat format, int slot) const;   // ... that can be shown now
+    const char* unitsNullLine(ListFormat format) const;  // "_InterstitialAdUnit is Null", ...
+    // RequestAndLoadInterstitialAd, RequestAndLoadRewardedAd or
+    // RequestAndLoadRewarded_InterstitalAd.
+    void requestAndLoad(ListFormat format, int slot);
+
     // --- app-open ad ---------------------------------------------------------------------
     void LoadAppOpenAd();
     void ShowAppOpenAdIfAvailable();
@@ -172,10 +185,6 @@ class AdmobManager : public Component {
 
   private:
     bool bannerSlotValid(int slot, const char* operation) const;
-    void RegisterInterstitialHandlers(const std::shared_ptr<InterstitialAd>& ad, int slot);
-    void RegisterRewardedHandlers(const std::shared_ptr<RewardedAd>& ad, int slot);
-    void RegisterRewardedInterstitialHandlers(const std::shared_ptr<RewardedInterstitialAd>& ad,
-                                              int slot);
     // Every remote key with its trimmed default, in publishing order, into map.
     void publishDefaults(std::map<std::string, DefaultValue>& map) const;
     void showBackdrop(bool shown) const;

@@ -1,7 +1,7 @@
 // The start-up of AdmobManager: the local and the remote path, the low-memory gate, consent,
 // initialisation of the network, the first loads one second apart, and the remote unit ids.
-#include "ads/AdmobManager.h"
 #include "ads/ConsentController.h"
+#include "ads/FullScreenFormats.h"
 #include "platform/ads_sdk/Consent.h"
 #include "platform/ads_sdk/MobileAds.h"
 #include "platform/core/Log.h"
@@ -140,26 +140,21 @@ void AdmobManager::InitializeGoogleMobileAds() {
 }
 
 Routine AdmobManager::InitiliazeAdUnits() {
-    for (size_t i = 0; i < InterstitialAdId.size(); ++i) {
-        co_await WaitForSecondsRealtime(1);
-        RequestAndLoadInterstitialAd(int(i));
-    }
-    for (size_t i = 0; i < RewardedAdId.size(); ++i) {
-        co_await WaitForSecondsRealtime(1);
-        RequestAndLoadRewardedAd(int(i));
-    }
-    for (size_t i = 0; i < RewardedInterstitialAdId.size(); ++i) {
-        co_await WaitForSecondsRealtime(1);
-        RequestAndLoadRewarded_InterstitalAd(int(i));
+    for (ListFormat format : kListFormats) {
+        for (size_t i = 0; i < unitIdCount(format); ++i) {
+            co_await WaitForSecondsRealtime(1);
+            requestAndLoad(format, int(i));
+        }
     }
     co_await NextFrame();
 }
 
 void AdmobManager::publishDefaults(std::map<std::string, DefaultValue>& map) const {
     addFormat(map, _BannerAdUnit, "Admob_Banner_");
-    addFormat(map, _InterstitialAdUnit, "Admob_Interstitial_");
-    addFormat(map, _RewardedAdUnit, "Admob_Rewarded_");
-    addFormat(map, _RewardedInterstitalAdUnit, "Admob_RewardedInterstital_");
+    for (ListFormat format : kListFormats) {
+        withListFormat(format,
+                       [&](const auto& f) { addFormat(map, this->*f.units, f.remoteKeyPrefix); });
+    }
     addOnce(map, "Admob_AppOpen_ANDROID", trimmed(_AppOpenAdUnit.ANDROID));
     addOnce(map, "Admob_AppOpen_IOS", trimmed(_AppOpenAdUnit.IOS));
 }
@@ -180,10 +175,11 @@ void AdmobManager::AssignRemoteConfigValues() {
     FirebaseRemoteConfigHandler* store = _firebaseRemoteConfigHandler.get();
     if (!store) return;
     assignFormat(*store, _BannerAdId, _BannerAdUnit, "Admob_Banner_");
-    assignFormat(*store, InterstitialAdId, _InterstitialAdUnit, "Admob_Interstitial_");
-    assignFormat(*store, RewardedAdId, _RewardedAdUnit, "Admob_Rewarded_");
-    assignFormat(*store, RewardedInterstitialAdId, _RewardedInterstitalAdUnit,
-                 "Admob_RewardedInterstital_");
+    for (ListFormat format : kListFormats) {
+        withListFormat(format, [&](const auto& f) {
+            assignFormat(*store, this->*f.ids, this->*f.units, f.remoteKeyPrefix);
+        });
+    }
     std::string fallback = trimmed(_AppOpenAdUnit.ANDROID);
     _AppOpenAdId =
         store->AddOrUpdateKey("Admob_AppOpen_ANDROID", _AppOpenAdId, DefaultValue(fallback));

@@ -11,22 +11,6 @@ namespace bw {
 
 namespace {
 
-constexpr const char* kMaxMissing = "Max SDK is removed from project, Please Add";
-
-template <class Ad>
-bool holds(const std::vector<std::shared_ptr<Ad>>& ads, int slot) {
-    return slot >= 0 && size_t(slot) < ads.size() && ads[size_t(slot)] != nullptr;
-}
-
-template <class Ad>
-bool canShow(const std::vector<std::shared_ptr<Ad>>& ads, int slot) {
-    return holds(ads, slot) && ads[size_t(slot)]->canShowAd();
-}
-
-bool hasUnitId(const std::vector<std::string>& ids, int slot) {
-    return slot >= 0 && size_t(slot) < ids.size() && !ids[size_t(slot)].empty();
-}
-
 void setShown(const ObjectRef& ref, bool shown) {
     if (Object* o = ref.get()) o->setActive(shown);
 }
@@ -103,24 +87,13 @@ bool AdsController::removed() {
     return true;
 }
 
-bool AdsController::interstitialReady(int slot) const {
-    AdmobManager* m = manager();
-    return m && canShow(m->_interstitialAd, slot);
-}
-
 bool AdsController::FullScreenAdShowing() const {
     AdmobManager* m = manager();
     return m && m->AnyFullScreenAdShowing();
 }
 
-bool AdsController::rewardedReady(int slot) const {
-    AdmobManager* m = manager();
-    return m && canShow(m->_rewardedAd, slot);
-}
-
-bool AdsController::rewardedInterstitialReady(int slot) const {
-    AdmobManager* m = manager();
-    return m && canShow(m->_rewardedInterstitialAd, slot);
+AdsNetwork* AdsController::networkFor(AdNetwork entry) {
+    return entry == AdNetwork::AdMob ? &admob_ : nullptr;
 }
 
 // --- backdrop ----------------------------------------------------------------------------
@@ -147,10 +120,7 @@ void AdsController::HideBannerAd_Admob(int slot) {
 }
 
 void AdsController::HideAllBanners_Admob() {
-    AdmobManager* m = manager();
-    if (!m) return;
-    for (size_t i = 0; i < m->_BannerAdUnit.size(); ++i)
-        m->Hide_BannerAd(int(i));
+    admob_.hideAllBanners();
 }
 
 void AdsController::DestroyBannerAd_Admob(int slot) {
@@ -158,15 +128,15 @@ void AdsController::DestroyBannerAd_Admob(int slot) {
 }
 
 void AdsController::ShowBanner_Admob(int slot) {
-    if (AdmobManager* m = manager()) m->Show_BannerAd(slot);
+    admob_.showBanner(slot);
 }
 
 void AdsController::HideBanner_Admob(int slot) {
-    if (AdmobManager* m = manager()) m->Hide_BannerAd(slot);
+    admob_.hideBanner(slot);
 }
 
 void AdsController::DestroyBanner_Admob(int slot) {
-    if (AdmobManager* m = manager()) m->Destroy_BannerAd(slot);
+    admob_.destroyBanner(slot);
 }
 
 // --- AdMob family: full-screen -----------------------------------------------------------
@@ -198,60 +168,44 @@ void AdsController::ShowRewardedInterstitial_Loading_Admob(AdCallback reward, Ad
 }
 
 void AdsController::ShowInterstitial_Admob(int slot) {
-    AdmobManager* m = manager();
-    if (!m) return;
-    if (m->_InterstitialAdUnit.empty()) return PrintStatus("_InterstitialAdUnit is Null");
-    if (interstitialReady(slot)) {
-        m->ShowInterstitialAd(slot);
-    } else {
-        m->RequestAndLoadInterstitialAd(slot);
-    }
+    admob_.show(ListFormat::Interstitial, slot, {}, {});
 }
 
 void AdsController::ShowRewardedAd_Admob(int slot, AdCallback reward, AdCallback failed) {
-    AdmobManager* m = manager();
-    if (!m) return;
-    if (m->_RewardedAdUnit.empty()) return PrintStatus("_RewardedAdUnit is Null");
-    if (rewardedReady(slot)) return m->ShowRewardedAd(slot, reward, failed);
-    if (!m->_RewardedInterstitalAdUnit.empty() && rewardedInterstitialReady(slot)) {
-        m->RequestAndLoadRewardedAd(slot);
-        return m->ShowRewardedInterstitalAd(slot, reward, failed);
-    }
-    if (failed) failed();
-    m->RequestAndLoadRewarded_InterstitalAd(slot);
+    admob_.show(ListFormat::Rewarded, slot, std::move(reward), std::move(failed));
 }
 
 void AdsController::ShowRewardedInterstitialAd_Admob(int slot, AdCallback reward,
                                                      AdCallback failed) {
-    AdmobManager* m = manager();
-    if (!m) return;
-    if (rewardedInterstitialReady(slot)) return m->ShowRewardedInterstitalAd(slot, reward, failed);
-    if (failed) failed();
-    m->RequestAndLoadRewarded_InterstitalAd(slot);
+    admob_.show(ListFormat::RewardedInterstitial, slot, std::move(reward), std::move(failed));
 }
 
 void AdsController::ShowInterstitial_Loading_Admob(int slot) {
-    AdmobManager* m = manager();
-    if (!m) return;
-    if (m->_InterstitialAdUnit.empty()) return PrintStatus("_InterstitialAdUnit is Null");
-    startRoutine(Countdown_Admob(slot));
+    admob_.showAfterCountdown(ListFormat::Interstitial, slot, {}, {});
 }
 
 void AdsController::ShowRewarded_Loading_Admob(int slot, AdCallback reward, AdCallback failed) {
-    AdmobManager* m = manager();
-    if (!m) return;
-    if (m->_RewardedAdUnit.empty()) return PrintStatus("_RewardedAdUnit is Null");
-    startRoutine(Countdown_Admob(slot, std::move(reward), std::move(failed)));
+    admob_.showAfterCountdown(ListFormat::Rewarded, slot, std::move(reward), std::move(failed));
 }
 
 void AdsController::ShowRewardedInterstitial_Loading_Admob(int slot, AdCallback reward,
                                                            AdCallback failed) {
-    AdmobManager* m = manager();
-    if (!m) return;
-    if (m->_RewardedInterstitalAdUnit.empty()) {
-        return PrintStatus("_RewardedInterstitalAdUnit is Null");
-    }
-    startRoutine(Countdown_Admob_RewardedInterstitial(slot, std::move(reward), std::move(failed)));
+    admob_.showAfterCountdown(ListFormat::RewardedInterstitial, slot, std::move(reward),
+                              std::move(failed));
+}
+
+Routine AdsController::Countdown_Admob(int slot) {
+    return admob_.countdown(ListFormat::Interstitial, slot, {}, {});
+}
+
+Routine AdsController::Countdown_Admob(int slot, AdCallback reward, AdCallback failed) {
+    return admob_.countdown(ListFormat::Rewarded, slot, std::move(reward), std::move(failed));
+}
+
+Routine AdsController::Countdown_Admob_RewardedInterstitial(int slot, AdCallback reward,
+                                                            AdCallback failed) {
+    return admob_.countdown(ListFormat::RewardedInterstitial, slot, std::move(reward),
+                            std::move(failed));
 }
 
 // --- countdowns --------------------------------------------------------------------------
@@ -273,77 +227,21 @@ void AdsController::endCountdownPanel() {
     setShown(_LoadingAdStuff._Timer_Panel, false);  // the background object stays as it is
 }
 
-// One countdown routine for the six entry points; a plan per family member holds the steps in
-// which they differ (the loads requested first, what ends the count early, the ad shown at the
-// end), side by side in the table below.
+// The steps every countdown shares; the plan holds those in which the family members differ.
 Routine AdsController::Countdown(CountdownPlan plan) {
     float before = beginCountdown();
-    if (AdmobManager* m = manager()) plan.requestMissing(*m);
+    plan.requestMissing();
     int remaining = _LoadingAdStuff._CountdownTime;
     while (remaining > 0) {
         showCountdown(remaining);
         co_await WaitForSecondsRealtime(1);
-        AdmobManager* m = manager();
-        bool loaded = m && plan.loaded(*m);
-        remaining = _LoadingAdStuff.ShowWhenLoaded && loaded ? 0 : remaining - 1;
+        remaining = _LoadingAdStuff.ShowWhenLoaded && plan.loaded() ? 0 : remaining - 1;
     }
     endCountdownPanel();
     // The AdMob family leaves a time scale of 0 found at the start alone; the All family
     // always goes back to 1.
     if (!plan.keepStoppedTime || before != 0) Time::setTimeScale(1);
     plan.show();
-}
-
-Routine AdsController::Countdown_Admob(int slot) {
-    return Countdown({
-        .requestMissing =
-            [slot](AdmobManager& m) {
-                if (!holds(m._interstitialAd, slot)) m.RequestAndLoadInterstitialAd(slot);
-            },
-        .loaded = [slot](const AdmobManager& m) { return holds(m._interstitialAd, slot); },
-        .keepStoppedTime = true,
-        .show =
-            [this, slot] {
-                if (interstitialReady(slot)) manager()->ShowInterstitialAd(slot);
-            },
-    });
-}
-
-Routine AdsController::Countdown_Admob(int slot, AdCallback reward, AdCallback failed) {
-    return Countdown({
-        .requestMissing =
-            [slot](AdmobManager& m) {
-                if (hasUnitId(m.RewardedAdId, slot) && !holds(m._rewardedAd, slot)) {
-                    m.RequestAndLoadRewardedAd(slot);
-                } else if (hasUnitId(m.RewardedInterstitialAdId, slot) &&
-                           !holds(m._rewardedInterstitialAd, slot)) {
-                    m.RequestAndLoadRewarded_InterstitalAd(slot);
-                }
-            },
-        .loaded =
-            [slot](const AdmobManager& m) {
-                return holds(m._rewardedAd, slot) || holds(m._rewardedInterstitialAd, slot);
-            },
-        .keepStoppedTime = true,
-        .show = [this, slot, reward, failed] { ShowRewardedAd_Admob(slot, reward, failed); },
-    });
-}
-
-Routine AdsController::Countdown_Admob_RewardedInterstitial(int slot, AdCallback reward,
-                                                            AdCallback failed) {
-    return Countdown({
-        .requestMissing =
-            [slot](AdmobManager& m) {
-                if (hasUnitId(m.RewardedInterstitialAdId, slot) &&
-                    !holds(m._rewardedInterstitialAd, slot)) {
-                    m.RequestAndLoadRewarded_InterstitalAd(slot);
-                }
-            },
-        .loaded = [slot](const AdmobManager& m) { return holds(m._rewardedInterstitialAd, slot); },
-        .keepStoppedTime = true,
-        // The rewarded entry: a ready rewarded ad first, the rewarded interstitial as fallback.
-        .show = [this, slot, reward, failed] { ShowRewardedAd_Admob(slot, reward, failed); },
-    });
 }
 
 // --- test hooks --------------------------------------------------------------------------
@@ -375,41 +273,42 @@ void AdsController::Test_ShowRewardInterLoading_Admob() {
 
 // --- Max family --------------------------------------------------------------------------
 
-void AdsController::ShowBannerAd_Max(int /*slot*/) {
+void AdsController::ShowBannerAd_Max(int slot) {
     if (removed()) return;
-    PrintStatus(kMaxMissing);
+    max_.showBanner(slot);
 }
-void AdsController::HideBannerAd_Max(int /*slot*/) {
-    PrintStatus(kMaxMissing);
+void AdsController::HideBannerAd_Max(int slot) {
+    max_.hideBanner(slot);
 }
 void AdsController::HideAllBanners_Max() {
-    PrintStatus(kMaxMissing);
+    max_.hideAllBanners();
 }
 void AdsController::ShowInterstitialAd_Max() {
     if (removed()) return;
-    PrintStatus(kMaxMissing);
+    max_.show(ListFormat::Interstitial, 0, {}, {});
 }
 void AdsController::ShowInterstitialAd_Loading_Max() {
     if (removed()) return;
-    PrintStatus(kMaxMissing);
+    max_.showAfterCountdown(ListFormat::Interstitial, 0, {}, {});
 }
-void AdsController::ShowRewardedAd_Max(AdCallback, AdCallback) {
-    PrintStatus(kMaxMissing);
+void AdsController::ShowRewardedAd_Max(AdCallback reward, AdCallback failed) {
+    ShowRewardedAd_Max(0, std::move(reward), std::move(failed));
 }
-void AdsController::ShowRewardedAd_Max(int, AdCallback, AdCallback) {
-    PrintStatus(kMaxMissing);
+void AdsController::ShowRewardedAd_Max(int slot, AdCallback reward, AdCallback failed) {
+    max_.show(ListFormat::Rewarded, slot, std::move(reward), std::move(failed));
 }
-void AdsController::ShowRewardedAd_Loading_Max(AdCallback, AdCallback) {
-    PrintStatus(kMaxMissing);
+void AdsController::ShowRewardedAd_Loading_Max(AdCallback reward, AdCallback failed) {
+    max_.showAfterCountdown(ListFormat::Rewarded, 0, std::move(reward), std::move(failed));
 }
-void AdsController::ShowRewardedInterstitialAd_Max(AdCallback, AdCallback) {
-    PrintStatus(kMaxMissing);
+void AdsController::ShowRewardedInterstitialAd_Max(AdCallback reward, AdCallback failed) {
+    ShowRewardedInterstitialAd_Max(0, std::move(reward), std::move(failed));
 }
-void AdsController::ShowRewardedInterstitialAd_Max(int, AdCallback, AdCallback) {
-    PrintStatus(kMaxMissing);
+void AdsController::ShowRewardedInterstitialAd_Max(int slot, AdCallback reward, AdCallback failed) {
+    max_.show(ListFormat::RewardedInterstitial, slot, std::move(reward), std::move(failed));
 }
-void AdsController::ShowRewardedInterstitialAd_Loading_Max(AdCallback, AdCallback) {
-    PrintStatus(kMaxMissing);
+void AdsController::ShowRewardedInterstitialAd_Loading_Max(AdCallback reward, AdCallback failed) {
+    max_.showAfterCountdown(ListFormat::RewardedInterstitial, 0, std::move(reward),
+                            std::move(failed));
 }
 void AdsController::Test_ShowReward_Max() {
     ShowRewardedAd_Max(logged(self<AdsController>(), &AdsController::Test_Reward_Max));
@@ -426,19 +325,30 @@ void AdsController::Test_Reward_Max() {
 
 // --- AltAds family -----------------------------------------------------------------------
 
-void AdsController::ShowBannerAd_AltAds(int /*slot*/) {
-    removed();
+void AdsController::ShowBannerAd_AltAds(int slot) {
+    if (removed()) return;
+    altAds_.showBanner(slot);
 }
-void AdsController::HideBannerAd_AltAds(int) {}
-void AdsController::DestroyBannerAd_AltAds(int) {}
+void AdsController::HideBannerAd_AltAds(int slot) {
+    altAds_.hideBanner(slot);
+}
+void AdsController::DestroyBannerAd_AltAds(int slot) {
+    altAds_.destroyBanner(slot);
+}
 void AdsController::ShowInterstitialAd_AltAds() {
-    removed();
+    if (removed()) return;
+    altAds_.show(ListFormat::Interstitial, 0, {}, {});
 }
 void AdsController::ShowInterstitialAd_Loading_AltAds() {
-    removed();
+    if (removed()) return;
+    altAds_.showAfterCountdown(ListFormat::Interstitial, 0, {}, {});
 }
-void AdsController::ShowRewardedAd_AltAds(AdCallback, AdCallback) {}
-void AdsController::ShowRewardedAd_Loading_AltAds(AdCallback, AdCallback) {}
+void AdsController::ShowRewardedAd_AltAds(AdCallback reward, AdCallback failed) {
+    altAds_.show(ListFormat::Rewarded, 0, std::move(reward), std::move(failed));
+}
+void AdsController::ShowRewardedAd_Loading_AltAds(AdCallback reward, AdCallback failed) {
+    altAds_.showAfterCountdown(ListFormat::Rewarded, 0, std::move(reward), std::move(failed));
+}
 void AdsController::Test_ShowReward_AltAds() {
     ShowRewardedAd_AltAds(logged(self<AdsController>(), &AdsController::Test_Reward_AltAds));
 }
@@ -456,38 +366,31 @@ void AdsController::HideAllBanners_ALL() {
     if (manager()) HideAllBanners_Admob();
 }
 
-void AdsController::ShowInterstitialAd_All() {
-    if (removed()) return;
-    for (AdNetwork network : std::vector<AdNetwork>(adPriority)) {
-        if (network != AdNetwork::AdMob) {
+void AdsController::showFirstReady(std::initializer_list<ListFormat> formats,
+                                   const AdCallback& reward, const AdCallback& failed) {
+    for (AdNetwork entry : std::vector<AdNetwork>(adPriority)) {
+        AdsNetwork* network = networkFor(entry);
+        if (!network) {
             logError("No Ad Network is available");
             continue;
         }
-        if (interstitialReady(0)) return ShowInterstitialAd_Admob();
+        for (ListFormat format : formats) {
+            if (network->canShow(format, 0)) return network->show(format, 0, reward, failed);
+        }
     }
+}
+
+void AdsController::ShowInterstitialAd_All() {
+    if (removed()) return;
+    showFirstReady({ListFormat::Interstitial}, {}, {});
 }
 
 void AdsController::ShowRewardedAd_All(AdCallback reward, AdCallback failed) {
-    for (AdNetwork network : std::vector<AdNetwork>(adPriority)) {
-        if (network != AdNetwork::AdMob) {
-            logError("No Ad Network is available");
-            continue;
-        }
-        if (rewardedReady(0)) return ShowRewardedAd_Admob(0, reward, failed);
-        if (rewardedInterstitialReady(0))
-            return ShowRewardedInterstitialAd_Admob(0, reward, failed);
-    }
+    showFirstReady({ListFormat::Rewarded, ListFormat::RewardedInterstitial}, reward, failed);
 }
 
 void AdsController::ShowRewardedInterstitialAd_All(AdCallback reward, AdCallback failed) {
-    for (AdNetwork network : std::vector<AdNetwork>(adPriority)) {
-        if (network != AdNetwork::AdMob) {
-            logError("No Ad Network is available");
-            continue;
-        }
-        if (rewardedInterstitialReady(0))
-            return ShowRewardedInterstitialAd_Admob(0, reward, failed);
-    }
+    showFirstReady({ListFormat::RewardedInterstitial}, reward, failed);
 }
 
 void AdsController::ShowInterstitialAd_Loading_All() {
@@ -503,44 +406,43 @@ void AdsController::ShowRewardedInterstitialAd_Loading_All(AdCallback reward, Ad
     startRoutine(CountdownRewardedInterstitial_All(std::move(reward), std::move(failed)));
 }
 
-Routine AdsController::CountdownInterstitial_All() {
+// Slot 0's missing ads of the formats are asked of every network of the build, and the count
+// ends early (with ShowWhenLoaded) once any of them holds one.
+Routine AdsController::countdownAll(std::vector<ListFormat> formats, std::function<void()> show) {
     return Countdown({
         .requestMissing =
-            [](AdmobManager& m) {
-                if (!holds(m._interstitialAd, 0)) m.RequestAndLoadInterstitialAd(0);
+            [this, formats] {
+                for (AdsNetwork* network : networks()) {
+                    for (ListFormat format : formats)
+                        network->loadIfMissing(format, 0);
+                }
             },
-        .loaded = [](const AdmobManager& m) { return holds(m._interstitialAd, 0); },
+        .loaded =
+            [this, formats] {
+                for (AdsNetwork* network : networks()) {
+                    for (ListFormat format : formats) {
+                        if (network->holds(format, 0)) return true;
+                    }
+                }
+                return false;
+            },
         .keepStoppedTime = false,
-        .show = [this] { ShowInterstitialAd_All(); },
+        .show = std::move(show),
     });
+}
+
+Routine AdsController::CountdownInterstitial_All() {
+    return countdownAll({ListFormat::Interstitial}, [this] { ShowInterstitialAd_All(); });
 }
 
 Routine AdsController::CountdownRewarded_All(AdCallback reward, AdCallback failed) {
-    return Countdown({
-        .requestMissing =
-            [](AdmobManager& m) {
-                if (!holds(m._rewardedAd, 0)) m.RequestAndLoadRewardedAd(0);
-                if (!holds(m._rewardedInterstitialAd, 0)) m.RequestAndLoadRewarded_InterstitalAd(0);
-            },
-        .loaded =
-            [](const AdmobManager& m) {
-                return holds(m._rewardedAd, 0) || holds(m._rewardedInterstitialAd, 0);
-            },
-        .keepStoppedTime = false,
-        .show = [this, reward, failed] { ShowRewardedAd_All(reward, failed); },
-    });
+    return countdownAll({ListFormat::Rewarded, ListFormat::RewardedInterstitial},
+                        [this, reward, failed] { ShowRewardedAd_All(reward, failed); });
 }
 
 Routine AdsController::CountdownRewardedInterstitial_All(AdCallback reward, AdCallback failed) {
-    return Countdown({
-        .requestMissing =
-            [](AdmobManager& m) {
-                if (!holds(m._rewardedInterstitialAd, 0)) m.RequestAndLoadRewarded_InterstitalAd(0);
-            },
-        .loaded = [](const AdmobManager& m) { return holds(m._rewardedInterstitialAd, 0); },
-        .keepStoppedTime = false,
-        .show = [this, reward, failed] { ShowRewardedInterstitialAd_All(reward, failed); },
-    });
+    return countdownAll({ListFormat::RewardedInterstitial},
+                        [this, reward, failed] { ShowRewardedInterstitialAd_All(reward, failed); });
 }
 
 void AdsController::Test_Reward_All() {

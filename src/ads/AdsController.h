@@ -4,15 +4,21 @@
 // panel before an interstitial or rewarded ad, and parks banners behind a black backdrop
 // while a full-screen ad is up.
 //
-// Entry points come in families by network: AdMob does the work, Max and AltAds are inert,
-// All picks a network from adPriority. Full-screen entry points use slot 0 of their format.
-// Banner and interstitial entry points stop at the removed check; rewarded ones never do.
+// Entry points come in families by network, since scenes and screens call them by name: each
+// family member forwards to its network's object (AdsNetwork.h): AdmobNetwork does the work,
+// MaxNetwork and AltAdsNetwork are inert, and the All family walks adPriority over the
+// interface. Full-screen entry points use slot 0 of their format. Banner and interstitial
+// entry points stop at the removed check; rewarded ones never do.
+#include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ads/AdmobManager.h"
+#include "ads/AdmobNetwork.h"
+#include "ads/InertNetworks.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Widgets.h"
 
@@ -141,27 +147,38 @@ class AdsController : public Component {
     void PrintStatus(const std::string& text, bool errorLog = false) const;
     static void reflect(ClassBuilder<AdsController>& c);
 
-  private:
-    // What sets one countdown routine apart from the others (the one routine: Countdown).
+    // What sets one countdown routine apart from the others: the loads asked for at the start,
+    // what ends the count early with ShowWhenLoaded, and the ad asked for at the end.
     struct CountdownPlan {
-        std::function<void(AdmobManager&)> requestMissing;  // loads asked for at the start
-        std::function<bool(const AdmobManager&)> loaded;    // ends the count with ShowWhenLoaded
+        std::function<void()> requestMissing;
+        std::function<bool()> loaded;
         bool keepStoppedTime = true;  // a time scale of 0 found at the start stays 0 after it
-        std::function<void()> show;   // the ad asked for at the end
+        std::function<void()> show;
     };
+    // The one countdown routine of every family, on this facade's panel.
     Routine Countdown(CountdownPlan plan);
 
+  private:
     AdmobManager* manager() const { return _admobManager.get(); }
     bool removed();  // the removed check: logs and answers true when ads are removed
     // The countdown's first steps (panel, time scale); returns the time scale before.
     float beginCountdown();
     void showCountdown(int remaining);
     void endCountdownPanel();
-    bool rewardedReady(int slot) const;
-    bool rewardedInterstitialReady(int slot) const;
-    bool interstitialReady(int slot) const;
-    void applyTesterSwitches();
 
+    // The network an adPriority entry names; null for a value no network has.
+    AdsNetwork* networkFor(AdNetwork entry);
+    // Every network of the build, for the All family's countdown loads.
+    std::array<AdsNetwork*, 3> networks() { return {&admob_, &max_, &altAds_}; }
+    // The All family's pick: the first network by adPriority with an ad of one of formats
+    // ready, in the order given; nothing at all when none has one.
+    void showFirstReady(std::initializer_list<ListFormat> formats, const AdCallback& reward,
+                        const AdCallback& failed);
+    Routine countdownAll(std::vector<ListFormat> formats, std::function<void()> show);
+
+    AdmobNetwork admob_{*this};
+    MaxNetwork max_{*this};
+    AltAdsNetwork altAds_;
     int shownSubscription_ = 0;
     int closedSubscription_ = 0;
 };

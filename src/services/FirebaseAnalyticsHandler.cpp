@@ -1,9 +1,9 @@
 #include "services/FirebaseAnalyticsHandler.h"
 
-#include "ads/AdsController.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "services/SharedAdFlags.h"
 
 namespace bw {
 
@@ -16,7 +16,7 @@ void FirebaseAnalyticsHandler::awake() {
 }
 
 void FirebaseAnalyticsHandler::PrintStatus(const std::string& _string, bool /*errorLog*/) const {
-    if (AdsController::Instance && AdsController::Instance->DebugMode) logInfo(_string);
+    if (SharedAdFlags::debugModeOn()) logInfo(_string);
 }
 
 void FirebaseAnalyticsHandler::LogFirebaseEvent(const std::string& eventName) {

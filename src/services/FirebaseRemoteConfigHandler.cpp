@@ -4,12 +4,11 @@
 #include <charconv>
 #include <ctime>
 
-#include "ads/AdmobManager.h"
-#include "ads/AdsController.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trim.h"
 #include "platform/core/World.h"
+#include "services/SharedAdFlags.h"
 
 namespace bw {
 
@@ -61,7 +60,7 @@ void FirebaseRemoteConfigHandler::remoteData::reflect(RecordBuilder<remoteData>&
 }
 
 void FirebaseRemoteConfigHandler::PrintStatus(const std::string& _string, bool /*errorLog*/) {
-    if (AdsController::Instance && AdsController::Instance->DebugMode) logInfo(_string);
+    if (SharedAdFlags::debugModeOn()) logInfo(_string);
 }
 
 void FirebaseRemoteConfigHandler::awake() {
@@ -80,7 +79,7 @@ void FirebaseRemoteConfigHandler::onDisable() {
 }
 
 void FirebaseRemoteConfigHandler::CheckInitilization() {
-    if (AdmobManager::DictUpdated) InitializeFirebase_RemoteConfig(dict);
+    if (SharedAdFlags::dictUpdated) InitializeFirebase_RemoteConfig(dict);
 }
 
 void FirebaseRemoteConfigHandler::InitializeFirebase_RemoteConfig(
@@ -172,7 +171,7 @@ bool FirebaseRemoteConfigHandler::AddOrUpdateKey_Bool(const std::string& key, bo
 // A fetched key that no part of the game reads is most likely misspelt in the configuration:
 // say so once per key, with the other status lines.
 void FirebaseRemoteConfigHandler::warnUnaskedKeys() {
-    if (!AdsController::Instance || !AdsController::Instance->DebugMode) return;
+    if (!SharedAdFlags::debugModeOn()) return;
     for (const auto& key : remoteConfig().keys()) {
         if (askedKeys_.contains(key) || !warnedKeys_.insert(key).second) continue;
         logWarning("Remote Config has a key that nothing asked for: " + key);

@@ -1,12 +1,12 @@
 #include "shell/LoadingMM.h"
 
-#include "ads/AdsController.h"
+#include "shell/LoadingScreenAds.h"
 
 namespace bw {
 
 void LoadingMM::awake() {
     Time::setTimeScale(1.0f);
-    if (auto& facade = AdsController::Instance) facade->ShowBannerAd_Admob(2);
+    if (auto show = loadingScreenAds.ShowBannerAd_Admob) show(2);
 }
 
 void LoadingMM::start() {

@@ -1,15 +1,16 @@
 #include "shell/loadads.h"
 
-#include "ads/AdsController.h"
+#include "shell/LoadingScreenAds.h"
 
 namespace bw {
 
 void loadads::start() {
-    auto& facade = AdsController::Instance;
-    if (!facade) return;
-    facade->ShowInterstitialAd_Loading_Admob();
-    facade->ShowBannerAd_Admob(1);
-    facade->ShowBannerAd_Admob(2);
+    const LoadingScreenAds& facade = loadingScreenAds;
+    if (facade.ShowInterstitialAd_Loading_Admob) facade.ShowInterstitialAd_Loading_Admob();
+    if (facade.ShowBannerAd_Admob) {
+        facade.ShowBannerAd_Admob(1);
+        facade.ShowBannerAd_Admob(2);
+    }
 }
 
 }  // namespace bw
