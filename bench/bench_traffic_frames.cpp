@@ -79,6 +79,7 @@ void BM_TrafficFrame(benchmark::State& state) {
         bw::WindowOptions o;
         o.vsync = false;
         o.audio = false;
+        o.maxFps = -1;  // no cap: the level's 60 frames a second would hide the cost
         o.frames = warmup + measured;
         int n = 0;
         auto last = Clock::now();
