@@ -35,9 +35,11 @@ fs::path cabAssets(int level, bool mirrors) {
     fs::create_directories(dir / "scenes");
     for (const char* sub : {"prefabs", "levels"}) {
         std::error_code ec;
-        if (!fs::exists(dir / sub))
-            fs::create_directory_symlink(fs::path(BUSWAY_SOURCE_DIR "/assets") / sub, dir / sub,
-                                         ec);
+        // A link left by another checkout leads to its assets (or nowhere): made anew.
+        const fs::path ours = fs::path(BUSWAY_SOURCE_DIR "/assets") / sub;
+        if (fs::is_symlink(fs::symlink_status(dir / sub)) && fs::read_symlink(dir / sub) != ours)
+            fs::remove(dir / sub, ec);
+        if (!fs::exists(dir / sub)) fs::create_directory_symlink(ours, dir / sub, ec);
     }
     std::ofstream(dir / "scenes" / "build.json") << R"({"scenes": ["cab"]})";
     std::ofstream(dir / "scenes" / "cab.json")
@@ -72,6 +74,7 @@ void BM_CockpitFrame(benchmark::State& state) {
         bw::WindowOptions o;
         o.vsync = false;
         o.audio = false;
+        o.maxFps = -1;  // no cap: the level's 60 frames a second would hide the cost
         o.frames = warmup + measured;
         int n = 0;
         auto last = Clock::now();

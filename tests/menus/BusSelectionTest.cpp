@@ -1,3 +1,5 @@
+#include <set>
+
 #include "MenuScene.h"
 #include "menus/TopSpeedText.h"
 #include "platform/vehicle/BusVehicle.h"
@@ -26,15 +28,18 @@ class Garage : public MenuScene {
 // The garage's top speed is each bus's own governor, not a figure of its own.
 TEST_F(Garage, EachBusShowsTheTopSpeedItsGovernorAllows) {
     openGarage(0);
+    std::set<float> governors;
     for (int bus = 0; bus < 4; ++bus) {
         show(bus);
         Object* model = at("Garage/Bus" + std::to_string(bus) + "/Model");
         auto* vehicle = model ? model->getComponent<BusVehicle>() : nullptr;
         ASSERT_NE(vehicle, nullptr);
+        governors.insert(vehicle->topSpeed);
         EXPECT_EQ(text("Canvas/Garage/Specs/Spec" + std::to_string(bus) + "/Row1/Text"),
                   TopSpeedText::describe(vehicle->topSpeed))
             << "bus " << bus;
     }
+    EXPECT_GT(governors.size(), 1u) << "every bus has the same governor";
     EXPECT_EQ(TopSpeedText::describe(25), "90 km/h");
     EXPECT_EQ(TopSpeedText::describe(30.56f), "110 km/h");
 }

@@ -23,7 +23,10 @@ namespace bw {
 
 namespace {
 
+// A bus without a collider (a stand-in in a test) is taken as the city bus.
 constexpr float kBusLength = 12, kBusWidth = 2.6f;
+// The footprint is the collider's, a hand wider and longer: the mirrors and bumpers stand out.
+constexpr float kBusMargin = 0.1f;
 
 Quat yawOf(Vec3 forward) {
     return quatFromEulerDegrees({0, glm::degrees(std::atan2(forward.x, forward.z)), 0});
@@ -139,8 +142,16 @@ traffic::BusState TrafficController::busState() const {
     f.y = 0;
     s.forward = glm::length(f) > 1e-4f ? glm::normalize(f) : Vec3(0, 0, 1);
     s.speed = bus->speed();
+    s.doorsOpen = bus->doorsOpen();
     s.length = kBusLength;
     s.width = kBusWidth;
+    if (auto* box = bus->getComponent<BoxCollider>()) {
+        Vec3 size = box->size() * bus->transform().lossyScale();
+        s.length = size.z + kBusMargin;
+        s.width = size.x + kBusMargin;
+        Vec3 centre = bus->transform().transformPoint(box->center());
+        s.position = {centre.x, s.position.y, centre.z};
+    }
     return s;
 }
 

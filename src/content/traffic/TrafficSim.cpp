@@ -19,6 +19,20 @@ constexpr float kLookAhead = 70;
 constexpr float kVanishMargin = 30;  // past the spawn window, a car or person goes
 constexpr float kHitLinger = 20;     // seconds a car the bus touched stays with its hazards on
 constexpr float kWalkerRadius = 0.35f;
+// People step out in front of a car that could still stop hard, but in front of the bus only
+// where it can pull up as gently as at its stops: its passengers stand.
+constexpr float kCarStopDecel = 3.0f, kCarStopRoom = 3;
+constexpr float kBusStopDecel = 1.0f, kBusStopRoom = 6;
+// Going round a bus standing at a stop: after it has stood this long, with the oncoming lane
+// clear for the whole pass, no junction, zebra or bend on the way, and room to pull back in.
+constexpr float kBusLetBy = 4;  // seconds of the bus's way a car pulling out keeps clear of
+constexpr float kPassAfterStill = 2.5f;  // seconds
+constexpr float kPassBehind = 12;        // m: only a car queued just behind it goes round
+constexpr float kPassPullIn = 8;         // m past the bus's front before pulling back in
+constexpr float kPassSpeed = 7;          // m/s
+constexpr float kPassSideRate = 1.3f;    // m/s sideways
+constexpr float kPassOncoming = 13;      // m/s an oncoming car is taken to come at
+constexpr float kPassBendSpeed = 8;      // m/s: a lane slower than this somewhere is a bend
 
 Vec3 flat(Vec3 v) {
     return {v.x, 0, v.z};
@@ -52,6 +66,12 @@ const std::vector<Vec4>& carColours() {
     return colours;
 }
 
+LanePose TrafficSim::carPose(const Car& c) const {
+    LanePose p = graph_.pose(c.lane, c.s);
+    if (c.shift != 0) p.position -= rightOf(p.forward) * c.shift;
+    return p;
+}
+
 TrafficSim::TrafficSim(const LaneGraph& graph, const levels::TrafficRule& rule, float density,
                        int maxCars, int maxWalkers)
     : graph_(graph),
@@ -63,6 +83,13 @@ TrafficSim::TrafficSim(const LaneGraph& graph, const levels::TrafficRule& rule, 
       busy_(graph.crossings().size(), 0),
       rng_(rule.seed * 2654435761u + 12345u) {
     if (rule_.kinds.empty()) rule_.kinds = levels::trafficKinds();
+    if (graph.lanes().size() >= 2 && graph.routeLength() > 0) {
+        float r = graph.routeLength() / 2;
+        int fwd = graph.mainForward(), back = graph.mainBackward();
+        Vec3 a = graph.pose(fwd, graph.mainS(fwd, r)).position;
+        Vec3 b = graph.pose(back, graph.mainS(back, r)).position;
+        passShift_ = glm::length(flat(a - b));
+    }
 }
 
 uint32_t TrafficSim::next() {
@@ -137,6 +164,13 @@ void TrafficSim::gatherOccupants(const BusState& bus) {
     for (size_t i = 0; i < cars_.size(); ++i) {
         const Car& c = cars_[i];
         onLane_[size_t(c.lane)].push_back({c.s, c.length / 2, c.v, int(i)});
+        if (c.shift > passShift_ * 0.3f) {
+            // Out in the oncoming lane, going round the bus: its cars see it coming.
+            int other =
+                c.lane == graph_.mainForward() ? graph_.mainBackward() : graph_.mainForward();
+            float s = graph_.mainS(other, graph_.routeAt(c.lane, c.s));
+            onLane_[size_t(other)].push_back({s, c.length / 2, -c.v, int(i)});
+        }
     }
     if (bus.present) {
         // The bus stands on every lane it overlaps, as long as it is along that lane.
@@ -171,12 +205,27 @@ void TrafficSim::gatherOccupants(const BusState& bus) {
         });
 }
 
+// A car on the watched lane that leaves it at this junction, before the stretch's end: two
+// cars turning across each other's lane from opposite sides pass in front of each other,
+// and waiting for each other they would wait for ever.
+bool TrafficSim::turnsOffBefore(const Occupant& o, const Conflict& k) const {
+    if (o.car < 0) return false;
+    const Car& c = cars_[size_t(o.car)];
+    if (c.plan < 0 || c.lane != k.lane) return false;
+    const LaneLink& l = graph_.lane(c.lane).links[size_t(c.plan)];
+    return l.turn && l.at >= k.from && l.at <= k.to;
+}
+
 bool TrafficSim::giveWayClear(const GiveWay& g, int self) const {
     for (const Conflict& k : g.clear) {
         for (const Occupant& o : onLane_[size_t(k.lane)]) {
             if (o.car == self) continue;
-            if (o.s + o.half < k.from || o.s - o.half > k.to) continue;
+            // The bus is let by from further off: it is long, and its passengers stand, so it
+            // slows for a car pulling out only as gently as for a stop.
+            float from = o.car < 0 ? k.from - kBusLetBy * std::max(0.0f, o.v) : k.from;
+            if (o.s + o.half < from || o.s - o.half > k.to) continue;
             if (o.s + o.half < k.near && std::abs(o.v) < 0.5f) continue;
+            if (turnsOffBefore(o, k)) continue;
             return false;
         }
     }
@@ -207,6 +256,60 @@ void TrafficSim::planLinks(Car& c) {
     }
 }
 
+const TrafficSim::Occupant* TrafficSim::busOn(int lane) const {
+    for (const Occupant& o : onLane_[size_t(lane)])
+        if (o.car < 0) return &o;
+    return nullptr;
+}
+
+bool TrafficSim::mayPass(const Car& c, const Occupant& bus) const {
+    const Lane& lane = graph_.lane(c.lane);
+    const float front = c.s + c.length / 2;
+    if (busStill_ < kPassAfterStill || bus.s < c.s) return false;
+    if (bus.s - bus.half - front > kPassBehind) return false;
+    const float from = c.s - c.length, to = bus.s + bus.half + kPassPullIn + c.length;
+    if (to > lane.length()) return false;
+    // Nobody between the car and the bus, and room past it to pull back in.
+    for (const Occupant& o : onLane_[size_t(c.lane)]) {
+        if (o.car < 0 || o.car == int(&c - cars_.data())) continue;
+        if (o.s + o.half > c.s && o.s - o.half < to + 4) return false;
+    }
+    for (const LaneLink& l : lane.links)
+        if (l.turn && l.at > from && l.at < to) return false;
+    for (const CrossingSpan& x : lane.crossings)
+        if (x.to > from && x.from < to + 4) return false;
+    for (float s = from; s < to; s += 4)
+        if (graph_.limitAt(c.lane, std::max(0.0f, s)) < kPassBendSpeed) return false;
+    // The oncoming lane clear over the pass, and of anyone who could reach it meanwhile.
+    int other = c.lane == graph_.mainForward() ? graph_.mainBackward() : graph_.mainForward();
+    float a = graph_.mainS(other, graph_.routeAt(c.lane, to));
+    float b = graph_.mainS(other, graph_.routeAt(c.lane, from));
+    float seconds = (to - from) / kPassSpeed + passShift_ / kPassSideRate * 2;
+    float lo = std::min(a, b) - kPassOncoming * seconds, hi = std::max(a, b) + 4;
+    for (const Occupant& o : onLane_[size_t(other)])
+        if (o.s + o.half > lo && o.s - o.half < hi) return false;
+    return true;
+}
+
+void TrafficSim::steerPast(Car& c, float dt) {
+    const Lane& lane = graph_.lane(c.lane);
+    const Occupant* bus = lane.kind == LaneKind::Main ? busOn(c.lane) : nullptr;
+    if (!c.passing) {
+        c.passing = bus && mayPass(c, *bus);
+    } else if (!bus) {
+        c.passing = false;
+    } else {
+        // Back in once well past it; or, the bus moving off before the car is beside it, back
+        // in behind. Beside it, it keeps out whatever the bus does.
+        bool past = c.s - c.length / 2 > bus->s + bus->half + kPassPullIn * 0.5f;
+        bool behind = c.s + c.length / 2 < bus->s - bus->half - 0.5f;
+        if (past || (behind && std::abs(bus->v) > 1)) c.passing = false;
+    }
+    float target = c.passing ? passShift_ : 0;
+    float step = kPassSideRate * dt;
+    c.shift = std::clamp(target, c.shift - step, c.shift + step);
+}
+
 // The room ahead of car c before it must stand (to the back of what is ahead, a stop line or
 // a busy crossing), along the lanes it will take; leaderSpeed is what that obstacle moves at.
 float TrafficSim::stopAhead(const Car& c, float& leaderSpeed) const {
@@ -230,6 +333,7 @@ float TrafficSim::stopAhead(const Car& c, float& leaderSpeed) const {
         if (link) to = link->at;
         for (const Occupant& o : onLane_[size_t(lane)]) {
             if (o.car == self) continue;
+            if (o.car < 0 && c.passing && c.shift > passShift_ * 0.6f) continue;  // round it
             if (seg == 0 && o.s <= c.s) continue;
             if (o.s < from - 0.01f || o.s > to + o.half) continue;
             float gap = offset + o.s - o.half - front;
@@ -292,10 +396,12 @@ void TrafficSim::moveCar(Car& c, float dt) {
         return;
     }
     planLinks(c);
+    steerPast(c, dt);
     float leader = 0;
     float gap = stopAhead(c, leader);
     // The speed wanted here: the car's own, the bends ahead, the turn it is about to take.
     float v0 = std::min(c.desired, graph_.limitAt(c.lane, c.s));
+    if (c.shift > 0) v0 = std::min(v0, kPassSpeed);
     const Lane& lane = graph_.lane(c.lane);
     if (c.plan >= 0) {
         const LaneLink& l = lane.links[size_t(c.plan)];
@@ -345,7 +451,7 @@ bool TrafficSim::safeToStep(int crossing, const BusState& bus) const {
                 if (o.car < 0) continue;
                 if (o.s + o.half > x.from && o.s - o.half < x.to) return false;
                 float dist = x.from - (o.s + o.half);
-                if (dist > 0 && dist < o.v * o.v / (2 * 3.0f) + 3) return false;
+                if (dist > 0 && dist < o.v * o.v / (2 * kCarStopDecel) + kCarStopRoom) return false;
             }
         }
     }
@@ -361,7 +467,7 @@ bool TrafficSim::safeToStep(int crossing, const BusState& bus) const {
             float reach = std::abs(dn) - x.width / 2 - bus.length / 2;
             float vn = bus.speed * glm::dot(bus.forward, n);
             if (reach < 0.5f) return false;
-            if (vn * dn < 0 && reach < vn * vn / (2 * 3.0f) + 4) return false;
+            if (vn * dn < 0 && reach < vn * vn / (2 * kBusStopDecel) + kBusStopRoom) return false;
         }
     }
     return true;
@@ -552,6 +658,7 @@ void TrafficSim::touch(const BusState& bus) {
 
 void TrafficSim::step(const BusState& bus, float dt) {
     busR_ = busRoute(bus);
+    busStill_ = bus.present && bus.doorsOpen && std::abs(bus.speed) < 0.3f ? busStill_ + dt : 0;
     gatherOccupants(bus);
     if (spawning_) spawn(bus);
     gatherOccupants(bus);
@@ -602,7 +709,10 @@ float TrafficSim::clearAhead(const BusState& bus, const std::vector<Vec3>& path)
         float where = 0;
         if (!along(p.position, c.width / 2 + bus.width / 2 + 0.3f, where)) continue;
         if (where < nose - 1) continue;  // beside or behind the bus
-        best = std::min(best, where - nose - c.length / 2 - kMinGap);
+        // A car moving away leaves the room it would take to stop at its planned braking.
+        float away = std::max(0.0f, c.v * glm::dot(p.forward, bus.forward));
+        float room = where - nose - c.length / 2 - kMinGap;
+        best = std::min(best, room + away * away / (2 * kHardBrake));
     }
     const auto& crossings = graph_.crossings();
     for (size_t k = 0; k < crossings.size(); ++k) {
@@ -612,11 +722,21 @@ float TrafficSim::clearAhead(const BusState& bus, const std::vector<Vec3>& path)
         float len = glm::length(axis);
         axis /= len;
         Vec3 n = rightOf(axis), centre = (x.a + x.b) * 0.5f;
+        const float band = x.width / 2 + 1.5f;
         for (size_t i = 0; i < path.size(); ++i) {
             Vec3 d = flat(path[i] - centre);
-            if (std::abs(glm::dot(d, n)) < x.width / 2 + 1.5f &&
-                std::abs(glm::dot(d, axis)) < len / 2) {
-                if (at[i] > nose - 2) best = std::min(best, at[i] - nose - 0.5f);
+            float dn = std::abs(glm::dot(d, n));
+            if (dn < band && std::abs(glm::dot(d, axis)) < len / 2) {
+                // Where the path enters the band, between this point and the one before: the
+                // points lie 2 m apart, too coarse for where a creeping bus should stand.
+                float where = at[i];
+                if (i > 0) {
+                    float before = std::abs(glm::dot(flat(path[i - 1] - centre), n));
+                    float t = before > dn ? std::clamp((before - band) / (before - dn), 0.0f, 1.0f)
+                                          : 0.0f;
+                    where = at[i - 1] + t * (at[i] - at[i - 1]);
+                }
+                if (where > nose - 2) best = std::min(best, where - nose - 0.5f);
                 break;
             }
         }

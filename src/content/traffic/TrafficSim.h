@@ -21,6 +21,7 @@ struct BusState {
     Vec3 forward{0, 0, 1};
     float speed = 0;  // m/s along forward (negative reversing)
     float length = 12, width = 2.6f;
+    bool doorsOpen = false;  // serving a stop: the cars behind may go round it
 };
 
 struct Car {
@@ -37,6 +38,8 @@ struct Car {
     bool hit = false;      // touched by the bus: stopped, hazard lights
     float hitFor = 0;      // seconds since
     bool waiting = false;  // held at a give-way line or a crossing
+    bool passing = false;  // going round a bus standing in its lane
+    float shift = 0;       // metres to the left of its lane, toward the oncoming one
     uint32_t rng = 1;
 };
 
@@ -78,7 +81,7 @@ class TrafficSim {
     const LaneGraph& graph() const { return graph_; }
     const std::string& kind(const Car& c) const { return rule_.kinds[size_t(c.kind)]; }
 
-    LanePose carPose(const Car& c) const { return graph_.pose(c.lane, c.s); }
+    LanePose carPose(const Car& c) const;
     Vec3 walkerPosition(const Walker& w, Vec3* facing = nullptr) const;
     bool crossingBusy(int crossing) const { return busy_[size_t(crossing)]; }
 
@@ -103,7 +106,11 @@ class TrafficSim {
     void moveCar(Car& c, float dt);
     float stopAhead(const Car& c, float& leaderSpeed) const;
     bool giveWayClear(const GiveWay& g, int self) const;
+    bool turnsOffBefore(const Occupant& o, const Conflict& k) const;
     void planLinks(Car& c);
+    const Occupant* busOn(int lane) const;
+    bool mayPass(const Car& c, const Occupant& bus) const;
+    void steerPast(Car& c, float dt);
     void enterNext(Car& c);
     void moveWalker(Walker& w, float dt, const BusState& bus);
     bool safeToStep(int crossing, const BusState& bus) const;
@@ -130,6 +137,8 @@ class TrafficSim {
     float busR_ = 0;
     float busS_[2] = {0, 0};  // where the bus projects onto the two main lanes
     bool busSeen_ = false;
+    float busStill_ = 0;   // seconds the bus has stood with its doors open
+    float passShift_ = 4;  // from one main lane to the other
 };
 
 // The paints cars are sprayed with.

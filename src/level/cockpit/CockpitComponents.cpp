@@ -1,5 +1,6 @@
 #include "level/cockpit/CockpitComponents.h"
 
+#include "level/cockpit/AutoLights.h"
 #include "level/cockpit/CockpitControls.h"
 #include "level/cockpit/DeviceLayout.h"
 #include "level/cockpit/KeyHint.h"
@@ -13,6 +14,7 @@ void registerCockpitComponents(ComponentRegistry& r) {
     r.add<WeatherEffect>("WeatherEffect");
     r.add<DeviceLayout>("DeviceLayout");
     r.add<KeyHint>("KeyHint");
+    r.add<AutoLights>("AutoLights");
 }
 
 }  // namespace bw

@@ -251,6 +251,16 @@ void CockpitControls::headLight() {
     }
 }
 
+void CockpitControls::setHeadlights(bool on) {
+    if (on != Show) headLight();
+}
+
+bool CockpitControls::weatherShown() const {
+    for (const ObjectRef* r : {&Rain, &ThunderStorm})
+        if (Object* o = r->get(); o && o->activeInHierarchy()) return true;
+    return false;
+}
+
 void CockpitControls::SeatBalt() {
     Seat = Seat == 0 ? 1 : 0;
     setShown(ButtonUI, Seat == 1);

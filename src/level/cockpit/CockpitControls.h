@@ -91,6 +91,8 @@ class CockpitControls : public Component {
     bool stormSwitchedOff() const { return isStorm; }
     bool wiperRunning() const { return EnableWrap; }
     bool headlightsOn() const { return Show; }
+    void setHeadlights(bool on);  // the switch, to on or off (headLight toggles it)
+    bool weatherShown() const;    // rain or the storm falling now
 
     void onEnable() override;
     // Until the player presses the start button, while it shows, the bus waits for its start

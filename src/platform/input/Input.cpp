@@ -346,6 +346,15 @@ std::string inputString() {
     return st().typed;
 }
 
+// A stick at rest seldom reads exactly 0: within the dead zone it is 0, and past it the
+// travel is stretched back to the full -1..1.
+float stickBeyondDeadZone(float v) {
+    constexpr float kDeadZone = 0.15f;
+    float a = std::abs(v);
+    if (a <= kDeadZone) return 0;
+    return std::copysign((a - kDeadZone) / (1 - kDeadZone), v);
+}
+
 float getAxisRaw(std::string_view name) {
     State& s = st();
     if (name == "Horizontal") {
@@ -359,9 +368,12 @@ float getAxisRaw(std::string_view name) {
     if (name == "Mouse X") return s.mouseDelta.x * kMouseAxisScale;
     if (name == "Mouse Y") return s.mouseDelta.y * kMouseAxisScale;
     if (name == "Mouse ScrollWheel") return s.wheel.y * kMouseAxisScale;
+    if (name == "Look X") return stickBeyondDeadZone(s.pad[int(GamepadAxis::RightX)]);
+    if (name == "Look Y") return stickBeyondDeadZone(s.pad[int(GamepadAxis::RightY)]);
     if (s.unknownAxes.insert(std::string(name)).second) {
         logError("input: unknown axis \"" + std::string(name) +
-                 "\" (known: Horizontal, Vertical, Mouse X, Mouse Y, Mouse ScrollWheel)");
+                 "\" (known: Horizontal, Vertical, Mouse X, Mouse Y, Mouse ScrollWheel, Look X, "
+                 "Look Y)");
     }
     return 0;
 }

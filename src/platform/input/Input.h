@@ -84,7 +84,8 @@ bool mousePresent();        // a mouse has moved over the screen at least once
 Vec2 mouseScrollDelta();    // this frame, in wheel notches
 std::string inputString();  // text typed this frame
 // "Horizontal" / "Vertical" (arrows, WASD, gamepad stick; smoothed), "Mouse X" / "Mouse Y"
-// (mouse movement this frame), "Mouse ScrollWheel". An unknown name reads 0 and is logged once.
+// (mouse movement this frame), "Mouse ScrollWheel", "Look X" / "Look Y" (the gamepad's right
+// stick, -1..1, 0 within its dead zone). An unknown name reads 0 and is logged once.
 float getAxis(std::string_view name);
 float getAxisRaw(std::string_view name);  // without smoothing
 // Touches of this frame: real touches and, on a desktop, the primary mouse button as a touch.

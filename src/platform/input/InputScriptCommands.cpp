@@ -109,6 +109,22 @@ void registerInputComponents(ComponentRegistry& registry) {
              Input::setAccelerometer(Vec3(x, -std::sqrt(1 - x * x), 0));
              return ScriptStep{};
          }});
+    registerScriptCommand(
+        {"pad-axis", "pad-axis left-x|left-y|right-x|right-y|left-trigger|right-trigger VALUE", 2,
+         2, [](World&, const auto& args) -> Result<ScriptStep> {
+             static const char* names[kGamepadAxes] = {"left-x",  "left-y",       "right-x",
+                                                       "right-y", "left-trigger", "right-trigger"};
+             int axis = -1;
+             for (int i = 0; i < kGamepadAxes; ++i)
+                 if (args[0] == names[i]) axis = i;
+             if (axis < 0)
+                 return Error{"unknown axis \"" + args[0] +
+                              "\" (left-x, left-y, right-x, right-y, left-trigger, right-trigger)"};
+             auto parsed = parseNumber(args[1]);
+             if (!parsed) return parsed.failure();
+             Input::setGamepadAxis(axis, *parsed);  // held until set again
+             return ScriptStep{};
+         }});
 }
 
 void addInputHooks(ModuleHooks& hooks) {

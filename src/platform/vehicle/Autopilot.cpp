@@ -15,7 +15,8 @@ constexpr float kMaxLookAhead = 25;
 constexpr float kCornerLookDistance = 60;
 constexpr float kCreepSpeed = 0.7f;  // so the bus never stalls short of its stop
 constexpr float kStoppedSpeed = 0.05f;
-constexpr float kYieldDecel = 2.5f;   // m/s² the bus slows with for what is in its way
+constexpr float kYieldCreep = 0.5f;   // m/s over the last metres before what is in its way
+constexpr float kYieldSpare = 1.5f;   // m the slowing is planned short of it, for the pedals' lag
 constexpr float kRoadAheadLook = 40;  // metres of path the probe is shown
 
 Autopilot::RoadAhead& roadAheadProbe() {
@@ -190,8 +191,14 @@ VehicleInput Autopilot::steerAndPace(BusVehicle& bus) {
     }
     // Whatever stands in the way: stop short of it, and hold the brake while it is there.
     float room = roomAhead(bus);
-    yielding_ = room < 1e8f && std::sqrt(2 * kYieldDecel * std::max(0.0f, room)) < wanted;
-    if (yielding_) wanted = room < 0.3f ? 0 : std::sqrt(2 * kYieldDecel * room);
+    // It slows as planned for a stop, and creeps the last of the way, so that the passengers
+    // feel a yield no more than a stop.
+    float yieldSpeed =
+        room < 0.3f
+            ? 0
+            : std::max(std::sqrt(2 * brakeDecel * std::max(0.0f, room - kYieldSpare)), kYieldCreep);
+    yielding_ = room < 1e8f && yieldSpeed < wanted;
+    if (yielding_) wanted = yieldSpeed;
     float dt = Time::fixedDeltaTime();
     // The aim rises gently toward the wanted speed and never runs far ahead of the bus (held
     // at a stop, say), so the throttle opens slowly; it drops at once for corners and stops,

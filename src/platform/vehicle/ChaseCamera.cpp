@@ -53,6 +53,21 @@ void ChaseCamera::nextView() {
     placed_ = false;
 }
 
+namespace {
+bool& cabView() {
+    static bool inCab = false;
+    return inCab;
+}
+}  // namespace
+
+bool ChaseCamera::driverInCab() {
+    return cabView();
+}
+
+void ChaseCamera::onDisable() {
+    cabView() = false;
+}
+
 void ChaseCamera::snap() {
     placed_ = false;
 }
@@ -74,7 +89,8 @@ void ChaseCamera::lateUpdate() {
         bool on = view == View::Cockpit;
         if (mirrors->activeSelf() != on) mirrors->setActive(on);
     }
-    if (view == View::Cockpit && bus->find(cockpitAnchor)) {
+    cabView() = view == View::Cockpit && bus->find(cockpitAnchor);
+    if (cabView()) {
         cockpit(*bus);
     } else {
         chase(*bus, dt);
@@ -82,10 +98,17 @@ void ChaseCamera::lateUpdate() {
 }
 
 void ChaseCamera::freeLook(float dt) {
+    Vec2 stick(Input::getAxisRaw("Look X"), Input::getAxisRaw("Look Y"));
     if (Input::getMouseButton(1)) {
         orbitYaw_ += glm::radians(Input::getAxisRaw("Mouse X") * freeLookSpeed);
         orbitPitch_ = std::clamp(
             orbitPitch_ - glm::radians(Input::getAxisRaw("Mouse Y") * freeLookSpeed), -0.6f, 0.9f);
+    } else if (stick != Vec2(0)) {
+        // The right stick turns the head as far as it is pushed (and back as it is let go):
+        // to the mirrors and out of the side windows in the cab, round the bus outside.
+        float k = ease(6.0f, dt);
+        orbitYaw_ += (glm::radians(stick.x * stickLookYaw) - wrapAngle(orbitYaw_)) * k;
+        orbitPitch_ += (glm::radians(-stick.y * stickLookPitch) - orbitPitch_) * k;  // up: up
     } else {
         float k = ease(2.5f, dt);
         orbitYaw_ -= wrapAngle(orbitYaw_) * k;
@@ -173,6 +196,8 @@ void ChaseCamera::reflect(ClassBuilder<ChaseCamera>& c) {
         .field("view", &ChaseCamera::view)
         .field("cockpitAnchor", &ChaseCamera::cockpitAnchor)
         .field("lookBack", &ChaseCamera::lookBack)
+        .field("stickLookYaw", &ChaseCamera::stickLookYaw)
+        .field("stickLookPitch", &ChaseCamera::stickLookPitch)
         .field("mirrorViews", &ChaseCamera::mirrorViews)
         .op("NextView", ArgKind::None, [](ChaseCamera& cam, const OpArg&) { cam.nextView(); })
         .op("Snap", ArgKind::None, [](ChaseCamera& cam, const OpArg&) { cam.snap(); });

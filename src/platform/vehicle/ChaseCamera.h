@@ -33,6 +33,8 @@ class ChaseCamera : public Component {
     float wallMargin = 0.3f;
     float probeRadius = 0.35f;  // the camera's own size when pulled in
     float freeLookSpeed = 4;    // degrees per unit of mouse movement
+    float stickLookYaw = 60;    // degrees the head turns with the right stick pushed fully across
+    float stickLookPitch = 20;  // and up or down
     View view = View::Chase;
     std::string cockpitAnchor = "CockpitView";
     // Shown only in the cockpit view: the bus's mirror views, so that they cost nothing
@@ -44,6 +46,10 @@ class ChaseCamera : public Component {
     static void setZoom(float zoom);
     static float zoom();
 
+    // Whether the player looks from the cab now (a chase camera in its cockpit view): the
+    // read-outs that the cab's own dashboard would hide step aside.
+    static bool driverInCab();
+
     void nextView();        // chase -> cockpit -> chase
     bool lookBack = false;  // held by code or a script; the B key holds it too
     bool lookingBack() const { return back_; }
@@ -52,6 +58,7 @@ class ChaseCamera : public Component {
     float allowedDistance() const { return pulled_; }
 
     void lateUpdate() override;
+    void onDisable() override;
     static void reflect(ClassBuilder<ChaseCamera>& c);
 
   private:

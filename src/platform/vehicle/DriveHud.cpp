@@ -4,6 +4,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/vehicle/BusVehicle.h"
+#include "platform/vehicle/ChaseCamera.h"
 
 namespace bw {
 
@@ -29,11 +30,26 @@ BusVehicle* DriveHud::target() const {
     return vehicle ? vehicle.get() : BusVehicle::active();
 }
 
+void DriveHud::placePanel() {
+    Object* p = panel.get();
+    auto* rect = p ? p->getComponent<RectTransform>() : nullptr;
+    if (!rect) return;
+    if (!homeKnown_) {
+        home_ = rect->anchoredPosition;
+        homeKnown_ = true;
+    }
+    bool cab = ChaseCamera::driverInCab();
+    if (cab == placedInCab_) return;
+    placedInCab_ = cab;
+    rect->anchoredPosition = home_ + (cab ? cabShift : Vec2(0));
+}
+
 void DriveHud::lateUpdate() {
     BusVehicle* bus = target();
     bool driving = bus && Input::drivingClaimsArrows();
     show(panel, driving);
     if (!driving) return;
+    placePanel();
     int kmh = int(std::lround(std::abs(bus->speedKmh())));
     write(speedText, std::to_string(kmh));
     show(limitSign, speedLimitKmh > 0);
@@ -57,6 +73,7 @@ void DriveHud::lateUpdate() {
 void DriveHud::reflect(ClassBuilder<DriveHud>& c) {
     c.field("vehicle", &DriveHud::vehicle)
         .field("panel", &DriveHud::panel)
+        .field("cabShift", &DriveHud::cabShift)
         .field("speedText", &DriveHud::speedText)
         .field("gearText", &DriveHud::gearText)
         .field("leftIndicator", &DriveHud::leftIndicator)

@@ -28,6 +28,9 @@ class DriveHud : public Component {
     float speedLimitKmh = 0;
     ObjectRef limitSign;  // shown while there is a limit
     Ref<Text> limitText;  // "50"
+    // In the cockpit view the panel steps aside by this much (reference pixels), off the
+    // dashboard's binnacle, which it would cover in the middle of the screen.
+    Vec2 cabShift{380, 0};
     Color speedColor{1, 1, 1, 1};
     Color overColor{1, 0.33f, 0.25f, 1};
 
@@ -38,6 +41,10 @@ class DriveHud : public Component {
 
   private:
     BusVehicle* target() const;
+    void placePanel();
+    bool placedInCab_ = false;
+    Vec2 home_{0, 0};
+    bool homeKnown_ = false;
 };
 
 }  // namespace bw

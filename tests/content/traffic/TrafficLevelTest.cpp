@@ -10,11 +10,13 @@
 #include "content/levels/LevelsEnableManager.h"
 #include "content/traffic/TrafficController.h"
 #include "content/traffic/TrafficDensity.h"
+#include "level/score/RideRules.h"
 #include "menus/MainMenuManager.h"
 #include "platform/core/UserSettings.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/Autopilot.h"
 #include "platform/vehicle/BusVehicle.h"
 #include "support/TempAssets.h"
@@ -28,7 +30,7 @@ const char* kStreet = R"({
   "route": {"path": [{"straight": 420}]},
   "start": {"at": 20},
   "stops": [{"zone": "Drop", "at": 300}],
-  "traffic": {"cars": CARS, "pedestrians": 1, "crossings": [150], "seed": 3}
+  "traffic": {"cars": CARS, "pedestrians": PEOPLE, "crossings": [150], "seed": 3}
 })";
 
 class TrafficLevel : public ::testing::Test {
@@ -46,9 +48,10 @@ class TrafficLevel : public ::testing::Test {
         assets.buildList(R"(["street"])");
     }
     ~TrafficLevel() override { world.reset(); }
-    void load(int cars) {
+    void load(int cars, int people = 1) {
         std::string level = kStreet;
         level.replace(level.find("CARS"), 4, std::to_string(cars));
+        level.replace(level.find("PEOPLE"), 6, std::to_string(people));
         assets.write("levels/street.json", level);
         assets.scene("street", R"({"objects": [
             {"name": "Levels", "components": [{"type": "LevelsEnableManager", "levels": ["./Street"]}],
@@ -104,6 +107,41 @@ TEST_F(TrafficLevel, TheAutopilotsBusStandsForAPersonOnTheZebra) {
     for (; frame < 60 * 120 && !pilot->arrived(); ++frame)
         frames(1);
     EXPECT_TRUE(pilot->arrived()) << "the bus did not go on to its stop";
+    EXPECT_EQ(TrafficController::collisions().pedestrians, 0);
+}
+
+// A busy zebra: the people who step out do so only where the bus can pull up as gently as at a
+// stop, and it does, so its passengers feel no rough moment (the ride report's comfort rule).
+TEST_F(TrafficLevel, TheBusYieldsToPeopleSteppingOutAsGentlyAsAtAStop) {
+    load(0, 400);
+    auto traffic = TrafficController::Instance;
+    ASSERT_TRUE(traffic && traffic->sim());
+    BusVehicle* bus = BusVehicle::active();
+    bus->setEngineRunning(true);
+    Autopilot* pilot = Autopilot::forVehicle(*bus);
+    pilot->drivePath(*world->findPath("Levels/Street/Route/Leg1"));
+    std::vector<score::RideSample> ride;
+    int yields = 0;
+    bool wasYielding = false;
+    for (int frame = 0; frame < 60 * 150 && !pilot->arrived(); ++frame) {
+        frames(1);
+        const Transform& t = bus->transform();
+        Vec3 v = bus->getComponent<Rigidbody>()->velocity();
+        score::RideSample s;
+        s.t = frame / 60.0;
+        s.position = {t.position().x, t.position().z};
+        s.velocity = {v.x, v.z};
+        s.forward = glm::normalize(Vec2(t.forward().x, t.forward().z));
+        ride.push_back(s);
+        if (pilot->yielding() && !wasYielding) ++yields;
+        wasYielding = pilot->yielding();
+        if (along(*bus) > 200) break;  // well past the zebra; the stop's own pull-up is not ours
+    }
+    ASSERT_GT(along(*bus), 200) << "the bus did not get past the zebra";
+    EXPECT_GT(yields, 0) << "nobody stepped out in front of the bus: the test shows nothing";
+    for (const score::RoughMoment& m : score::roughMoments(ride))
+        ADD_FAILURE() << "a rough moment at " << m.t << " s: " << m.value
+                      << (m.sideways ? " m/s² sideways" : " m/s³ of jerk");
     EXPECT_EQ(TrafficController::collisions().pedestrians, 0);
 }
 

@@ -110,6 +110,9 @@ TEST_P(KeepsItsGap, StopsBehindWhatStands) {
         bus.present = true;
         bus.position = spec.route.at(250).offset(2.2f);  // at a stop, by the kerb
         bus.forward = spec.route.at(250).forward();
+        // A car parked across the road from it: no going round (PassesTheBus has that).
+        ASSERT_TRUE(sim.addCar(g.mainBackward(), g.mainS(g.mainBackward(), 250), 0));
+        const_cast<traffic::Car&>(sim.cars().back()).desired = 0.0f;
     } else {
         ASSERT_TRUE(sim.addCar(0, ahead, 0));
         const_cast<traffic::Car&>(sim.cars().back()).desired = 0.0f;
@@ -131,6 +134,109 @@ TEST_P(KeepsItsGap, StopsBehindWhatStands) {
 INSTANTIATE_TEST_SUITE_P(Traffic, KeepsItsGap,
                          ::testing::Values(LeaderCase{"bus", true}, LeaderCase{"car", false}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+struct PassCase {
+    const char* name;
+    const char* route;    // the street
+    const char* traffic;  // its rule (crossings)
+    float oncomingAt;     // a car standing in the oncoming lane here; < 0 none
+    bool passes;
+    bool doorsOpen = true;  // serving its stop, not held in the traffic
+};
+
+class PassesTheBus : public ::testing::TestWithParam<PassCase> {};
+
+// A car queued behind a bus standing at its stop goes round it through the oncoming lane
+// where the road allows, and pulls back in ahead of it; where it does not, it waits behind.
+TEST_P(PassesTheBus, WhereTheRoadAllows) {
+    const PassCase& k = GetParam();
+    levels::LevelSpec spec = levelSpec(k.route, k.traffic);
+    LaneGraph g = LaneGraph::build(spec);
+    TrafficSim sim(g, spec.traffic, 1);
+    sim.setSpawning(false);
+    BusState bus;
+    bus.present = true;
+    bus.position = spec.route.at(250).offset(2.2f);
+    bus.forward = spec.route.at(250).forward();
+    bus.length = 11.9f;
+    bus.doorsOpen = k.doorsOpen;
+    if (k.oncomingAt >= 0) {
+        ASSERT_TRUE(sim.addCar(g.mainBackward(), g.mainS(g.mainBackward(), k.oncomingAt), 0));
+        const_cast<traffic::Car&>(sim.cars().back()).desired = 0.0f;
+    }
+    ASSERT_TRUE(sim.addCar(0, g.mainS(0, 150), 11));
+    const int id = sim.cars().back().id;
+    float widest = 0;
+    for (int i = 0; i < 60 * 45; ++i) {
+        sim.step(bus);
+        widest = std::max(widest, carWithId(sim, id)->shift);
+    }
+    const traffic::Car* c = carWithId(sim, id);
+    ASSERT_NE(c, nullptr);
+    const float busFront = g.mainS(0, 250) + bus.length / 2;
+    if (k.passes) {
+        EXPECT_GT(c->s - c->length / 2, busFront + 3) << "still behind the bus";
+        EXPECT_GT(widest, 3.0f) << "it should have gone round through the oncoming lane";
+        EXPECT_EQ(c->shift, 0.0f) << "back in its own lane";
+    } else {
+        EXPECT_LT(c->s + c->length / 2, busFront - bus.length) << "it went round";
+        EXPECT_LT(widest, 0.5f);
+        EXPECT_LT(c->v, 0.05f);
+    }
+    EXPECT_EQ(sim.collisions().cars, 0);
+}
+
+const char* kStraight = R"({"path": [{"straight": 400}]})";
+INSTANTIATE_TEST_SUITE_P(
+    Traffic, PassesTheBus,
+    ::testing::Values(
+        PassCase{"ClearRoad", kStraight, "{}", -1, true},
+        PassCase{"DoorsShut", kStraight, "{}", -1, false, false},
+        PassCase{"OncomingCar", kStraight, "{}", 300, false},
+        PassCase{"OncomingFarBehind", kStraight, "{}", 120, true},
+        PassCase{"JunctionAhead",
+                 R"({"path": [{"straight": 400}], "junctions": [{"at": 266, "arms": ["left"]}]})",
+                 "{}", -1, false},
+        PassCase{"ZebraAhead", kStraight, R"({"crossings": [262]})", -1, false},
+        PassCase{"Bend",
+                 R"({"path": [{"straight": 245}, {"turn": 90, "radius": 16}, {"straight": 200}]})",
+                 "{}", -1, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Two cars turning across each other's lane from opposite sides of a crossroads pass in
+// front of each other, as drivers do, instead of each waiting for the other for ever.
+TEST(Traffic, OpposingTurnsAcrossTheRoadDoNotWaitForEachOther) {
+    levels::LevelSpec spec = levelSpec(
+        R"({"path": [{"straight": 400}], "junctions": [{"at": 200, "arms": ["left", "right"]}]})");
+    LaneGraph g = LaneGraph::build(spec);
+    TrafficSim sim(g, spec.traffic, 1);
+    sim.setSpawning(false);
+    // The turn off a main lane that has a give-way line of its own: the one across the road.
+    auto acrossTurn = [&](int main) {
+        const auto& links = g.lane(main).links;
+        for (size_t i = 0; i < links.size(); ++i)
+            if (links[i].turn && g.lane(links[i].to).giveWay.at >= 0) return int(i);
+        return -1;
+    };
+    int ids[2];
+    for (int main : {g.mainForward(), g.mainBackward()}) {
+        int link = acrossTurn(main);
+        ASSERT_GE(link, 0) << "no turn across the road off lane " << main;
+        ASSERT_TRUE(sim.addCar(main, g.lane(main).links[size_t(link)].at - 12, 0));
+        auto& car = const_cast<traffic::Car&>(sim.cars().back());
+        car.plan = link;
+        car.plannedTo = g.lane(main).links[size_t(link)].at;
+        ids[main] = car.id;
+    }
+    for (int i = 0; i < 60 * 30; ++i)
+        sim.step(BusState{});
+    for (int id : ids) {
+        const traffic::Car* c = carWithId(sim, id);
+        ASSERT_NE(c, nullptr);
+        EXPECT_NE(g.lane(c->lane).kind, LaneKind::Main) << "car " << id << " never turned off";
+    }
+    EXPECT_EQ(sim.collisions().cars, 0);
+}
 
 TEST(Traffic, CarsStopForPeopleOnAZebraAndGoAfter) {
     levels::LevelSpec spec =

@@ -198,6 +198,31 @@ TEST_F(Cockpit, TheRainSwitchStartsFromTheRainShownAtTheLevelsStart) {
     }
 }
 
+// The lights come on by themselves in the rain and at night (the tail lamps with them), with
+// the switch showing it; switched off by the driver, they stay off while the rain goes on.
+TEST_F(Cockpit, TheLightsComeOnByThemselvesInTheRainAndAtNight) {
+    struct Case {
+        int level;
+        bool lit;
+    } cases[] = {{7, true}, {10, true}, {9, false}, {1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        world.reset();
+        load(c.level);
+        advance(2);
+        Object* lamps = find("Bus")->findChild("Headlights");
+        ASSERT_NE(lamps, nullptr);
+        EXPECT_EQ(lamps->activeSelf(), c.lit);
+        EXPECT_EQ(cockpit().headlightsOn(), c.lit);
+        EXPECT_EQ(sprite("Cockpit/Buttons/Row/Headlights"), c.lit ? "circle" : "ring");
+        ASSERT_NE(lamps->findChild("TailL"), nullptr) << "the tail lamps light with the lights";
+        if (!c.lit) continue;
+        cockpit().headLight();
+        advance(2);
+        EXPECT_FALSE(lamps->activeSelf()) << "switched off, they came on again";
+    }
+}
+
 TEST_F(Cockpit, WiperHeadlightsAndSeatBeltToggle) {
     Object* bus = find("Bus");
     auto* sweep = bus->findChild("Wiper")->getComponent<Animator>();
@@ -211,12 +236,15 @@ TEST_F(Cockpit, WiperHeadlightsAndSeatBeltToggle) {
     EXPECT_FALSE(sweep->enabled());
     EXPECT_EQ(sprite("Cockpit/Buttons/Row/Wiper"), "ring");
 
+    // Level 7 starts in the rain, so its lights may be on by themselves already.
     Object* lamps = bus->findChild("Headlights");
+    bool before = cockpit().headlightsOn();
+    EXPECT_EQ(lamps->activeSelf(), before);
     cockpit().headLight();
-    EXPECT_TRUE(lamps->activeSelf());
-    EXPECT_TRUE(cockpit().headlightsOn());
+    EXPECT_EQ(lamps->activeSelf(), !before);
+    EXPECT_EQ(cockpit().headlightsOn(), !before);
     cockpit().headLight();
-    EXPECT_FALSE(lamps->activeSelf());
+    EXPECT_EQ(lamps->activeSelf(), before);
 
     struct SeatCase {
         int before, after;

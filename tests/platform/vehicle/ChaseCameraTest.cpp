@@ -1,4 +1,5 @@
 #include "DriveFixture.h"
+#include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/vehicle/ChaseCamera.h"
 
@@ -120,6 +121,37 @@ TEST_F(ChaseCameraTest, LookBackTurnsTheViewRoundWhileHeld) {
     cam.lookBack = false;
     d.frames(1);
     EXPECT_GT(glm::dot(cam.transform().forward(), fwd), 0.999f);
+}
+
+// The right stick turns the driver's head as far as it is pushed: to the right, up; let go,
+// the head comes back to the road ahead. A stick resting a little off centre does nothing.
+TEST_F(ChaseCameraTest, TheRightStickTurnsTheHeadInTheCab) {
+    BusVehicle& bus = spawn();
+    ChaseCamera& cam = camera();
+    cam.nextView();
+    d.frames(2);
+    const Vec3 fwd = bus.transform().forward(), right = bus.transform().right();
+    struct Case {
+        float x, y;
+        float rightward, upward;  // of the view's direction, after a second held
+    } cases[] = {{1, 0, std::sin(glm::radians(cam.stickLookYaw)), 0},
+                 {-0.5f, 0, -std::sin(glm::radians(cam.stickLookYaw * (0.5f - 0.15f) / 0.85f)), 0},
+                 {0, 1, 0, std::sin(glm::radians(cam.stickLookPitch))},
+                 {0.1f, -0.1f, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        Input::setGamepadAxis(int(GamepadAxis::RightX), c.x);
+        Input::setGamepadAxis(int(GamepadAxis::RightY), c.y);
+        d.seconds(1);
+        Vec3 look = cam.transform().forward();
+        EXPECT_NEAR(glm::dot(look, right), c.rightward, 0.03f);
+        EXPECT_NEAR(look.y, c.upward, 0.03f);
+        Input::setGamepadAxis(int(GamepadAxis::RightX), 0);
+        Input::setGamepadAxis(int(GamepadAxis::RightY), 0);
+        d.seconds(2);
+        EXPECT_GT(glm::dot(cam.transform().forward(), fwd), 0.995f) << "the head did not come back";
+    }
+    Input::reset();
 }
 
 // The bus's mirror views are shown only while the cab is looked from.

@@ -2,6 +2,7 @@
 
 #include "DriveFixture.h"
 #include "platform/input/KeyBindings.h"
+#include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/DriveHud.h"
 #include "platform/vehicle/SteeringWheel.h"
 
@@ -341,6 +342,25 @@ TEST_F(DriveHudTest, ShowsSpeedGearIndicatorsAndEngineWhileThePlayerDrives) {
     d.find("Controls")->setActive(false);
     d.frames(1);
     EXPECT_FALSE(lit("")) << "nobody drives: the read-outs hide";
+}
+
+// In the cab the read-out steps aside, off the dashboard's binnacle, and back outside it.
+TEST_F(DriveHudTest, TheReadOutStepsAsideOfTheBinnacleInTheCab) {
+    testDrive();
+    auto* hud = d.find("DriveHud")->getComponent<DriveHud>();
+    auto* rect = d.find("DriveHud/Panel")->getComponent<RectTransform>();
+    auto* cam = d.find("Main Camera")->getComponent<ChaseCamera>();
+    ASSERT_NE(cam, nullptr);
+    d.frames(2);
+    const Vec2 home = rect->anchoredPosition;
+    cam->nextView();
+    d.frames(2);
+    EXPECT_TRUE(ChaseCamera::driverInCab());
+    EXPECT_EQ(rect->anchoredPosition, home + hud->cabShift);
+    cam->nextView();
+    d.frames(2);
+    EXPECT_FALSE(ChaseCamera::driverInCab());
+    EXPECT_EQ(rect->anchoredPosition, home);
 }
 
 TEST(DriveHudGear, NamesEveryGear) {
