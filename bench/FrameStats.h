@@ -1,6 +1,7 @@
 #pragma once
 // What the window benchmarks share: the frame times they collect, summed up the same way.
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -14,6 +15,23 @@ inline double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
+
+// The time from one frame's end to the next, kept once the first `warmup` frames are past.
+class FrameTimer {
+  public:
+    FrameTimer(int warmup, std::vector<double>& frameMs) : warmup_(warmup), frameMs_(frameMs) {}
+    void frameDone() {
+        auto now = std::chrono::steady_clock::now();
+        if (++frames_ > warmup_)
+            frameMs_.push_back(std::chrono::duration<double, std::milli>(now - last_).count());
+        last_ = now;
+    }
+
+  private:
+    int warmup_, frames_ = 0;
+    std::vector<double>& frameMs_;
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
 
 // The mean frame as the iteration's time.
 inline void reportFrameTimes(benchmark::State& state, const std::vector<double>& frameMs) {

@@ -26,7 +26,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // The game's prefabs and level files, and a scene of one level, bus 0 and a camera in its
 // cab (mirrors on, or never shown).
@@ -76,13 +75,9 @@ void BM_CockpitFrame(benchmark::State& state) {
         o.audio = false;
         o.maxFps = -1;  // no cap: the level's 60 frames a second would hide the cost
         o.frames = warmup + measured;
-        int n = 0;
-        auto last = Clock::now();
+        bw::bench::FrameTimer timer(warmup, frameMs);
         int rc = bw::runWindow(*world, o, [&] {
-            auto now = Clock::now();
-            if (++n > warmup)
-                frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
-            last = now;
+            timer.frameDone();
             return true;
         });
         if (rc != 0) {

@@ -45,7 +45,7 @@ void registerClasses(ComponentRegistry& r) {
         ClassInfo& info = r.add<Inert>(name);
         for (const char* f : fields) {
             info.fields.push_back(
-                {f, [](Component&, const nlohmann::json&, LoadContext&) { return std::string(); },
+                {f, [](Component&, const nlohmann::json&, LoadContext&) -> Status { return {}; },
                  [](const Component&, Component&, const CloneMap&) {}});
         }
     }

@@ -104,14 +104,8 @@ void BM_RenderTrialFrame(benchmark::State& state) {
     std::vector<double> frameMs;
     for (auto _ : state) {
         frameMs.clear();
-        int n = 0;
-        auto last = Clock::now();
-        int rc = runTrial(warmup + measured, [&] {
-            auto now = Clock::now();
-            if (++n > warmup)
-                frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
-            last = now;
-        });
+        bw::bench::FrameTimer timer(warmup, frameMs);
+        int rc = runTrial(warmup + measured, [&] { timer.frameDone(); });
         if (rc != 0) {
             state.SkipWithError("the window did not run (no display? run under xvfb-run)");
             return;

@@ -28,7 +28,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 constexpr int kLevel = 4;
 
 // The game's prefabs and level files, and a scene of one level with its traffic, bus 0 and
@@ -81,13 +80,9 @@ void BM_TrafficFrame(benchmark::State& state) {
         o.audio = false;
         o.maxFps = -1;  // no cap: the level's 60 frames a second would hide the cost
         o.frames = warmup + measured;
-        int n = 0;
-        auto last = Clock::now();
+        bw::bench::FrameTimer timer(warmup, frameMs);
         int rc = bw::runWindow(*world, o, [&] {
-            auto now = Clock::now();
-            if (++n > warmup)
-                frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
-            last = now;
+            timer.frameDone();
             return true;
         });
         bw::setTrafficDensityOverride(std::nullopt);

@@ -23,7 +23,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 const char* kWeather[] = {"dry", "rain", "storm"};
 
 std::unique_ptr<bw::World> loadTown(int weather) {
@@ -55,13 +54,9 @@ void BM_WeatherFrame(benchmark::State& state) {
         o.vsync = false;
         o.audio = false;
         o.frames = warmup + measured;
-        int n = 0;
-        auto last = Clock::now();
+        bw::bench::FrameTimer timer(warmup, frameMs);
         int rc = bw::runWindow(*world, o, [&] {
-            auto now = Clock::now();
-            if (++n > warmup)
-                frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
-            last = now;
+            timer.frameDone();
             return true;
         });
         bw::Input::queueKey(bw::KeyCode('w'), false);
